@@ -1,0 +1,34 @@
+#include "common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <stdexcept>
+
+namespace TestSupport {
+
+QString DataPath(const QString &relative)
+{
+    return QDir(QStringLiteral(TONARIS_TEST_DATA)).filePath(relative);
+}
+
+QString SamplesPath(const QString &relative)
+{
+    return QDir(QStringLiteral(TONARIS_SHARED_SAMPLES)).filePath(relative);
+}
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write test file " + path.toStdString());
+}
+
+} // namespace TestSupport
