@@ -98,10 +98,10 @@ QString DecodeText(QByteArrayView bytes, TextEncoding *detected)
     QString text;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         encoding = TextEncoding::Utf8Bom;
-        text = QString::fromUtf8(bytes.mid(3));
+        text = QString::fromUtf8(bytes.sliced(3));
     } else if (bytes.startsWith("\xFF\xFE")) {
         encoding = TextEncoding::Utf16LeBom;
-        const QByteArrayView body = bytes.mid(2);
+        const QByteArrayView body = bytes.sliced(2);
         text.resize(body.size() / 2);
         for (qsizetype i = 0; i < text.size(); ++i)
             text[i] = QChar(char16_t(static_cast<unsigned char>(body[2 * i])
