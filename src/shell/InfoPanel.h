@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+#include <array>
+
+class QLabel;
+class QFrame;
+class TBrowserHost;
+class TGradientFrame;
+
+// The info panel above the track list: three framed boxes.
+//  1: artist icon + artist label (bold, elided), album icon + album label;
+//  2: "Gatunek:" genre, "Ranking:" five star pictures or "brak",
+//     "Utworów:" count, "Czas trwania:" length;
+//  3: the mini cover (hidden until a cover is set).
+// objectNames: "ArtistLabel", "AlbumLabel", "GenreLabel", "RankingNoneLabel",
+// "Star1".."Star5", "TrackCountLabel", "AlbumTimeLabel", "CoverThumbnail".
+class TInfoPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    enum TStar { StarHidden, StarFull, StarHalf };
+
+    explicit TInfoPanel(TBrowserHost &host, QWidget *parent = nullptr);
+    ~TInfoPanel() override;
+
+    // Texts from the current album: status text := CurrentFolder; genre,
+    // count, length (Time(AlbumTime)), artist, album (with the year when
+    // ShowYear is on and the year is not empty).
+    void ShowAlbumInfo();
+    // ResetViews' album reset: hints cleared, stars hidden, "Playlista" or
+    // "Wykonawca", "Album", "nieokreślony", "brak" shown, "0", "00:00",
+    // mini cover hidden.
+    void ResetAlbumInfo(bool playlistView);
+
+    // The album ranking display: each star hidden, full or half, and whether
+    // "brak" shows.
+    void SetRankingStars(const std::array<TStar, 5> &stars, bool showNone);
+    // ShowAlbumRanking of the current album (rows = rows of the track list):
+    // computes the album ranking from RankedCount/RankingSum and sets the
+    // stars and "brak". Returns the album ranking.
+    int ShowAlbumRanking(int rows);
+
+    // Play-count hints of the artist and album labels, and whether each
+    // label shows its hint (ShowStatArtist / ShowStatAlbum).
+    void SetPlayCountHints(const QString &artistHint, const QString &albumHint);
+    void SetHintsEnabled(bool artist, bool album);
+    QString ArtistHint() const { return artistHint_; }
+    QString AlbumHint() const { return albumHint_; }
+
+    // Mini cover of box 3 (the cover component sets it); a null pixmap hides it.
+    void SetCoverThumbnail(const QPixmap &picture);
+    QLabel *CoverLabel() const { return cover_; }
+
+    // Pictures: artist and album icons, the full and half star.
+    void SetIcons(const QPixmap &artist, const QPixmap &album);
+    void SetStarPictures(const QPixmap &full, const QPixmap &half);
+
+    // Look: FontStyle (0, 1, 2; others change nothing), the three gradient
+    // backgrounds and their colours.
+    void SetFontStyle(int fontStyle);
+    void SetGradientsVisible(bool on);
+    void SetGradientColors(const QColor &topLeft, const QColor &bottomRight);
+
+    // Texts as shown (for tests and the printout).
+    QString ArtistText() const { return artistText_; }
+    QString AlbumText() const;
+    QString GenreText() const;
+    QString TrackCountText() const;
+    QString AlbumTimeText() const;
+    bool NoneVisible() const;
+    std::array<TStar, 5> Stars() const { return stars_; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void SetArtistText(const QString &text);
+    void UpdateArtistElision();
+
+    TBrowserHost &host_;
+    std::array<TGradientFrame *, 3> boxes_{};
+    QLabel *artistIcon_;
+    QLabel *artist_;
+    QLabel *albumIcon_;
+    QLabel *album_;
+    QLabel *genre_;
+    QLabel *none_;
+    std::array<QLabel *, 5> starLabels_{};
+    QLabel *count_;
+    QLabel *time_;
+    QLabel *cover_;
+    QString artistText_;
+    QString artistHint_;
+    QString albumHint_;
+    bool artistHintEnabled_ = false;
+    bool albumHintEnabled_ = false;
+    std::array<TStar, 5> stars_{};
+    QPixmap fullStar_;
+    QPixmap halfStar_;
+};

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "shell/TrackRow.h"
+
+#include <QAbstractTableModel>
+#include <QPoint>
+#include <QTableView>
+#include <QVector>
+#include <array>
+#include <cstdint>
+
+class QAction;
+class QMenu;
+class TBrowserHost;
+class TRankingBarDelegate;
+class TStarDelegate;
+
+// The rows of the track list: one TTrackRow per listed file (cell texts of
+// TrackRow.h, ranking and star level). Columns 3 and 4 answer their numbers
+// (DisplayRole) and are drawn by the ranking bar and star delegates; every
+// row has a background by its ranking.
+class TTrackModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit TTrackModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Stable; columns 3 and 4 compare as numbers, the others as text.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    void Clear();
+    void AppendRow(const TTrackRow &row);
+    const TTrackRow &Row(int row) const { return rows_[row]; }
+    int RowCount() const { return static_cast<int>(rows_.size()); }
+    // Cell text as shown (columns 3 and 4: the number as text).
+    QString CellText(int row, int column) const;
+    // Sets the ranking and star level of a row (ranking commands).
+    void SetRowRanking(int row, int ranking, int stars);
+
+    // The column's own background below ranking 70 (window colour for
+    // columns 0 to 2, white for the others).
+    void SetWindowColor(const QColor &color) { windowColor_ = color; }
+
+private:
+    QVector<TTrackRow> rows_;
+    QColor windowColor_;
+};
+
+// The track list of the main window, objectName "GridView".
+//
+// The album loading (TLibraryTree::ShowSelectedNode) calls ResetAlbumTotals,
+// ClearRows, BeginFill, AddTrackRow per file and EndFill. The playlist
+// listing uses the same calls.
+//
+// Track menu: the main window hands over the menu and the actions whose
+// visibility depends on the view (SetTrackMenu). At every mouse press on the
+// list the visibility is set (UpdateTrackMenuItems); a right press pops the
+// menu up while the list has rows.
+struct TTrackMenuItems {
+    QAction *GoToAlbum = nullptr;          // "Przejdź do albumu", playlist view only
+    QAction *GoToAlbumSeparator = nullptr; // the separator after it, playlist view only
+    QAction *AddToPlaylist = nullptr;      // "Dodaj utwór do playlisty", library view only
+    QAction *RemoveFromPlaylist = nullptr; // "Usuń utwór z playlisty", playlist view only
+    QAction *Ranking = nullptr;            // menuAction() of the "Ranking" submenu, library view only
+};
+
+class TTrackView : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit TTrackView(TBrowserHost &host, QWidget *parent = nullptr);
+    ~TTrackView() override;
+
+    TTrackModel &Model() { return *model_; }
+    const TTrackModel &Model() const { return *model_; }
+
+    // Totals of the album shown and the progress values to 0, progress bar
+    // at 0 and hidden, the list's hint cleared.
+    void ResetAlbumTotals();
+    // Removes every row.
+    void ClearRows();
+    // Suspends repainting between BeginFill and EndFill.
+    void BeginFill();
+    void EndFill();
+    // Lists one file of folder (ending in the separator): totals, ranking,
+    // title/number by ShowID3/NoneID3/CharID/CharNameSong, one row.
+    void AddTrackRow(const QString &folder, const QString &fileName);
+    // Number of AddTrackRow calls since construction (for tests).
+    int AddTrackRowCalls() const { return addTrackRowCalls_; }
+
+    // Rows and selection.
+    int RowCount() const { return model_->RowCount(); }
+    bool HasRows() const { return RowCount() > 0; }
+    bool HasSelection() const;
+    // The focused row (-1 without rows); the ranking commands work on it.
+    int FocusedRow() const;
+    void SelectRow(int row);
+    QString CellText(int row, int column) const { return model_->CellText(row, column); }
+    // Sets the ranking cells of a row (ranking commands).
+    void SetRowRanking(int row, int ranking, int stars);
+
+    // Enabling rules of the commands.
+    bool CanOpenAlbumFolder() const;      // rows and not PlaylistView
+    bool CanShowAlbumProperties() const;  // rows and not PlaylistView
+    bool CanShowTrackProperties() const;  // a selected row and not PlaylistView
+    bool CanCopyTrackName() const;        // a selected row
+    // Commands.
+    void OpenAlbumFolder();               // "Otwórz folder albumu"
+    void ShowAlbumProperties();           // "Właściwości systemowe albumu"
+    void ShowTrackProperties();           // "Właściwości systemowe utworu"
+    void CopyTrackName();                 // "Kopiuj nazwę utworu"
+
+    // The track list's hint (lines separated by CR); empty when cleared.
+    QString Hint() const { return hint_; }
+
+    void SetTrackMenu(QMenu *menu, const TTrackMenuItems &items);
+    void UpdateTrackMenuItems();
+
+    // Look (ApplyLook steps 2, 5, 6, 7, 8).
+    void SetColumnsVisible(const std::array<bool, 14> &visible);
+    void SetColumnMoving(bool on);
+    void SetFullRowSelect(bool on);
+    // 0 row height 17 with grid lines, 1 the same framed, 2 row height 18
+    // without grid lines; other values change nothing.
+    void SetGridStyle(int grid);
+    // 0 solid, 1 two-colour gradient, 2 two-colour cylinder; other values change nothing.
+    void SetBarStyle(int style);
+    void SetBarShowText(bool on);
+    // Colours as 0x00BBGGRR or a system colour (0xFF0000nn).
+    void SetBarColors(int32_t color, int32_t borderColor);
+    int GridStyle() const { return gridStyle_; }
+    bool FramedLines() const { return framed_; }
+    // Title column fitting when the window is resized (AutoColumnName).
+    void FitTitleColumn();
+
+    // Column layout: display position and width of each column 0..13, as the
+    // Position settings keep them. Apply moves column i to positions[i] in
+    // turn, then sets the widths; Capture reads them back (the width of a
+    // hidden column is the width it had when shown).
+    void ApplyColumnLayout(const std::array<int32_t, 14> &positions, const std::array<int32_t, 14> &sizes);
+    void CaptureColumnLayout(std::array<int32_t, 14> &positions, std::array<int32_t, 14> &sizes) const;
+
+    // The colour a setting value stands for (0x00BBGGRR or system colour).
+    static QColor SettingColor(int32_t value);
+
+signals:
+    // A double click while the list has rows: "Odtwórz zaznaczony".
+    void PlaySelectedRequested();
+    // A row became the selected row in the playlist view (FindPlaylistEntry);
+    // emitted before the hint is built, handled synchronously.
+    void PlaylistRowSelected();
+    // A row became the selected row (after TGrid and the hint are set).
+    void RowSelected();
+
+protected:
+    bool viewportEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void OnCurrentRowChanged(const QModelIndex &current);
+    void TrackMouse(const QPoint &position);
+
+    TBrowserHost &host_;
+    TTrackModel *model_;
+    TRankingBarDelegate *barDelegate_;
+    TStarDelegate *starDelegate_;
+    QMenu *trackMenu_ = nullptr;
+    TTrackMenuItems menuItems_;
+    QString hint_;
+    std::array<int32_t, 14> widths_{};
+    int gridStyle_ = 0;
+    bool framed_ = false;
+    int fillDepth_ = 0;
+    int addTrackRowCalls_ = 0;
+};
