@@ -1,0 +1,138 @@
+#include "playback/PlaylistFile.h"
+
+#include "platform/ProfileFile.h"
+#include "shell/LibraryIndex.h"
+
+#include <QFileInfo>
+
+QString MakePlaylistKey(const QString &year, const QString &album, const QString &folder,
+                        const QString &fileName)
+{
+    // The fields are encoded exactly as those of the library index key (see
+    // LibraryIndex.cpp): a text the key cannot hold gets the "%%" form, every
+    // other text is written as it is.
+    return MakeEntryKey(year, album, folder) + EncodeKeyField(fileName, TKeyFieldPlace::Inner) + u'*';
+}
+
+std::optional<TPlaylistEntry> ParsePlaylistKey(const QString &artist, const QString &key)
+{
+    if (CountFields(key, u'*') < 4)
+        return std::nullopt;
+    return TPlaylistEntry{artist,
+                          DecodeKeyField(SplitField(key, 1, u'*')),
+                          DecodeKeyField(SplitField(key, 2, u'*')),
+                          DecodeKeyField(SplitField(key, 3, u'*')),
+                          DecodeKeyField(SplitField(key, 4, u'*')),
+                          key};
+}
+
+const QString TPlaylistFile::Extension = QStringLiteral(".tnp");
+
+TPlaylistFile::TPlaylistFile(QString path) : path_(std::move(path)) {}
+
+QString TPlaylistFile::PathOf(const QString &playlistFolder, const QString &name)
+{
+    return playlistFolder + name + Extension;
+}
+
+QStringList TPlaylistFile::ListSections() const
+{
+    return TProfileFile(path_).ReadSections();
+}
+
+QList<TPlaylistEntry> TPlaylistFile::ListEntries(const QString &artist) const
+{
+    QList<TPlaylistEntry> entries;
+    for (const QString &key : TProfileFile(path_).ReadSectionKeys(artist)) {
+        if (auto entry = ParsePlaylistKey(artist, key))
+            entries.append(std::move(*entry));
+    }
+    return entries;
+}
+
+QList<TPlaylistEntry> TPlaylistFile::ListAllEntries() const
+{
+    // Of two sections of one name only the first is read, so a repeated name
+    // is listed once.
+    const TProfileFile file(path_);
+    QList<TPlaylistEntry> entries;
+    QStringList seen;
+    for (const QString &artist : file.ReadSections()) {
+        if (seen.contains(artist, Qt::CaseInsensitive))
+            continue;
+        seen.append(artist);
+        for (const QString &key : file.ReadSectionKeys(artist)) {
+            if (auto entry = ParsePlaylistKey(artist, key))
+                entries.append(std::move(*entry));
+        }
+    }
+    return entries;
+}
+
+void TPlaylistFile::AddEntry(const QString &artist, const QString &year, const QString &album,
+                             const QString &folder, const QString &fileName)
+{
+    TProfileFile(path_).WriteString(artist, MakePlaylistKey(year, album, folder, fileName), QString());
+}
+
+void TPlaylistFile::DeleteEntry(const QString &artist, const QString &year, const QString &album,
+                                const QString &folder, const QString &fileName)
+{
+    TProfileFile(path_).DeleteKey(artist, MakePlaylistKey(year, album, folder, fileName));
+}
+
+void TPlaylistFile::RemoveTrack(const QString &artist, const QString &year, const QString &album,
+                                const QString &folder, const QString &fileName)
+{
+    // The section goes with its last entry. A section whose one entry is
+    // another track (the list went stale) keeps it.
+    const QString key = MakePlaylistKey(year, album, folder, fileName);
+    TProfileFile file(path_);
+    const QStringList keys = file.ReadSectionKeys(artist);
+    if (keys.isEmpty()
+        || (keys.size() == 1 && keys.front().trimmed().compare(key.trimmed(), Qt::CaseInsensitive) == 0))
+        file.EraseSection(artist);
+    else
+        file.DeleteKey(artist, key);
+}
+
+void TPlaylistFile::EraseSection(const QString &artist)
+{
+    TProfileFile(path_).EraseSection(artist);
+}
+
+void TPlaylistFile::Clear()
+{
+    TProfileFile file(path_);
+    for (const QString &section : file.ReadSections())
+        file.EraseSection(section);
+}
+
+void TPlaylistFile::CreateEmpty()
+{
+    if (QFileInfo::exists(path_))
+        return;
+    // A write creates the file; erasing the section again leaves it empty.
+    TProfileFile file(path_);
+    file.WriteString(QStringLiteral("test"), QStringLiteral("test"), QStringLiteral("test"));
+    file.EraseSection(QStringLiteral("test"));
+}
+
+bool TPlaylistFile::DeletePlaylist()
+{
+    return TProfileFile::DeleteFile(path_);
+}
+
+std::optional<TPlaylistEntry> TPlaylistFile::FindPlaylistEntry(const QString &trackPath) const
+{
+    std::optional<TPlaylistEntry> found;
+    const TProfileFile file(path_);
+    for (const QString &artist : file.ReadSections()) {
+        for (const QString &key : file.ReadSectionKeys(artist)) {
+            auto entry = ParsePlaylistKey(artist, key);
+            if (entry && entry->Path() == trackPath)
+                found = std::move(entry);
+        }
+    }
+    return found;
+}

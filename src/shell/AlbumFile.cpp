@@ -1,0 +1,162 @@
+#include "shell/AlbumFile.h"
+
+#include "platform/ProfileFile.h"
+#include "shell/LibraryIndex.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// The import writes the section as "setup", the attribute editing as "Setup";
+// the two are one section, which keeps the spelling it was created with.
+const QString SetupSection = QStringLiteral("setup");
+const QString EditedSetupSection = QStringLiteral("Setup");
+const QString RankingSection = QStringLiteral("ranting");
+const QString StatisticsSection = QStringLiteral("statistics");
+const QString PlayCountKey = QStringLiteral("recreate");
+
+const QString AlbumKey = QStringLiteral("Album");
+const QString ArtistKey = QStringLiteral("Artist");
+const QString YearKey = QStringLiteral("Year");
+const QString GenreKey = QStringLiteral("Genre");
+
+QString ReadText(const TProfileFile &file, const QString &key)
+{
+    return DecodeProfileValue(file.ReadString(SetupSection, key));
+}
+
+} // namespace
+
+const QString TAlbumFile::FileName = QStringLiteral("tonaris.tnv");
+
+TAlbumFile::TAlbumFile(QString folder) : folder_(std::move(folder)), path_(folder_ + FileName) {}
+
+TAlbumSetup TAlbumFile::ReadSetup() const
+{
+    const TProfileFile file(path_);
+    return {ReadText(file, AlbumKey), ReadText(file, ArtistKey), ReadText(file, YearKey),
+            ReadText(file, GenreKey)};
+}
+
+QString TAlbumFile::ReadAlbum() const
+{
+    return ReadText(TProfileFile(path_), AlbumKey);
+}
+
+QString TAlbumFile::ReadArtist() const
+{
+    return ReadText(TProfileFile(path_), ArtistKey);
+}
+
+QString TAlbumFile::ReadYear() const
+{
+    return ReadText(TProfileFile(path_), YearKey);
+}
+
+QString TAlbumFile::ReadGenre() const
+{
+    return ReadText(TProfileFile(path_), GenreKey);
+}
+
+void TAlbumFile::WriteSetup(const TAlbumSetup &setup)
+{
+    TProfileFile file(path_);
+    file.WriteString(SetupSection, AlbumKey, EncodeProfileValue(setup.Album));
+    file.WriteString(SetupSection, ArtistKey, EncodeProfileValue(setup.Artist));
+    file.WriteString(SetupSection, YearKey, EncodeProfileValue(setup.Year));
+    file.WriteString(SetupSection, GenreKey, EncodeProfileValue(setup.Genre));
+}
+
+void TAlbumFile::WriteSetupKey(const QString &key, const QString &value)
+{
+    TProfileFile(path_).WriteString(EditedSetupSection, key, EncodeProfileValue(value));
+}
+
+void TAlbumFile::WriteAlbum(const QString &album)
+{
+    WriteSetupKey(AlbumKey, album);
+}
+
+void TAlbumFile::WriteArtist(const QString &artist)
+{
+    WriteSetupKey(ArtistKey, artist);
+}
+
+void TAlbumFile::WriteYear(const QString &year)
+{
+    WriteSetupKey(YearKey, year);
+}
+
+void TAlbumFile::WriteGenre(const QString &genre)
+{
+    WriteSetupKey(GenreKey, genre);
+}
+
+int32_t TAlbumFile::ReadPlayCount() const
+{
+    return TProfileFile(path_).ReadInteger(SetupSection, PlayCountKey, 0);
+}
+
+void TAlbumFile::RaisePlayCount()
+{
+    TProfileFile file(path_);
+    const int64_t count = file.ReadInteger(SetupSection, PlayCountKey, 0);
+    // No upper bound: the count goes on as decimal text past the 32-bit range.
+    file.WriteString(SetupSection, PlayCountKey, QString::number(count + 1));
+}
+
+QString TAlbumFile::TimesText(int64_t count)
+{
+    return QString::number(count) + (count == 1 ? QStringLiteral(" raz") : QStringLiteral(" razy"));
+}
+
+QString TAlbumFile::AlbumPlayCountText() const
+{
+    return QStringLiteral("Album został wczytany do odtwarzacza: ") + TimesText(ReadPlayCount());
+}
+
+QString TAlbumFile::ArtistPlayCountText(const TLibraryIndex &index, const QString &artist)
+{
+    return QStringLiteral("Wykonawca został wczytany do odtwarzacza: ")
+         + TimesText(index.ArtistPlayCount(artist));
+}
+
+int32_t TAlbumFile::ReadRanking(const QString &trackFile) const
+{
+    return TProfileFile(path_).ReadInteger(RankingSection,
+                                           EncodeKeyField(trackFile, TKeyFieldPlace::WholeKey), 0);
+}
+
+void TAlbumFile::WriteRanking(const QString &trackFile, int32_t ranking)
+{
+    TProfileFile(path_).WriteInteger(RankingSection, EncodeKeyField(trackFile, TKeyFieldPlace::WholeKey),
+                                     ranking);
+}
+
+void TAlbumFile::DeleteRanking(const QString &trackFile)
+{
+    TProfileFile(path_).DeleteKey(RankingSection, EncodeKeyField(trackFile, TKeyFieldPlace::WholeKey));
+}
+
+QList<TStoredRanking> TAlbumFile::ListRankings() const
+{
+    const TProfileFile file(path_);
+    QList<TStoredRanking> rankings;
+    for (const QString &key : file.ReadSectionKeys(RankingSection))
+        rankings.append({DecodeKeyField(key), file.ReadInteger(RankingSection, key, 0)});
+    return rankings;
+}
+
+void TAlbumFile::PruneRankings()
+{
+    TProfileFile file(path_);
+    for (const QString &key : file.ReadSectionKeys(RankingSection)) {
+        if (!QFileInfo(folder_ + DecodeKeyField(key)).isFile())
+            file.DeleteKey(RankingSection, key);
+    }
+}
+
+void TAlbumFile::EraseStatistics()
+{
+    TProfileFile(path_).EraseSection(StatisticsSection);
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+class TLibraryIndex;
+
+// The four text keys of section setup.
+struct TAlbumSetup {
+    QString Album;
+    QString Artist;
+    QString Year;
+    QString Genre;
+
+    bool operator==(const TAlbumSetup &) const = default;
+};
+
+// One key of section ranting.
+struct TStoredRanking {
+    QString FileName;   // the track's file name, without folder
+    int32_t Ranking = 0;
+
+    bool operator==(const TStoredRanking &) const = default;
+};
+
+// The description file of one album folder, folder + "tonaris.tnv": the
+// album's setup keys, its play count and the rankings of its tracks. Every
+// call works on the file as it is on disk; a missing file reads as empty
+// texts, 0 counts and no rankings. A write that cannot be done throws
+// TError("Unable to write to " + path) and leaves the file as it was.
+class TAlbumFile {
+public:
+    static const QString FileName;   // "tonaris.tnv"
+
+    // The folder ends in the path separator; the file is folder + FileName.
+    explicit TAlbumFile(QString folder);
+
+    const QString &Folder() const { return folder_; }
+    const QString &Path() const { return path_; }
+
+    // --- Section setup -----------------------------------------------------
+
+    TAlbumSetup ReadSetup() const;
+    QString ReadAlbum() const;
+    QString ReadArtist() const;
+    QString ReadYear() const;
+    QString ReadGenre() const;
+
+    // The import's write: Album, Artist, Year and Genre in this order into
+    // the section written as "setup".
+    void WriteSetup(const TAlbumSetup &setup);
+    // The single changes of the attribute editing, into the section written
+    // as "Setup" (one section with "setup": the first spelling stays).
+    void WriteAlbum(const QString &album);
+    void WriteArtist(const QString &artist);
+    void WriteYear(const QString &year);
+    void WriteGenre(const QString &genre);
+
+    // --- Play count (key recreate of section setup) ---------------------------
+
+    int32_t ReadPlayCount() const;
+    // Writes the count read (0 when missing or not a number) + 1.
+    void RaisePlayCount();
+    // "Album został wczytany do odtwarzacza: " + N + " raz" / " razy".
+    QString AlbumPlayCountText() const;
+    // "Wykonawca został wczytany do odtwarzacza: " + the artist's play count
+    // over all albums of the index + " raz" / " razy".
+    static QString ArtistPlayCountText(const TLibraryIndex &index, const QString &artist);
+    // " raz" for 1, " razy" for every other number, after the number.
+    static QString TimesText(int64_t count);
+
+    // --- Section ranting (track rankings) -------------------------------------
+
+    // The stored ranking of the track file (0 when there is none).
+    int32_t ReadRanking(const QString &trackFile) const;
+    void WriteRanking(const QString &trackFile, int32_t ranking);
+    // Reports nothing, also when the key is missing.
+    void DeleteRanking(const QString &trackFile);
+    // Every ranking key in file order.
+    QList<TStoredRanking> ListRankings() const;
+    // Deletes every ranking whose file (folder + name) is no longer an
+    // existing file.
+    void PruneRankings();
+
+    // --- Section statistics ----------------------------------------------------
+
+    // Erases the section statistics (the clean-up's statistics mode).
+    void EraseStatistics();
+
+private:
+    void WriteSetupKey(const QString &key, const QString &value);
+
+    QString folder_;
+    QString path_;
+};
