@@ -1,0 +1,110 @@
+#pragma once
+
+#include "platform/Registry.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+// The registry kept in a hive file, in the text format of the registry
+// editor:
+//
+//   Windows Registry Editor Version 5.00
+//
+//   [HKEY_CURRENT_USER\Software\quillforge\Tonaris\Options]
+//   "ShowID3"=dword:00000001
+//   "Name"="text with \\ and \" escaped"
+//   @="the key's default value"
+//
+// UTF-8 without a byte-order mark, LF line ends; keys sorted by path without
+// regard to case, each key's block followed by a blank line; in a block the
+// default value comes first, then the others in the order they were first
+// written. DWORDs are 8 lowercase hex digits (two's complement for negative
+// numbers). In strings and names a backslash is written \\, a quote \", a line
+// feed \n and a carriage return \r, so every text survives a round trip.
+// Values of other types (hex:..., hex(N):...) are kept as they stand.
+//
+// CurrentUser lives in the user hive, which every changing write rewrites
+// atomically (temporary file + rename in the same folder) before it returns;
+// a write that changes nothing leaves the file alone. LocalMachine reads the
+// optional system hive and is never written.
+//
+// The parsed file is cached and re-validated on every call (size,
+// modification time, inode), so changes made by others are seen.
+//
+// Reading is lenient: a line that cannot be read (garbage, a truncated or
+// binary line, a comment, a value outside a key block) is skipped and every
+// other value is kept. Such a file is never silently overwritten: before the
+// first write over it, its bytes are kept beside it as
+// "<hive>.damaged-<yyyyMMdd-HHmmss>" (with a "-N" suffix when that name is
+// taken). A hive that exists but cannot be read at all reads as empty and
+// refuses every write, so it is never replaced by a file that lacks its values.
+class THiveRegistry : public TRegistry {
+public:
+    explicit THiveRegistry(QString userHivePath, QString systemHivePath = {});
+    ~THiveRegistry() override;
+
+    // ${XDG_CONFIG_HOME:-~/.config}/quillforge/Tonaris.reg
+    static QString DefaultHivePath();
+    // The first folder of ${XDG_CONFIG_DIRS:-/etc/xdg} + /quillforge/Tonaris.reg
+    static QString DefaultSystemHivePath();
+
+    const QString &UserHivePath() const;
+    const QString &SystemHivePath() const;
+
+    // True when the user hive as last read had lines that could not be read
+    // and no write has replaced it yet.
+    bool UserHiveDamaged() const;
+
+    void CreateKey(TRegistryRoot root, const QString &key) override;
+    bool KeyExists(TRegistryRoot root, const QString &key) const override;
+    bool DeleteKey(TRegistryRoot root, const QString &key) override;
+    QStringList ValueNames(TRegistryRoot root, const QString &key) const override;
+    TRegistryValueType ValueType(TRegistryRoot root, const QString &key,
+                                 const QString &name) const override;
+    int32_t ReadInteger(TRegistryRoot root, const QString &key, const QString &name,
+                        bool *exists = nullptr) const override;
+    QString ReadString(TRegistryRoot root, const QString &key, const QString &name,
+                       bool *exists = nullptr) const override;
+    void WriteInteger(TRegistryRoot root, const QString &key, const QString &name,
+                      int32_t value) override;
+    void WriteString(TRegistryRoot root, const QString &key, const QString &name,
+                     const QString &value) override;
+    bool DeleteValue(TRegistryRoot root, const QString &key, const QString &name) override;
+    bool RenameValue(TRegistryRoot root, const QString &key, const QString &oldName,
+                     const QString &newName) override;
+
+    // One parsed hive file (exposed for the parser's own tests and tools).
+    struct TValue {
+        QString Name;   // as stored; "" is the default value
+        QString Folded; // case-folded name, for matching
+        TRegistryValueType Type = TRegistryValueType::String;
+        uint32_t DWord = 0;
+        QString Text; // string text, or for Other the data as written after '='
+    };
+    struct TKey {
+        QString Path;   // full path with the root name, e.g. HKEY_CURRENT_USER\Software
+        QString Folded; // case-folded path
+        QList<TValue> Values;
+    };
+    struct TParsed {
+        QList<TKey> Keys;
+        int BadLines = 0;
+    };
+    static TParsed Parse(const QByteArray &bytes);
+    static QByteArray Serialize(const QList<TKey> &keys);
+
+private:
+    struct THiveFile;
+    THiveFile &FileFor(TRegistryRoot root) const;
+    const TKey *FindKey(TRegistryRoot root, const QString &key) const;
+    const TValue *FindValue(TRegistryRoot root, const QString &key, const QString &name) const;
+    void Store(THiveFile &file, QList<TKey> keys);
+    THiveFile &Writable(TRegistryRoot root, const QString &key);
+    void WriteValue(TRegistryRoot root, const QString &key, TValue value);
+
+    std::unique_ptr<THiveFile> user_;
+    std::unique_ptr<THiveFile> system_;
+};
