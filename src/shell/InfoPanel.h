@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/Rankings.h"
+
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -21,8 +23,6 @@ class TInfoPanel : public QWidget {
     Q_OBJECT
 
 public:
-    enum TStar { StarHidden, StarFull, StarHalf };
-
     explicit TInfoPanel(TBrowserHost &host, QWidget *parent = nullptr);
     ~TInfoPanel() override;
 
@@ -37,7 +37,7 @@ public:
 
     // The album ranking display: each star hidden, full or half, and whether
     // "brak" shows.
-    void SetRankingStars(const std::array<TStar, 5> &stars, bool showNone);
+    void SetRankingDisplay(const TAlbumRankingDisplay &display);
     // ShowAlbumRanking of the current album (rows = rows of the track list):
     // computes the album ranking from RankedCount/RankingSum and sets the
     // stars and "brak". Returns the album ranking.
@@ -53,6 +53,9 @@ public:
     // Mini cover of box 3 (the cover component sets it); a null pixmap hides it.
     void SetCoverThumbnail(const QPixmap &picture);
     QLabel *CoverLabel() const { return cover_; }
+    bool CoverVisible() const;
+    // Smoothing of the mini cover (AntiAlias).
+    void SetCoverSmoothing(bool on);
 
     // Pictures: artist and album icons, the full and half star.
     void SetIcons(const QPixmap &artist, const QPixmap &album);
@@ -71,7 +74,7 @@ public:
     QString TrackCountText() const;
     QString AlbumTimeText() const;
     bool NoneVisible() const;
-    std::array<TStar, 5> Stars() const { return stars_; }
+    std::array<TStarImage, 5> Stars() const { return stars_; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -98,7 +101,9 @@ private:
     QString albumHint_;
     bool artistHintEnabled_ = false;
     bool albumHintEnabled_ = false;
-    std::array<TStar, 5> stars_{};
+    std::array<TStarImage, 5> stars_{};
+    QPixmap coverPicture_;
+    bool coverSmooth_ = true;
     QPixmap fullStar_;
     QPixmap halfStar_;
 };
