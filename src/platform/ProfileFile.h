@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -49,6 +50,12 @@ public:
     // Deletes the file; true when it is gone afterwards.
     static bool DeleteFile(const QString &path);
 
+    // Forgets every parsed file, so the next call of any file parses it again
+    // (for measurements; correctness never needs it).
+    static void DropCache();
+
 private:
     QString path_;
+    QString absolutePath_;  // key of the parse cache
+    QByteArray nativePath_; // absolutePath_ in the file system's encoding
 };

@@ -1,0 +1,808 @@
+#include "platform/ProfileFile.h"
+
+#include "platform/CodePage.h"
+#include "platform/Error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
+
+// How a file is held in memory
+// ----------------------------
+// A file is a list of sections; lines before the first header form a nameless
+// section without a header. Each section keeps its lines (key=value, a key
+// without '=', or a ';' comment) in file order. Blank lines are not kept, so a
+// rewrite drops them. Names and values are stored exactly as a fresh read of
+// the file would produce them (trimmed, cut at a NUL), so what the cache
+// holds after our own write is what a re-parse of that file gives.
+//
+// The cache
+// ---------
+// Parsed files are kept per absolute path (at most kCacheLimit files, the one
+// unused longest is dropped). Every call stats the file and compares device,
+// inode, size, modification time and status-change time to the parsed copy.
+// A change made within the same clock tick as the copy was taken could leave
+// all of these equal, so a copy taken less than a tick after the file's last
+// change stays "unsettled": its bytes are kept and compared with the file on
+// each call until the clock has moved safely past that change.
+
+namespace {
+
+using CodePage::TextEncoding;
+
+constexpr size_t kCacheLimit = 256;
+
+// ---------------------------------------------------------------- text rules
+
+bool IsBlank(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || u == u'\t' || u == u'\v' || u == u'\f' || u == u'\r' || u == 0x1A;
+}
+
+QStringView Trimmed(QStringView s)
+{
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && IsBlank(s[begin]))
+        ++begin;
+    while (end > begin && IsBlank(s[end - 1]))
+        --end;
+    return s.sliced(begin, end - begin);
+}
+
+QStringView CutAtNul(QStringView s)
+{
+    const qsizetype nul = s.indexOf(QChar(0));
+    return nul < 0 ? s : s.first(nul);
+}
+
+// A name or value as a read of the file gives it back.
+QString Clean(QStringView s)
+{
+    return Trimmed(CutAtNul(s)).toString();
+}
+
+QString Fold(const QString &name)
+{
+    return name.toCaseFolded();
+}
+
+bool HasLineBreak(const QString &s)
+{
+    return s.contains(QChar(u'\n')) || s.contains(QChar(u'\r'));
+}
+
+QString StripQuotes(const QString &value)
+{
+    if (value.size() >= 2) {
+        const QChar first = value.front();
+        if ((first == u'"' || first == u'\'') && value.back() == first)
+            return value.mid(1, value.size() - 2);
+    }
+    return value;
+}
+
+// Whole-number reading of the profile functions: blanks skipped, one sign,
+// lowercase "0x" for hexadecimal, digits up to the first other character,
+// arithmetic modulo 2^32.
+int32_t ParseInteger(QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text[i].unicode() <= u' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    uint32_t base = 10;
+    if (i + 1 < n && text[i] == u'0' && text[i + 1] == u'x') {
+        base = 16;
+        i += 2;
+    }
+    uint32_t result = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        uint32_t digit;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (base == 16 && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (base == 16 && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        else
+            break;
+        result = result * base + digit;
+    }
+    if (negative)
+        result = 0u - result;
+    return static_cast<int32_t>(result);
+}
+
+// ---------------------------------------------------------------- the model
+
+struct TLine {
+    enum Kind : uint8_t { Pair, Bare, Comment };
+    Kind kind;
+    QString name;  // the key, or the whole comment line
+    QString value; // Pair only, quotes kept
+};
+
+struct TSection {
+    QString name;
+    bool header = true;
+    std::vector<TLine> lines;
+    QStringList keys; // key names in file order, comments left out
+    // Folded key name -> index of its first line; built on first use.
+    std::optional<QHash<QString, qsizetype>> keyIndex;
+
+    void RebuildKeys()
+    {
+        keys.clear();
+        keys.reserve(static_cast<qsizetype>(lines.size()));
+        for (const TLine &line : lines)
+            if (line.kind != TLine::Comment)
+                keys.append(line.name);
+        keyIndex.reset();
+    }
+
+    qsizetype FindKey(const QString &folded)
+    {
+        if (!keyIndex) {
+            keyIndex.emplace();
+            keyIndex->reserve(static_cast<qsizetype>(lines.size()));
+            for (qsizetype i = 0; i < static_cast<qsizetype>(lines.size()); ++i) {
+                if (lines[i].kind == TLine::Comment)
+                    continue;
+                const QString key = Fold(lines[i].name);
+                if (!keyIndex->contains(key))
+                    keyIndex->insert(key, i);
+            }
+        }
+        return keyIndex->value(folded, -1);
+    }
+};
+
+struct TDocument {
+    TextEncoding encoding = TextEncoding::Windows1250;
+    std::vector<TSection> sections;
+    QHash<QString, qsizetype> sectionIndex; // folded name -> first section
+    QStringList sectionNames;               // every named section, in order
+    qsizetype byteSize = 0;
+
+    void Reindex()
+    {
+        sectionIndex.clear();
+        sectionIndex.reserve(static_cast<qsizetype>(sections.size()));
+        sectionNames.clear();
+        sectionNames.reserve(static_cast<qsizetype>(sections.size()));
+        for (qsizetype i = 0; i < static_cast<qsizetype>(sections.size()); ++i) {
+            const QString &name = sections[i].name;
+            const QString folded = Fold(name);
+            if (!sectionIndex.contains(folded))
+                sectionIndex.insert(folded, i);
+            if (!name.isEmpty())
+                sectionNames.append(name);
+        }
+    }
+
+    TSection *FindSection(const QString &folded)
+    {
+        const qsizetype i = sectionIndex.value(folded, -1);
+        return i < 0 ? nullptr : &sections[i];
+    }
+};
+
+TDocument Parse(QByteArrayView bytes)
+{
+    TDocument doc;
+    doc.byteSize = bytes.size();
+    const QString text = CodePage::DecodeText(bytes, &doc.encoding);
+    const QChar *data = text.constData();
+    const qsizetype size = text.size();
+
+    TSection *current = nullptr;
+    qsizetype pos = 0;
+    while (pos < size) {
+        qsizetype end = pos;
+        while (end < size && data[end] != u'\r' && data[end] != u'\n')
+            ++end;
+        const QStringView line = Trimmed(QStringView(data + pos, end - pos));
+        if (end + 1 < size && data[end] == u'\r' && data[end + 1] == u'\n')
+            pos = end + 2;
+        else
+            pos = end < size ? end + 1 : end;
+        if (line.isEmpty())
+            continue;
+
+        if (line.front() == u'[') {
+            const qsizetype close = line.lastIndexOf(u']');
+            if (close > 0) {
+                TSection section;
+                section.name = Clean(line.sliced(1, close - 1));
+                doc.sections.push_back(std::move(section));
+                current = &doc.sections.back();
+                continue;
+            }
+        }
+        if (!current) {
+            TSection nameless;
+            nameless.header = false;
+            doc.sections.push_back(std::move(nameless));
+            current = &doc.sections.back();
+        }
+        TLine entry;
+        if (line.front() == u';') {
+            entry.kind = TLine::Comment;
+            entry.name = line.toString();
+        } else {
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq < 0) {
+                entry.kind = TLine::Bare;
+                entry.name = Clean(line);
+            } else {
+                entry.kind = TLine::Pair;
+                entry.name = Clean(line.first(eq));
+                entry.value = Clean(line.sliced(eq + 1));
+            }
+            current->keys.append(entry.name);
+        }
+        current->lines.push_back(std::move(entry));
+    }
+    doc.Reindex();
+    return doc;
+}
+
+QByteArray Serialize(TDocument &doc)
+{
+    static const QString kLineEnd = QStringLiteral("\r\n");
+    QString text;
+    text.reserve(doc.byteSize + 256);
+    for (const TSection &section : doc.sections) {
+        if (section.header) {
+            text += u'[';
+            text += section.name;
+            text += u']';
+            text += kLineEnd;
+        }
+        for (const TLine &line : section.lines) {
+            text += line.name;
+            if (line.kind == TLine::Pair) {
+                text += u'=';
+                text += line.value;
+            }
+            text += kLineEnd;
+        }
+    }
+    TextEncoding used;
+    QByteArray bytes = CodePage::EncodeText(text, doc.encoding, &used);
+    doc.encoding = used;
+    doc.byteSize = bytes.size();
+    return bytes;
+}
+
+// A key line that a read of the file would not give back as the same key and
+// value (the key holds '=', or the line would read as a header or a comment).
+bool ReadsBackAsWritten(const QString &key, const QString &value)
+{
+    if (key.contains(u'='))
+        return false;
+    if (key.startsWith(u';'))
+        return false;
+    if (key.startsWith(u'[') && (key.contains(u']') || value.contains(u']')))
+        return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- the cache
+
+struct TStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static TStamp Of(const struct stat &st)
+    {
+        return TStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    }
+    bool operator==(const TStamp &o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size
+               && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec
+               && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+timespec Now()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}
+
+// True when a copy taken at `takenAt` of a file last changed at stamp.changed
+// cannot miss a later change: the clock had moved past the file's timestamp
+// tick (a generous tick, coarser on file systems with whole-second times).
+bool Settled(const TStamp &stamp, const timespec &takenAt)
+{
+    const int64_t margin = stamp.changed.tv_nsec == 0 ? 2'100'000'000LL : 50'000'000LL;
+    const int64_t changed = int64_t(stamp.changed.tv_sec) * 1'000'000'000LL + stamp.changed.tv_nsec;
+    const int64_t taken = int64_t(takenAt.tv_sec) * 1'000'000'000LL + takenAt.tv_nsec;
+    return taken > changed + margin;
+}
+
+struct TCacheEntry {
+    TStamp stamp;
+    TDocument doc;
+    bool settled = false;
+    QByteArray bytes; // the file's bytes while not settled
+    uint64_t lastUse = 0;
+};
+
+struct TCache {
+    std::mutex mutex;
+    std::unordered_map<QString, std::unique_ptr<TCacheEntry>> entries;
+    uint64_t clock = 0;
+
+    void Put(const QString &path, std::unique_ptr<TCacheEntry> entry)
+    {
+        entry->lastUse = ++clock;
+        entries[path] = std::move(entry);
+        if (entries.size() <= kCacheLimit)
+            return;
+        auto oldest = entries.begin();
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            if (it->second->lastUse < oldest->second->lastUse)
+                oldest = it;
+        entries.erase(oldest);
+    }
+};
+
+TCache &Cache()
+{
+    static TCache cache;
+    return cache;
+}
+
+enum class TReadResult { Read, Missing };
+
+// Reads the whole file with the stamp of the open file and the time taken
+// just before opening it.
+TReadResult ReadWholeFile(const QByteArray &nativePath, QByteArray *bytes, TStamp *stamp, timespec *takenAt)
+{
+    *takenAt = Now();
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return TReadResult::Missing;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return TReadResult::Missing;
+    }
+    *stamp = TStamp::Of(st);
+    QByteArray data;
+    data.resize(qsizetype(st.st_size));
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == data.size())
+            data.resize(data.size() + 4096);
+        const ssize_t got = ::read(fd, data.data() + filled, size_t(data.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        filled += got;
+    }
+    ::close(fd);
+    data.truncate(filled);
+    *bytes = std::move(data);
+    return TReadResult::Read;
+}
+
+std::unique_ptr<TCacheEntry> MakeEntry(QByteArray bytes, const TStamp &stamp, const timespec &takenAt)
+{
+    auto entry = std::make_unique<TCacheEntry>();
+    entry->stamp = stamp;
+    entry->doc = Parse(bytes);
+    entry->settled = Settled(stamp, takenAt);
+    if (!entry->settled)
+        entry->bytes = std::move(bytes);
+    return entry;
+}
+
+// The current parse of the file, or nullptr when the file is missing (or is
+// no readable regular file). The cache's mutex must be held.
+TDocument *Current(TCache &cache, const QString &path, const QByteArray &nativePath)
+{
+    if (path.isEmpty())
+        return nullptr;
+    struct stat st;
+    if (::stat(nativePath.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        cache.entries.erase(path);
+        return nullptr;
+    }
+    const TStamp stamp = TStamp::Of(st);
+    auto it = cache.entries.find(path);
+    if (it != cache.entries.end() && it->second->stamp == stamp) {
+        TCacheEntry &entry = *it->second;
+        entry.lastUse = ++cache.clock;
+        if (entry.settled)
+            return &entry.doc;
+        QByteArray bytes;
+        TStamp now;
+        timespec takenAt;
+        if (ReadWholeFile(nativePath, &bytes, &now, &takenAt) == TReadResult::Missing) {
+            cache.entries.erase(it);
+            return nullptr;
+        }
+        if (now == entry.stamp && bytes == entry.bytes) {
+            if (Settled(now, takenAt)) {
+                entry.settled = true;
+                entry.bytes.clear();
+            }
+            return &entry.doc;
+        }
+        it->second = MakeEntry(std::move(bytes), now, takenAt);
+        it->second->lastUse = ++cache.clock;
+        return &it->second->doc;
+    }
+
+    QByteArray bytes;
+    TStamp now;
+    timespec takenAt;
+    if (ReadWholeFile(nativePath, &bytes, &now, &takenAt) == TReadResult::Missing) {
+        cache.entries.erase(path);
+        return nullptr;
+    }
+    cache.Put(path, MakeEntry(std::move(bytes), now, takenAt));
+    return &cache.entries[path]->doc;
+}
+
+// ---------------------------------------------------------------- writing
+
+bool WriteAll(int fd, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    size_t left = size_t(bytes.size());
+    while (left > 0) {
+        const ssize_t done = ::write(fd, data, left);
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += done;
+        left -= size_t(done);
+    }
+    return true;
+}
+
+// Replaces the file's content with `bytes`: a temporary file in the same
+// folder, flushed, then renamed over the file; the folder is flushed too.
+// A read-only file is refused (rename alone would replace it). On success
+// *stamp is the written file's stamp.
+bool ReplaceFile(const QByteArray &nativePath, const QByteArray &bytes, TStamp *stamp)
+{
+    QByteArray target = nativePath;
+    struct stat st;
+    bool exists = ::lstat(target.constData(), &st) == 0;
+    if (exists && S_ISLNK(st.st_mode)) {
+        // Write through a link to the file it names, keeping the link.
+        char *resolved = ::realpath(target.constData(), nullptr);
+        if (!resolved)
+            return false;
+        target = resolved;
+        std::free(resolved);
+        exists = ::stat(target.constData(), &st) == 0;
+    }
+    if (exists) {
+        if (!S_ISREG(st.st_mode) || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0
+            || ::access(target.constData(), W_OK) != 0)
+            return false;
+    } else if (errno != ENOENT) {
+        return false;
+    }
+
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash <= 0 ? QByteArray("/") : target.left(slash);
+    static uint64_t counter = 0;
+    const QByteArray temporary = folder + "/." + target.mid(slash + 1) + ".tmp"
+                                 + QByteArray::number(qint64(::getpid())) + "-" + QByteArray::number(++counter);
+
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    if (exists) {
+        ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+        if (ok && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
+            (void)!::fchown(fd, st.st_uid, st.st_gid);
+    }
+    ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = ok && ::rename(temporary.constData(), target.constData()) == 0;
+    if (!ok) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return false;
+    }
+    struct stat written;
+    const bool stamped = ::fstat(fd, &written) == 0;
+    ::close(fd);
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    if (!stamped)
+        return false;
+    *stamp = TStamp::Of(written);
+    return true;
+}
+
+enum class TFailure { Throw, Ignore };
+
+// Runs one change on the file's current content. `change` returns false when
+// it changed nothing; then the file is not touched. `change` receives nullptr
+// for the section when a missing file is to be changed and returns the new
+// content through the document it is given.
+template<typename Change>
+void Modify(const QString &path, const QString &absolutePath, const QByteArray &nativePath, bool createsFile,
+            TFailure failure, Change change)
+{
+    TCache &cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    TDocument *current = Current(cache, absolutePath, nativePath);
+    TDocument fresh;
+    if (!current) {
+        if (!createsFile)
+            return;
+        current = &fresh;
+    }
+    bool readsBack = true;
+    if (!change(*current, &readsBack))
+        return;
+
+    const timespec takenAt = Now();
+    const QByteArray bytes = Serialize(*current);
+    TStamp stamp;
+    if (absolutePath.isEmpty() || !ReplaceFile(nativePath, bytes, &stamp)) {
+        // The parse in memory no longer matches the file.
+        cache.entries.erase(absolutePath);
+        if (failure == TFailure::Throw)
+            throw TError(QStringLiteral("Unable to write to ") + path);
+        return;
+    }
+    if (!readsBack) {
+        cache.entries.erase(absolutePath);
+        return;
+    }
+    auto entry = std::make_unique<TCacheEntry>();
+    entry->stamp = stamp;
+    entry->doc = current == &fresh ? std::move(fresh) : std::move(*current);
+    entry->settled = Settled(stamp, takenAt);
+    if (!entry->settled)
+        entry->bytes = bytes;
+    cache.Put(absolutePath, std::move(entry));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TProfileFile
+
+TProfileFile::TProfileFile(QString path) : path_(std::move(path))
+{
+    if (!path_.isEmpty()) {
+        absolutePath_ = QFileInfo(path_).absoluteFilePath();
+        nativePath_ = QFile::encodeName(absolutePath_);
+    }
+}
+
+QStringList TProfileFile::ReadSections() const
+{
+    TCache &cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    const TDocument *doc = Current(cache, absolutePath_, nativePath_);
+    return doc ? doc->sectionNames : QStringList();
+}
+
+bool TProfileFile::SectionExists(const QString &section) const
+{
+    TCache &cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    TDocument *doc = Current(cache, absolutePath_, nativePath_);
+    return doc && doc->FindSection(Fold(Clean(section)));
+}
+
+QStringList TProfileFile::ReadSectionKeys(const QString &section) const
+{
+    TCache &cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    TDocument *doc = Current(cache, absolutePath_, nativePath_);
+    const TSection *found = doc ? doc->FindSection(Fold(Clean(section))) : nullptr;
+    return found ? found->keys : QStringList();
+}
+
+QStringList TProfileFile::ReadSectionLines(const QString &section) const
+{
+    TCache &cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    TDocument *doc = Current(cache, absolutePath_, nativePath_);
+    const TSection *found = doc ? doc->FindSection(Fold(Clean(section))) : nullptr;
+    QStringList lines;
+    if (!found)
+        return lines;
+    lines.reserve(found->keys.size());
+    for (const TLine &line : found->lines) {
+        if (line.kind == TLine::Pair)
+            lines.append(line.name + u'=' + line.value);
+        else if (line.kind == TLine::Bare)
+            lines.append(line.name);
+    }
+    return lines;
+}
+
+namespace {
+
+// The value of a key line, or nullptr when there is none (missing file,
+// section or key, or a key line without '=').
+const QString *FindValue(TDocument *doc, const QString &section, const QString &key)
+{
+    TSection *found = doc ? doc->FindSection(Fold(Clean(section))) : nullptr;
+    if (!found)
+        return nullptr;
+    const qsizetype i = found->FindKey(Fold(Clean(key)));
+    if (i < 0 || found->lines[i].kind != TLine::Pair)
+        return nullptr;
+    return &found->lines[i].value;
+}
+
+} // namespace
+
+QString TProfileFile::ReadString(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    TCache &cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    const QString *value = FindValue(Current(cache, absolutePath_, nativePath_), section, key);
+    return value ? StripQuotes(*value) : defaultValue;
+}
+
+int32_t TProfileFile::ReadInteger(const QString &section, const QString &key, int32_t defaultValue) const
+{
+    TCache &cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    const QString *value = FindValue(Current(cache, absolutePath_, nativePath_), section, key);
+    if (!value)
+        return defaultValue;
+    const QString text = StripQuotes(*value);
+    return text.isEmpty() ? defaultValue : ParseInteger(text);
+}
+
+bool TProfileFile::KeyExists(const QString &section, const QString &key) const
+{
+    TCache &cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    TDocument *doc = Current(cache, absolutePath_, nativePath_);
+    TSection *found = doc ? doc->FindSection(Fold(Clean(section))) : nullptr;
+    return found && found->FindKey(Fold(Clean(key))) >= 0;
+}
+
+void TProfileFile::WriteString(const QString &section, const QString &key, const QString &value)
+{
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value))
+        throw TError(QStringLiteral("Unable to write to ") + path_);
+    const QString sectionName = Clean(section);
+    const QString keyName = Clean(key);
+    const QString newValue = Clean(value);
+    Modify(path_, absolutePath_, nativePath_, true, TFailure::Throw, [&](TDocument &doc, bool *readsBack) {
+        *readsBack = ReadsBackAsWritten(keyName, newValue);
+        const QString folded = Fold(sectionName);
+        TSection *target = doc.FindSection(folded);
+        if (!target) {
+            TSection created;
+            created.name = sectionName;
+            created.header = !sectionName.isEmpty();
+            if (created.header) {
+                doc.sections.push_back(std::move(created));
+                doc.sectionIndex.insert(folded, qsizetype(doc.sections.size()) - 1);
+                doc.sectionNames.append(sectionName);
+                target = &doc.sections.back();
+            } else {
+                // Lines without a header are reached only at the top of the file.
+                doc.sections.insert(doc.sections.begin(), std::move(created));
+                doc.Reindex();
+                target = &doc.sections.front();
+            }
+        }
+        const qsizetype i = target->FindKey(Fold(keyName));
+        if (i >= 0) {
+            TLine &line = target->lines[i];
+            if (line.kind == TLine::Pair && line.value == newValue)
+                return false;
+            line.kind = TLine::Pair;
+            line.value = newValue;
+            return true;
+        }
+        target->lines.push_back(TLine{TLine::Pair, keyName, newValue});
+        target->keys.append(keyName);
+        const QString foldedKey = Fold(keyName);
+        if (target->keyIndex && !target->keyIndex->contains(foldedKey))
+            target->keyIndex->insert(foldedKey, qsizetype(target->lines.size()) - 1);
+        return true;
+    });
+}
+
+void TProfileFile::WriteInteger(const QString &section, const QString &key, int32_t value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+void TProfileFile::DeleteKey(const QString &section, const QString &key)
+{
+    const QString sectionName = Clean(section);
+    const QString keyName = Clean(key);
+    Modify(path_, absolutePath_, nativePath_, false, TFailure::Ignore, [&](TDocument &doc, bool *) {
+        TSection *target = doc.FindSection(Fold(sectionName));
+        if (!target)
+            return false;
+        const qsizetype i = target->FindKey(Fold(keyName));
+        if (i < 0)
+            return false;
+        target->lines.erase(target->lines.begin() + i);
+        target->RebuildKeys();
+        return true;
+    });
+}
+
+void TProfileFile::EraseSection(const QString &section)
+{
+    if (HasLineBreak(section))
+        throw TError(QStringLiteral("Unable to write to ") + path_);
+    const QString sectionName = Clean(section);
+    Modify(path_, absolutePath_, nativePath_, false, TFailure::Throw, [&](TDocument &doc, bool *) {
+        const qsizetype i = doc.sectionIndex.value(Fold(sectionName), -1);
+        if (i < 0)
+            return false;
+        doc.sections.erase(doc.sections.begin() + i);
+        doc.Reindex();
+        return true;
+    });
+}
+
+bool TProfileFile::DeleteFile(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString absolutePath = QFileInfo(path).absoluteFilePath();
+    const QByteArray nativePath = QFile::encodeName(absolutePath);
+    TCache &cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    cache.entries.erase(absolutePath);
+    if (::unlink(nativePath.constData()) == 0)
+        return true;
+    struct stat st;
+    return ::lstat(nativePath.constData(), &st) != 0 && errno == ENOENT;
+}
+
+void TProfileFile::DropCache()
+{
+    TCache &cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    cache.entries.clear();
+}

@@ -1,0 +1,613 @@
+#include "platform/CodePage.h"
+#include "platform/Error.h"
+#include "platform/ProfileFile.h"
+
+#include "common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using TestSupport::ReadBytes;
+using TestSupport::WriteBytes;
+
+namespace {
+
+QByteArray Cp1250(const QString &text)
+{
+    return CodePage::EncodeWindows1250(text);
+}
+
+QByteArray Utf8Bom(const QString &text)
+{
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+struct stat StatOf(const QString &path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st;
+}
+
+// Sets the modification time of a file, leaving the rest alone.
+void SetModified(const QString &path, timespec when)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+// Rewrites a file in place (same inode), the way an editor without a backup does.
+void RewriteInPlace(const QString &path, const QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    ::close(fd);
+}
+
+std::string Show(const QByteArray &bytes)
+{
+    return bytes.toPercentEncoding(" =[];*/\"'").toStdString();
+}
+
+class ProfileFileTest : public testing::Test {
+protected:
+    QString PathOf(const QString &name) const { return dir_.filePath(name); }
+
+    // A file with these bytes, and the profile object for it.
+    TProfileFile Make(const QByteArray &bytes, const QString &name = QStringLiteral("test.ini"))
+    {
+        WriteBytes(PathOf(name), bytes);
+        return TProfileFile(PathOf(name));
+    }
+
+    QStringList FolderEntries() const
+    {
+        return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir dir_;
+};
+
+// ------------------------------------------------------------------ reading
+
+// One hand-made file with every reading rule in it.
+QByteArray ReadingFixture()
+{
+    QByteArray bytes = Cp1250(QStringLiteral(
+        "lead = top\r\n"
+        "; comment of the nameless part\r\n"
+        "\r\n"
+        "  [ Łzy ]  text after the bracket\r\n"
+        "Album =  Jeden  dwa  \r\n"
+        "a=b=c\n"
+        "bare line\r"
+        "empty=\r\n"
+        "q1=\"x\"\r\n"
+        "q2=\"\"\r\n"
+        "q3=\"\"\"\r\n"
+        "q4='y'\r\n"
+        "q5=\"z'\r\n"
+        "q6=\"\r\n"
+        "inline=a ; b\r\n"
+        "#hash=1\r\n"
+        "//slash=2\r\n"
+        "   ; hidden comment\r\n"
+        "Dup=first\r\n"
+        "dUP=second\r\n"
+        "Żółw=zwierzę\r\n"
+        "[a]b]\r\n"
+        "k=v\r\n"
+        "[noclose\r\n"
+        "[ŁZY]\r\n"
+        "Album=only in the copy\r\n"
+        "extra=only in the copy\r\n"
+        "[blanks]\r\n"));
+    bytes += "tab=\t\v\fx y\x1A\t\r\n";
+    bytes += "nbsp=\xA0x\xA0\r\n";
+    bytes += QByteArray("nul=ab\0cd\r\n", 11);
+    bytes += "last=no final break";
+    return bytes;
+}
+
+TEST_F(ProfileFileTest, ListsSectionsKeysAndLinesInFileOrder)
+{
+    TProfileFile file = Make(ReadingFixture());
+    EXPECT_EQ(file.ReadSections(), (QStringList{"Łzy", "a]b", "ŁZY", "blanks"}));
+    EXPECT_EQ(file.ReadSectionKeys(QStringLiteral("łzy")),
+              (QStringList{"Album", "a", "bare line", "empty", "q1", "q2", "q3", "q4", "q5", "q6", "inline",
+                           "#hash", "//slash", "Dup", "dUP", "Żółw"}));
+    EXPECT_EQ(file.ReadSectionKeys(QStringLiteral("A]B")), (QStringList{"k", "[noclose"}));
+    EXPECT_EQ(file.ReadSectionKeys(QString()), (QStringList{"lead"}));
+    EXPECT_EQ(file.ReadSectionKeys(QStringLiteral("missing")), QStringList());
+    EXPECT_EQ(file.ReadSectionLines(QStringLiteral("ŁZY")),
+              (QStringList{"Album=Jeden  dwa", "a=b=c", "bare line", "empty=", "q1=\"x\"", "q2=\"\"",
+                           "q3=\"\"\"", "q4='y'", "q5=\"z'", "q6=\"", "inline=a ; b", "#hash=1", "//slash=2",
+                           "Dup=first", "dUP=second", "Żółw=zwierzę"}));
+    EXPECT_TRUE(file.SectionExists(QStringLiteral(" łZy ")));
+    EXPECT_TRUE(file.SectionExists(QString()));
+    EXPECT_FALSE(file.SectionExists(QStringLiteral("noclose")));
+}
+
+TEST_F(ProfileFileTest, ReadsValuesByTheProfileRules)
+{
+    TProfileFile file = Make(ReadingFixture());
+    const QString def = QStringLiteral("<default>");
+    struct Case {
+        const char *section;
+        const char *key;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"", "LEAD", "top"},
+        {"łzy", "album", "Jeden  dwa"},          // blanks around names and '=' trimmed, inner kept
+        {" ŁZY ", "  ALBUM\t", "Jeden  dwa"},    // names the caller passes are trimmed too
+        {"Łzy", "a", "b=c"},                     // key ends at the first '='
+        {"Łzy", "bare line", def},               // a line without '=' has no value
+        {"Łzy", "empty", ""},                    // k= is empty, not the default
+        {"Łzy", "q1", "x"},
+        {"Łzy", "q2", ""},
+        {"Łzy", "q3", "\""},
+        {"Łzy", "q4", "y"},
+        {"Łzy", "q5", "\"z'"},                   // quotes must match
+        {"Łzy", "q6", "\""},                     // a lone quote stays
+        {"Łzy", "inline", "a ; b"},              // an inline ';' is text
+        {"Łzy", "#HASH", "1"},                   // '#' and '//' lines are keys
+        {"Łzy", "//slash", "2"},
+        {"Łzy", "; hidden comment", def},        // comments are no keys
+        {"Łzy", "DUP", "first"},                 // the first of two keys wins
+        {"łzy", "żÓŁW", "zwierzę"},              // Polish letters match without regard to case
+        {"Łzy", "extra", def},                   // only the first of two sections is read
+        {"a]b", "k", "v"},                       // a header runs to the last ']'
+        {"blanks", "tab", "x y"},                // TAB VT FF 0x1A trimmed
+        {"blanks", "nbsp", "\u00A0x\u00A0"},     // the no-break space is no blank
+        {"blanks", "nul", "ab"},                 // NUL ends the value
+        {"blanks", "last", "no final break"},
+        {"missing", "k", def},
+        {"Łzy", "missing", def},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " / " + c.key);
+        EXPECT_EQ(file.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), def), c.expected);
+    }
+    EXPECT_TRUE(file.KeyExists(QStringLiteral("łzy"), QStringLiteral("BARE LINE")));
+    EXPECT_FALSE(file.KeyExists(QStringLiteral("łzy"), QStringLiteral("extra")));
+}
+
+TEST_F(ProfileFileTest, ReadsIntegersAsWindowsDoes)
+{
+    struct Case {
+        const char *text;
+        int32_t expected;
+    };
+    const int32_t def = 99;
+    const Case cases[] = {
+        {"17", 17},          {"017", 17},        {"0x1A", 26},        {"0x1a", 26},
+        {"0X1A", 0},         {"-5", -5},         {"+7", 7},           {"  12abc", 12},
+        {"1e3", 1},          {"abc", 0},         {"-", 0},            {"0x", 0},
+        {"0xg", 0},          {"0x1g", 1},        {"--5", 0},          {"- 5", 0},
+        {"\"42\"", 42},      {"\" 8\"", 8},      {"'0x10'", 16},      {"\"\"", def},
+        {"", def},           {"-0x10", -16},     {"2147483647", 2147483647},
+        {"4294967295", -1},  {"4294967297", 1},  {"0xFFFFFFFF", -1},  {"12 34", 12},
+    };
+    QByteArray bytes = "[n]\r\nbare\r\n";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        bytes += "k" + QByteArray::number(qsizetype(i)) + "=" + cases[i].text + "\r\n";
+    TProfileFile file = Make(bytes);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].text);
+        EXPECT_EQ(file.ReadInteger(QStringLiteral("N"), "K" + QString::number(i), def), cases[i].expected);
+    }
+    EXPECT_EQ(file.ReadInteger(QStringLiteral("n"), QStringLiteral("bare"), def), def);
+    EXPECT_EQ(file.ReadInteger(QStringLiteral("n"), QStringLiteral("missing"), def), def);
+    EXPECT_EQ(file.ReadInteger(QStringLiteral("missing"), QStringLiteral("k0")), 0);
+}
+
+TEST_F(ProfileFileTest, MissingFileReadsEmptyAndDeletesCreateNothing)
+{
+    TProfileFile file(PathOf(QStringLiteral("absent.ini")));
+    EXPECT_EQ(file.ReadSections(), QStringList());
+    EXPECT_EQ(file.ReadSectionKeys(QStringLiteral("a")), QStringList());
+    EXPECT_EQ(file.ReadSectionLines(QStringLiteral("a")), QStringList());
+    EXPECT_EQ(file.ReadString(QStringLiteral("a"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(file.ReadInteger(QStringLiteral("a"), QStringLiteral("k"), 5), 5);
+    EXPECT_FALSE(file.SectionExists(QStringLiteral("a")));
+    EXPECT_FALSE(file.KeyExists(QStringLiteral("a"), QStringLiteral("k")));
+    file.DeleteKey(QStringLiteral("a"), QStringLiteral("k"));
+    file.EraseSection(QStringLiteral("a"));
+    EXPECT_EQ(FolderEntries(), QStringList());
+}
+
+// ------------------------------------------------------------------ writing
+
+struct WriteCase {
+    const char *name;
+    QByteArray before; // empty: the file does not exist
+    std::function<void(TProfileFile &)> change;
+    QByteArray after;
+};
+
+TEST_F(ProfileFileTest, ChangingWritesRewriteTheWholeFile)
+{
+    using F = TProfileFile;
+    const WriteCase cases[] = {
+        {"replace in place: first spelling kept, blanks, blank lines and LF normalised, comments kept",
+         "; c1\n[Sec]\n  Key1 = old \n\n; c2\nkey2 = x\n\n[Other]\nz=1",
+         [](F &f) { f.WriteString("SEC", "KEY1", "new"); },
+         "; c1\r\n[Sec]\r\nKey1=new\r\n; c2\r\nkey2=x\r\n[Other]\r\nz=1\r\n"},
+        {"new key at the end of its section, after its comments",
+         "[Sec]\r\na=1\r\n; note\r\n[Other]\r\n",
+         [](F &f) { f.WriteString("sec", "k3", "v"); },
+         "[Sec]\r\na=1\r\n; note\r\nk3=v\r\n[Other]\r\n"},
+        {"new section at the end, no blank line before it",
+         "[A]\r\nx=1",
+         [](F &f) { f.WriteString("B", "y", "2"); },
+         "[A]\r\nx=1\r\n[B]\r\ny=2\r\n"},
+        {"new file", {},
+         [](F &f) { f.WriteString("Artysta", "2001*Album*/m/Artysta/Album/*", ""); },
+         "[Artysta]\r\n2001*Album*/m/Artysta/Album/*=\r\n"},
+        {"names trimmed as given", {},
+         [](F &f) { f.WriteString(" A\t", " k ", "v"); },
+         "[A]\r\nk=v\r\n"},
+        {"value kept with its quotes",
+         "[A]\r\n",
+         [](F &f) { f.WriteString("A", "k", "\"q\""); },
+         "[A]\r\nk=\"q\"\r\n"},
+        {"a line without '=' becomes name=value in place",
+         "[A]\r\nflag\r\nz=1\r\n",
+         [](F &f) { f.WriteString("a", "FLAG", "on"); },
+         "[A]\r\nflag=on\r\nz=1\r\n"},
+        {"first of two keys written",
+         "[A]\r\nk=1\r\nK=2\r\n",
+         [](F &f) { f.WriteString("a", "k", "3"); },
+         "[A]\r\nk=3\r\nK=2\r\n"},
+        {"first of two sections written",
+         "[A]\r\nx=1\r\n[a]\r\ny=2\r\n",
+         [](F &f) { f.WriteString("A", "y", "3"); },
+         "[A]\r\nx=1\r\ny=3\r\n[a]\r\ny=2\r\n"},
+        {"Polish names match without regard to case",
+         Cp1250(QStringLiteral("[Łzy]\r\nŻółw=1\r\n")),
+         [](F &f) { f.WriteString(QStringLiteral("łZY"), QStringLiteral("żÓŁW"), QStringLiteral("ąę")); },
+         Cp1250(QStringLiteral("[Łzy]\r\nŻółw=ąę\r\n"))},
+        {"integer",
+         "[A]\r\n",
+         [](F &f) { f.WriteInteger("a", "n", -42); },
+         "[A]\r\nn=-42\r\n"},
+        {"headers written as read",
+         "[ A ] junk\r\n  k = 1 \r\n",
+         [](F &f) { f.WriteString("a", "j", "2"); },
+         "[A]\r\nk=1\r\nj=2\r\n"},
+        {"nameless part stays on top",
+         "k=1\r\n[A]\r\n",
+         [](F &f) { f.WriteString("", "K", "2"); },
+         "k=2\r\n[A]\r\n"},
+        {"nameless part created on top",
+         "[A]\r\nk=1\r\n",
+         [](F &f) { f.WriteString("", "top", "1"); },
+         "top=1\r\n[A]\r\nk=1\r\n"},
+        {"NUL ends the value it stands in",
+         QByteArray("[A]\r\nk=ab\0cd\r\nz=1", 18),
+         [](F &f) { f.WriteString("A", "z", "2"); },
+         "[A]\r\nk=ab\r\nz=2\r\n"},
+        {"delete key, other case",
+         "[A]\r\nk=1\r\nj=2\r\n",
+         [](F &f) { f.DeleteKey("a", "K"); },
+         "[A]\r\nj=2\r\n"},
+        {"delete a line without '='",
+         "[A]\r\nflag\r\nj=2\r\n",
+         [](F &f) { f.DeleteKey("A", "flag"); },
+         "[A]\r\nj=2\r\n"},
+        {"deleting the last key keeps the header",
+         "[A]\r\nk=1\r\n[B]\r\n",
+         [](F &f) { f.DeleteKey("A", "k"); },
+         "[A]\r\n[B]\r\n"},
+        {"delete the first of two keys",
+         "[A]\r\nk=1\r\nk=2\r\n",
+         [](F &f) { f.DeleteKey("A", "k"); },
+         "[A]\r\nk=2\r\n"},
+        {"erase a section with its comments",
+         "; top\r\n[A]\r\nk=1\r\n; of A\r\n[B]\r\nj=2\r\n",
+         [](F &f) { f.EraseSection("a"); },
+         "; top\r\n[B]\r\nj=2\r\n"},
+        {"erase the first of two sections",
+         "[A]\r\nk=1\r\n[B]\r\n[a]\r\nk=2\r\n",
+         [](F &f) { f.EraseSection("A"); },
+         "[B]\r\n[a]\r\nk=2\r\n"},
+        {"erasing every section leaves an empty file",
+         "[A]\r\nk=1\r\n",
+         [](F &f) { f.EraseSection("A"); },
+         ""},
+        {"erase a Polish section in other case",
+         Cp1250(QStringLiteral("[ŻUK]\r\nk=1\r\n[B]\r\n")),
+         [](F &f) { f.EraseSection(QStringLiteral("żuk")); },
+         "[B]\r\n"},
+    };
+    int n = 0;
+    for (const WriteCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("w%1.ini").arg(++n);
+        TProfileFile file(PathOf(name));
+        if (!c.before.isEmpty())
+            WriteBytes(PathOf(name), c.before);
+        c.change(file);
+        const QByteArray written = ReadBytes(PathOf(name));
+        EXPECT_EQ(written, c.after) << Show(written);
+        EXPECT_TRUE(QFile::exists(PathOf(name)));
+    }
+    // Nothing but the files themselves: no temporary file is left behind.
+    EXPECT_EQ(FolderEntries().size(), n);
+}
+
+TEST_F(ProfileFileTest, WriteThatChangesNothingLeavesTheFileUntouched)
+{
+    // LF line ends and a blank line: any rewrite would change the bytes.
+    const QByteArray before = "[Sec]\nKey = same\n\n[Other]\nk=1\n[sec]\nz=9\n";
+    const QString path = PathOf(QStringLiteral("same.ini"));
+    WriteBytes(path, before);
+    SetModified(path, {1000000000, 123456789});
+    const struct stat was = StatOf(path);
+
+    struct Case {
+        const char *name;
+        std::function<void(TProfileFile &)> change;
+    };
+    const Case cases[] = {
+        {"same value, other case of names", [](TProfileFile &f) { f.WriteString("SEC", "key", "same"); }},
+        {"same value with blanks around", [](TProfileFile &f) { f.WriteString("Sec", "Key", " same "); }},
+        {"delete a missing key", [](TProfileFile &f) { f.DeleteKey("Sec", "nothing"); }},
+        {"delete a key of a second copy", [](TProfileFile &f) { f.DeleteKey("Sec", "z"); }},
+        {"delete in a missing section", [](TProfileFile &f) { f.DeleteKey("nothing", "k"); }},
+        {"erase a missing section", [](TProfileFile &f) { f.EraseSection("nothing"); }},
+        {"same integer", [](TProfileFile &f) { f.WriteInteger("other", "K", 1); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TProfileFile file(path);
+        c.change(file);
+        EXPECT_EQ(ReadBytes(path), before);
+        const struct stat now = StatOf(path);
+        EXPECT_EQ(now.st_ino, was.st_ino);
+        EXPECT_EQ(now.st_mtim.tv_sec, was.st_mtim.tv_sec);
+        EXPECT_EQ(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
+    }
+}
+
+TEST_F(ProfileFileTest, ReadOnlyFileFailsWithTheErrorAndStaysUnchanged)
+{
+    const QByteArray before = "[A]\nk=1\n";
+    const QString path = PathOf(QStringLiteral("ro.ini"));
+    TProfileFile file = Make(before, QStringLiteral("ro.ini"));
+    ASSERT_EQ(file.ReadString("A", "k"), "1");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    const QString expected = QStringLiteral("Unable to write to ") + path;
+
+    const std::function<void()> failing[] = {
+        [&] { file.WriteString("A", "k", "2"); },
+        [&] { file.WriteString("B", "new", "x"); },
+        [&] { file.EraseSection("A"); },
+    };
+    for (const auto &write : failing) {
+        try {
+            write();
+            ADD_FAILURE() << "no error";
+        } catch (const TError &error) {
+            EXPECT_EQ(error.Message(), expected);
+        }
+        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(file.ReadString("A", "k"), "1"); // the failed change is not seen either
+        EXPECT_FALSE(file.SectionExists("B"));
+    }
+    EXPECT_NO_THROW(file.DeleteKey("A", "k"));
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(file.ReadString("A", "k"), "1");
+    EXPECT_EQ(FolderEntries(), QStringList{"ro.ini"});
+}
+
+TEST_F(ProfileFileTest, MissingFolderFailsWithTheError)
+{
+    const QString path = PathOf(QStringLiteral("no/such/folder/database.tdb"));
+    TProfileFile file(path);
+    try {
+        file.WriteString("A", "k", "v");
+        FAIL() << "no error";
+    } catch (const TError &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Unable to write to ") + path);
+    }
+    EXPECT_NO_THROW(file.DeleteKey("A", "k"));
+    EXPECT_NO_THROW(file.EraseSection("A"));
+    EXPECT_EQ(FolderEntries(), QStringList());
+}
+
+TEST_F(ProfileFileTest, LineBreaksAreRefusedNeverWritten)
+{
+    const QByteArray before = "[A]\r\nk=1\r\n";
+    const QString path = PathOf(QStringLiteral("breaks.ini"));
+    struct Case {
+        QString section, key, value;
+    };
+    const Case cases[] = {
+        {"A", "k", "2\r\n[Injected]"}, {"A", "k", "x\ny"},    {"A", "k", "x\r"},
+        {"A", "k\nj", "1"},            {"A\r\n[B", "k", "1"}, {"New\n", "k", "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.section + "|" + c.key + "|" + c.value).toStdString());
+        for (bool exists : {true, false}) {
+            QFile::remove(path);
+            if (exists)
+                WriteBytes(path, before);
+            TProfileFile file(path);
+            try {
+                file.WriteString(c.section, c.key, c.value);
+                ADD_FAILURE() << "no error";
+            } catch (const TError &error) {
+                EXPECT_EQ(error.Message(), QStringLiteral("Unable to write to ") + path);
+            }
+            EXPECT_EQ(QFile::exists(path), exists);
+            if (exists) {
+                EXPECT_EQ(ReadBytes(path), before);
+            }
+        }
+    }
+    TProfileFile file = Make(before, QStringLiteral("breaks.ini"));
+    EXPECT_THROW(file.EraseSection("A\n"), TError);
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+// ------------------------------------------------------------------ outside changes
+
+TEST_F(ProfileFileTest, OutsideChangeBetweenTwoCallsIsSeen)
+{
+    const QString path = PathOf(QStringLiteral("outside.ini"));
+    struct Case {
+        const char *name;
+        bool settleFirst;                                  // let the parsed copy become old first
+        std::function<void(const QByteArray &)> change;    // writes the new bytes
+    };
+    const timespec fixed{1200000000, 0};
+    const Case cases[] = {
+        {"same size, other modification time", false,
+         [&](const QByteArray &b) { RewriteInPlace(path, b); SetModified(path, {1300000000, 5}); }},
+        {"same size at once, modification time put back", false,
+         [&](const QByteArray &b) { RewriteInPlace(path, b); SetModified(path, fixed); }},
+        {"same size after a while, modification time put back", true,
+         [&](const QByteArray &b) { RewriteInPlace(path, b); SetModified(path, fixed); }},
+        {"replaced by another file of the same size and time", true,
+         [&](const QByteArray &b) {
+             const QString other = PathOf(QStringLiteral("other.tmp"));
+             WriteBytes(other, b);
+             SetModified(other, fixed);
+             ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        WriteBytes(path, "[A]\r\nk=1\r\n");
+        SetModified(path, fixed);
+        TProfileFile file(path);
+        ASSERT_EQ(file.ReadString("A", "k"), "1");
+        if (c.settleFirst) {
+            QThread::msleep(150);
+            ASSERT_EQ(file.ReadString("A", "k"), "1");
+            ASSERT_EQ(file.ReadString("A", "k"), "1");
+        }
+        c.change("[A]\r\nk=2\r\n");
+        EXPECT_EQ(file.ReadString("A", "k"), "2");
+        EXPECT_EQ(TProfileFile(path).ReadSectionLines("a"), QStringList{"k=2"});
+        // Our next write starts from what the other program left.
+        file.WriteString("A", "j", "3");
+        EXPECT_EQ(ReadBytes(path), "[A]\r\nk=2\r\nj=3\r\n");
+    }
+}
+
+TEST_F(ProfileFileTest, ParsedCopyAfterOwnWritesMatchesAFreshRead)
+{
+    const QString path = PathOf(QStringLiteral("fresh.ini"));
+    TProfileFile file(path);
+    file.WriteString("Abba", "2001*X*/a/*", "");
+    file.WriteString("ABBA", "1999*Y*/b/*", "");
+    file.WriteString("Łzy", "k", "  padded  ");
+    file.WriteString("Łzy", "a=b", "c");     // the key ends at the first '='
+    file.WriteString("Łzy", "[x]", "1");     // reads back as a header
+    file.WriteString("Żuk", "; not a key", "1");
+    file.DeleteKey("abba", "2001*x*/A/*");
+    const QStringList sections = file.ReadSections();
+    QStringList lines;
+    for (const QString &s : sections)
+        lines += file.ReadSectionLines(s);
+    TProfileFile::DropCache();
+    EXPECT_EQ(file.ReadSections(), sections);
+    QStringList freshLines;
+    for (const QString &s : sections)
+        freshLines += file.ReadSectionLines(s);
+    EXPECT_EQ(freshLines, lines);
+    EXPECT_EQ(sections, (QStringList{"Abba", "Łzy", "x", "Żuk"}));
+    EXPECT_EQ(lines, (QStringList{"1999*Y*/b/*=", "k=padded", "a=b=c"}));
+    EXPECT_EQ(ReadBytes(path),
+              Cp1250(QStringLiteral("[Abba]\r\n1999*Y*/b/*=\r\n[Łzy]\r\nk=padded\r\na=b=c\r\n[x]\r\n"
+                                    "[Żuk]\r\n; not a key=1\r\n")));
+}
+
+// ------------------------------------------------------------------ encodings
+
+TEST_F(ProfileFileTest, EncodingsSurviveRewrites)
+{
+    QByteArray high;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        high += char(b);
+    struct Case {
+        const char *name;
+        QByteArray before;
+        QString key, value; // written
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"every byte 0x80-0xFF survives", "[A]\r\nbytes=" + high + "\r\n", "k", "1",
+         "[A]\r\nbytes=" + high + "\r\nk=1\r\n"},
+        {"Polish text written as Windows-1250", "[A]\r\n", QStringLiteral("żółć"), QStringLiteral("ĄĘŚ€"),
+         "[A]\r\n\xBF\xF3\xB3\xE6=\xA5\xCA\x8C\x80\r\n"},
+        {"text outside Windows-1250 turns the file into UTF-8 with a mark",
+         Cp1250(QStringLiteral("[Łzy]\r\nk=ą\r\n")), "j", QStringLiteral("日本 ż"),
+         Utf8Bom(QStringLiteral("[Łzy]\r\nk=ą\r\nj=日本 ż\r\n"))},
+        {"UTF-8 mark kept", Utf8Bom(QStringLiteral("[Łzy]\r\nk=ą\r\n")), "j", "2",
+         Utf8Bom(QStringLiteral("[Łzy]\r\nk=ą\r\nj=2\r\n"))},
+        {"UTF-16LE mark kept",
+         CodePage::EncodeText(QStringLiteral("[Łzy]\nk=ą\n"), CodePage::TextEncoding::Utf16LeBom), "j",
+         QStringLiteral("日"),
+         CodePage::EncodeText(QStringLiteral("[Łzy]\r\nk=ą\r\nj=日\r\n"), CodePage::TextEncoding::Utf16LeBom)},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TProfileFile file = Make(c.before, QStringLiteral("e%1.ini").arg(++n));
+        const QStringList sections = file.ReadSections();
+        ASSERT_EQ(sections.size(), 1);
+        file.WriteString(sections[0], c.key, c.value);
+        const QByteArray written = ReadBytes(file.Path());
+        EXPECT_EQ(written, c.after) << Show(written);
+        EXPECT_EQ(file.ReadString(sections[0], c.key), c.value);
+    }
+    // The high bytes read as their Windows-1250 characters.
+    TProfileFile first(PathOf(QStringLiteral("e1.ini")));
+    EXPECT_EQ(first.ReadString("A", "bytes"), CodePage::DecodeWindows1250(high));
+}
+
+// ------------------------------------------------------------------ the file itself
+
+TEST_F(ProfileFileTest, RewriteKeepsPermissionsAndLinks)
+{
+    const QString path = PathOf(QStringLiteral("perm.ini"));
+    TProfileFile file = Make("[A]\r\n", QStringLiteral("perm.ini"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    file.WriteString("A", "k", "1");
+    EXPECT_EQ(StatOf(path).st_mode & 07777, 0640u);
+
+    const QString link = PathOf(QStringLiteral("link.ini"));
+    ASSERT_TRUE(QFile::link(path, link));
+    TProfileFile(link).WriteString("A", "j", "2");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadBytes(path), "[A]\r\nk=1\r\nj=2\r\n");
+}
+
+TEST_F(ProfileFileTest, DeleteFileRemovesTheFile)
+{
+    const QString path = PathOf(QStringLiteral("gone.ini"));
+    TProfileFile file = Make("[A]\r\nk=1\r\n", QStringLiteral("gone.ini"));
+    ASSERT_EQ(file.ReadSections(), QStringList{"A"});
+    EXPECT_TRUE(TProfileFile::DeleteFile(path));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(file.ReadSections(), QStringList());
+    EXPECT_TRUE(TProfileFile::DeleteFile(path)); // already gone
+    file.WriteString("B", "j", "2");
+    EXPECT_EQ(ReadBytes(path), "[B]\r\nj=2\r\n");
+}
+
+} // namespace
