@@ -210,6 +210,7 @@ struct THiveRegistry::THiveFile {
     TSignature Signature;
     bool ReadFailed = false; // the file exists but could not be read
     bool Damaged = false;    // lines were skipped; Raw holds the bytes read
+    bool Pending = false;    // Keys hold changes an update has not stored yet
     QByteArray Raw;
     QList<TKey> Keys;
 
@@ -224,6 +225,8 @@ struct THiveRegistry::THiveFile {
     // Brings Keys in step with the file on disk.
     void Refresh()
     {
+        if (Pending)
+            return; // the update in progress owns the hive until it ends
         if (Path.isEmpty()) {
             Loaded = true;
             return;
@@ -527,28 +530,41 @@ THiveRegistry::THiveFile &THiveRegistry::Writable(TRegistryRoot root, const QStr
 
 void THiveRegistry::Store(THiveFile &file, QList<TKey> keys)
 {
-    const QString failure = QStringLiteral("Unable to write to ") + file.Path;
-    const QFileInfo info(file.Path);
-    if (!QDir().mkpath(info.absolutePath()))
-        throw TError(failure);
+    file.Keys = std::move(keys);
+    file.Pending = true;
+    if (updateDepth_ == 0)
+        WriteFile(file);
+}
 
-    if (file.Damaged) {
-        // Keep the file as it was before the first write replaces it.
-        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        QString copyPath = file.Path + QStringLiteral(".damaged-") + stamp;
-        for (int n = 2; QFileInfo::exists(copyPath); ++n)
-            copyPath = file.Path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
-        QSaveFile copy(copyPath);
-        if (!copy.open(QIODevice::WriteOnly) || copy.write(file.Raw) != file.Raw.size() || !copy.commit())
+void THiveRegistry::WriteFile(THiveFile &file)
+{
+    file.Pending = false;
+    const QString failure = QStringLiteral("Unable to write to ") + file.Path;
+    try {
+        const QFileInfo info(file.Path);
+        if (!QDir().mkpath(info.absolutePath()))
             throw TError(failure);
+
+        if (file.Damaged) {
+            // Keep the file as it was before the first write replaces it.
+            const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+            QString copyPath = file.Path + QStringLiteral(".damaged-") + stamp;
+            for (int n = 2; QFileInfo::exists(copyPath); ++n)
+                copyPath = file.Path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
+            QSaveFile copy(copyPath);
+            if (!copy.open(QIODevice::WriteOnly) || copy.write(file.Raw) != file.Raw.size() || !copy.commit())
+                throw TError(failure);
+        }
+
+        const QByteArray bytes = Serialize(file.Keys);
+        QSaveFile out(file.Path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+            throw TError(failure);
+    } catch (const TError &) {
+        file.Loaded = false; // drop the changes: the next call reads the file again
+        throw;
     }
 
-    const QByteArray bytes = Serialize(keys);
-    QSaveFile out(file.Path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw TError(failure);
-
-    file.Keys = std::move(keys);
     file.Damaged = false;
     file.Raw.clear();
     struct stat st {};
@@ -556,6 +572,19 @@ void THiveRegistry::Store(THiveFile &file, QList<TKey> keys)
         file.Signature = SignatureOf(st);
     else
         file.Loaded = false; // read again next time
+}
+
+void THiveRegistry::BeginUpdate()
+{
+    ++updateDepth_;
+}
+
+void THiveRegistry::EndUpdate()
+{
+    if (updateDepth_ == 0)
+        return;
+    if (--updateDepth_ == 0 && user_->Pending)
+        WriteFile(*user_);
 }
 
 void THiveRegistry::CreateKey(TRegistryRoot root, const QString &key)

@@ -27,8 +27,9 @@
 // Values of other types (hex:..., hex(N):...) are kept as they stand.
 //
 // CurrentUser lives in the user hive, which every changing write rewrites
-// atomically (temporary file + rename in the same folder) before it returns;
-// a write that changes nothing leaves the file alone. LocalMachine reads the
+// atomically (temporary file + rename in the same folder) before it returns,
+// or, inside an update (TRegistryUpdate), once when the update ends; a write
+// that changes nothing leaves the file alone. LocalMachine reads the
 // optional system hive and is never written.
 //
 // The parsed file is cached and re-validated on every call (size,
@@ -75,6 +76,8 @@ public:
     bool DeleteValue(TRegistryRoot root, const QString &key, const QString &name) override;
     bool RenameValue(TRegistryRoot root, const QString &key, const QString &oldName,
                      const QString &newName) override;
+    void BeginUpdate() override;
+    void EndUpdate() override;
 
     // One parsed hive file (exposed for the parser's own tests and tools).
     struct TValue {
@@ -104,7 +107,9 @@ private:
     void Store(THiveFile &file, QList<TKey> keys);
     THiveFile &Writable(TRegistryRoot root, const QString &key);
     void WriteValue(TRegistryRoot root, const QString &key, TValue value);
+    void WriteFile(THiveFile &file);
 
     std::unique_ptr<THiveFile> user_;
     std::unique_ptr<THiveFile> system_;
+    int updateDepth_ = 0;
 };

@@ -84,4 +84,43 @@ public:
     // changes the stored name.
     virtual bool RenameValue(TRegistryRoot root, const QString &key, const QString &oldName,
                              const QString &newName) = 0;
+
+    // Groups many writes into one store: between BeginUpdate and the matching
+    // EndUpdate the changes are held in memory (reads see them) and the
+    // outermost EndUpdate stores them all at once. Updates nest. EndUpdate
+    // throws TError when the changes cannot be stored; they are then dropped.
+    // Use TRegistryUpdate rather than calling these directly.
+    virtual void BeginUpdate() {}
+    virtual void EndUpdate() {}
+};
+
+// Scope of one update: Commit() stores the changes and reports a failure;
+// leaving the scope without Commit() (an exception on the way) still stores
+// what was written, silently.
+class TRegistryUpdate {
+public:
+    explicit TRegistryUpdate(TRegistry &registry) : registry_(registry) { registry_.BeginUpdate(); }
+    ~TRegistryUpdate()
+    {
+        if (open_) {
+            try {
+                registry_.EndUpdate();
+            } catch (...) {
+            }
+        }
+    }
+    TRegistryUpdate(const TRegistryUpdate &) = delete;
+    TRegistryUpdate &operator=(const TRegistryUpdate &) = delete;
+
+    void Commit()
+    {
+        if (open_) {
+            open_ = false;
+            registry_.EndUpdate();
+        }
+    }
+
+private:
+    TRegistry &registry_;
+    bool open_ = true;
 };

@@ -60,6 +60,8 @@ struct TSettings {
         bool ToolBar2 = true;
         bool StatusBar = true;
         bool ViewBar = true;
+
+        bool operator==(const OptionsValues &) const = default;
     } Options;
 
     // Key Position
@@ -78,6 +80,8 @@ struct TSettings {
         std::array<int32_t, ColumnCount> Column = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
         std::array<int32_t, ColumnCount> ColumnSize = {28, 190, 46, 86, 75, 55, 53,
                                                        60, 70, 230, 80, 140, 170, 90};
+
+        bool operator==(const PositionValues &) const = default;
     } Position;
 
     // Key Columns: visibility of the track grid columns, by column index
@@ -100,5 +104,9 @@ struct TSettings {
         bool ape = false;
         bool flac = false;
         bool ofr = false;
+
+        bool operator==(const FormatSearchValues &) const = default;
     } FormatSearch;
+
+    bool operator==(const TSettings &) const = default;
 };

@@ -205,6 +205,9 @@ void LoadSettings(TSettings &settings, TRegistry &registry)
 
 void SaveSettings(const TSettings &settings, TRegistry &registry)
 {
+    // One store for the whole record, so a save costs one file write.
+    TRegistryUpdate update(registry);
+
     // Every key is created when missing, also when no value of it is written.
     registry.CreateKey(User, SettingsFormatSearchKey);
     for (int i = 0; i < 12; ++i)
@@ -245,6 +248,7 @@ void SaveSettings(const TSettings &settings, TRegistry &registry)
     registry.WriteString(User, SettingsRootKey, QStringLiteral("Play1"), settings.Play1);
     registry.WriteString(User, SettingsRootKey, QStringLiteral("Play2"), settings.Play2);
     registry.WriteString(User, SettingsRootKey, QStringLiteral("Play3"), settings.Play3);
+    update.Commit();
 }
 
 void ResetSettings(TSettings &settings, TRegistry &registry)

@@ -35,8 +35,9 @@ void LoadSettings(TSettings &settings, TRegistry &registry);
 // Writes the record: keys FormatSearch, Position, Columns, Options, then the
 // root key. A true flag is written as DWORD 1, a false one deleted. Height and
 // Width are written only while Position.Maximized is false, so the hive keeps
-// the last normal size. Writes neither TreeSelected nor Default. Throws TError
-// when the hive cannot be written.
+// the last normal size. Writes neither TreeSelected nor Default. The whole
+// record is stored in one update; throws TError when the hive cannot be
+// written.
 void SaveSettings(const TSettings &settings, TRegistry &registry);
 
 // Sets every field to its first-run value, except PlayerPath and SearchPath,
