@@ -1,0 +1,405 @@
+#include "shell/InfoPanel.h"
+
+#include "Bin.h"
+#include "shell/BrowserHost.h"
+#include "shell/MarlowInfo.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+// A framed box of the info panel with an optional gradient background from
+// its top-left to its bottom-right corner.
+class TGradientFrame : public QFrame {
+public:
+    explicit TGradientFrame(QWidget *parent) : QFrame(parent)
+    {
+        setFrameShape(QFrame::StyledPanel);
+        setFrameShadow(QFrame::Sunken);
+    }
+
+    void SetGradientVisible(bool on)
+    {
+        visible_ = on;
+        update();
+    }
+    void SetColors(const QColor &topLeft, const QColor &bottomRight)
+    {
+        topLeft_ = topLeft;
+        bottomRight_ = bottomRight;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (visible_) {
+            QPainter painter(this);
+            QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+            gradient.setColorAt(0, topLeft_);
+            gradient.setColorAt(1, bottomRight_);
+            painter.fillRect(contentsRect(), gradient);
+        }
+        QFrame::paintEvent(event);
+    }
+
+private:
+    bool visible_ = false;
+    QColor topLeft_{0xFF, 0xFF, 0xFF};
+    QColor bottomRight_{0xE4, 0xE8, 0xF1};
+};
+
+namespace {
+
+const QString ArtistReset = QStringLiteral("Wykonawca");
+const QString PlaylistReset = QStringLiteral("Playlista");
+const QString AlbumReset = QStringLiteral("Album");
+const QString GenreReset = QStringLiteral("nieokreślony");
+const QString CountReset = QStringLiteral("0");
+const QString TimeReset = QStringLiteral("00:00");
+
+constexpr int StarSize = 14;
+const QSize CoverSize(100, 99);
+
+// A five-pointed star filling the square; fraction 1 full, 0.5 the left half.
+QPixmap MakeStar(double fraction)
+{
+    QPixmap picture(StarSize, StarSize);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath star;
+    const QPointF centre(StarSize / 2.0, StarSize / 2.0 + 0.5);
+    for (int i = 0; i < 10; ++i) {
+        const double radius = (i % 2 == 0) ? StarSize / 2.0 - 0.5 : StarSize / 5.0;
+        const double angle = -M_PI / 2 + i * M_PI / 5;
+        const QPointF point(centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle));
+        if (i == 0)
+            star.moveTo(point);
+        else
+            star.lineTo(point);
+    }
+    star.closeSubpath();
+    painter.setPen(QPen(QColor(0xB0, 0x80, 0x00), 1));
+    painter.setBrush(QColor(0xFF, 0xF4, 0xD0));
+    painter.drawPath(star);
+    painter.setClipRect(QRectF(0, 0, StarSize * fraction, StarSize));
+    painter.setBrush(QColor(0xFF, 0xC0, 0x20));
+    painter.drawPath(star);
+    return picture;
+}
+
+QLabel *MakeLabel(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    if (!name.isEmpty()) {
+        label->setObjectName(name);
+        label->setAccessibleName(name);
+    }
+    return label;
+}
+
+} // namespace
+
+TInfoPanel::TInfoPanel(TBrowserHost &host, QWidget *parent) : QWidget(parent), host_(host)
+{
+    setObjectName(QStringLiteral("InfoPanel"));
+    setAccessibleName(objectName());
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    for (auto &box : boxes_)
+        box = new TGradientFrame(this);
+
+    // Box 1: artist and album.
+    auto *box1 = new QGridLayout(boxes_[0]);
+    box1->setContentsMargins(6, 4, 6, 4);
+    artistIcon_ = MakeLabel({}, QStringLiteral("ArtistIcon"), boxes_[0]);
+    artist_ = MakeLabel(ArtistReset, QStringLiteral("ArtistLabel"), boxes_[0]);
+    albumIcon_ = MakeLabel({}, QStringLiteral("AlbumIcon"), boxes_[0]);
+    album_ = MakeLabel(AlbumReset, QStringLiteral("AlbumLabel"), boxes_[0]);
+    artist_->setMinimumWidth(20);
+    artist_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    album_->setMinimumWidth(20);
+    album_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    box1->addWidget(artistIcon_, 0, 0);
+    box1->addWidget(artist_, 0, 1);
+    box1->addWidget(albumIcon_, 1, 0);
+    box1->addWidget(album_, 1, 1);
+    box1->setColumnStretch(1, 1);
+    artistText_ = ArtistReset;
+
+    // Box 2: genre, ranking, track count, length.
+    auto *box2 = new QGridLayout(boxes_[1]);
+    box2->setContentsMargins(6, 4, 6, 4);
+    box2->setVerticalSpacing(1);
+    box2->addWidget(MakeLabel(QStringLiteral("Gatunek:"), {}, boxes_[1]), 0, 0);
+    genre_ = MakeLabel(GenreReset, QStringLiteral("GenreLabel"), boxes_[1]);
+    box2->addWidget(genre_, 0, 1);
+    box2->addWidget(MakeLabel(QStringLiteral("Ranking:"), {}, boxes_[1]), 1, 0);
+    auto *ranking = new QHBoxLayout;
+    ranking->setSpacing(0);
+    for (int i = 0; i < 5; ++i) {
+        starLabels_[i] = MakeLabel({}, QStringLiteral("Star%1").arg(i + 1), boxes_[1]);
+        starLabels_[i]->setFixedSize(StarSize, StarSize);
+        starLabels_[i]->hide();
+        ranking->addWidget(starLabels_[i]);
+    }
+    none_ = MakeLabel(QStringLiteral("brak"), QStringLiteral("RankingNoneLabel"), boxes_[1]);
+    ranking->addWidget(none_);
+    ranking->addStretch(1);
+    box2->addLayout(ranking, 1, 1);
+    box2->addWidget(MakeLabel(QStringLiteral("Utworów:"), {}, boxes_[1]), 2, 0);
+    count_ = MakeLabel(CountReset, QStringLiteral("TrackCountLabel"), boxes_[1]);
+    box2->addWidget(count_, 2, 1);
+    box2->addWidget(MakeLabel(QStringLiteral("Czas trwania:"), {}, boxes_[1]), 3, 0);
+    time_ = MakeLabel(TimeReset, QStringLiteral("AlbumTimeLabel"), boxes_[1]);
+    box2->addWidget(time_, 3, 1);
+    box2->setColumnStretch(1, 1);
+
+    // Box 3: the mini cover.
+    auto *box3 = new QHBoxLayout(boxes_[2]);
+    box3->setContentsMargins(3, 3, 3, 3);
+    cover_ = MakeLabel({}, QStringLiteral("CoverThumbnail"), boxes_[2]);
+    cover_->setFixedSize(CoverSize);
+    cover_->hide();
+    box3->addWidget(cover_);
+    boxes_[2]->setFixedWidth(CoverSize.width() + 8);
+
+    layout->addWidget(boxes_[0], 3);
+    layout->addWidget(boxes_[1], 2);
+    layout->addWidget(boxes_[2], 0);
+
+    artist_->installEventFilter(this);
+    album_->installEventFilter(this);
+
+    fullStar_ = MakeStar(1.0);
+    halfStar_ = MakeStar(0.5);
+    stars_.fill(TStarImage::Hidden);
+    SetFontStyle(0);
+}
+
+TInfoPanel::~TInfoPanel() = default;
+
+void TInfoPanel::ShowAlbumInfo()
+{
+    const TMarlowInfo &info = host_.Info();
+    const TAlbum &album = info.Album;
+    host_.SetStatusText(info.Path.CurrentFolder);
+    genre_->setText(album.CurrentGenre);
+    count_->setText(QString::number(album.TrackCount));
+    time_->setText(QString::fromUtf8(Time(album.AlbumTime)));
+    SetArtistText(album.CurrentArtist);
+    if (info.Settings.Options.ShowYear && !album.CurrentYear.isEmpty())
+        album_->setText(album.CurrentYear + QStringLiteral(" - ") + album.CurrentAlbum);
+    else
+        album_->setText(album.CurrentAlbum);
+}
+
+void TInfoPanel::ResetAlbumInfo(bool playlistView)
+{
+    SetPlayCountHints({}, {});
+    TAlbumRankingDisplay none;
+    SetRankingDisplay(none);
+    SetArtistText(playlistView ? PlaylistReset : ArtistReset);
+    album_->setText(AlbumReset);
+    genre_->setText(GenreReset);
+    count_->setText(CountReset);
+    time_->setText(TimeReset);
+    SetCoverThumbnail({});
+}
+
+void TInfoPanel::SetRankingDisplay(const TAlbumRankingDisplay &display)
+{
+    stars_ = display.Stars;
+    for (int i = 0; i < 5; ++i) {
+        switch (stars_[i]) {
+        case TStarImage::Hidden:
+            starLabels_[i]->hide();
+            break;
+        case TStarImage::Full:
+            starLabels_[i]->setPixmap(fullStar_);
+            starLabels_[i]->show();
+            break;
+        case TStarImage::Half:
+            starLabels_[i]->setPixmap(halfStar_);
+            starLabels_[i]->show();
+            break;
+        }
+    }
+    none_->setVisible(display.NoRankingVisible);
+}
+
+int TInfoPanel::ShowAlbumRanking(int rows)
+{
+    const TMarlowInfo &info = host_.Info();
+    TAlbumRankingFigures figures;
+    figures.RankedCount = info.Temp.RankedCount;
+    figures.RankingSum = info.Album.RankingSum;
+    const TAlbumRankingDisplay display = ::ShowAlbumRanking(rows, figures);
+    SetRankingDisplay(display);
+    return display.AlbumRanking;
+}
+
+void TInfoPanel::SetPlayCountHints(const QString &artistHint, const QString &albumHint)
+{
+    artistHint_ = artistHint;
+    albumHint_ = albumHint;
+    artist_->setToolTip(artistHintEnabled_ ? artistHint_ : QString());
+    album_->setToolTip(albumHintEnabled_ ? albumHint_ : QString());
+}
+
+void TInfoPanel::SetHintsEnabled(bool artist, bool album)
+{
+    artistHintEnabled_ = artist;
+    albumHintEnabled_ = album;
+    SetPlayCountHints(artistHint_, albumHint_);
+}
+
+void TInfoPanel::SetCoverThumbnail(const QPixmap &picture)
+{
+    coverPicture_ = picture;
+    if (picture.isNull()) {
+        cover_->clear();
+        cover_->hide();
+        return;
+    }
+    cover_->setPixmap(picture.scaled(CoverSize, Qt::IgnoreAspectRatio,
+                                     coverSmooth_ ? Qt::SmoothTransformation : Qt::FastTransformation));
+    cover_->show();
+}
+
+bool TInfoPanel::CoverVisible() const
+{
+    return !cover_->isHidden();
+}
+
+void TInfoPanel::SetCoverSmoothing(bool on)
+{
+    coverSmooth_ = on;
+    if (!coverPicture_.isNull())
+        SetCoverThumbnail(coverPicture_);
+}
+
+void TInfoPanel::SetIcons(const QPixmap &artist, const QPixmap &album)
+{
+    artistIcon_->setPixmap(artist);
+    albumIcon_->setPixmap(album);
+}
+
+void TInfoPanel::SetStarPictures(const QPixmap &full, const QPixmap &half)
+{
+    if (!full.isNull())
+        fullStar_ = full;
+    if (!half.isNull())
+        halfStar_ = half;
+    TAlbumRankingDisplay display;
+    display.Stars = stars_;
+    display.NoRankingVisible = NoneVisible();
+    SetRankingDisplay(display);
+}
+
+void TInfoPanel::SetFontStyle(int fontStyle)
+{
+    QString family;
+    int artistSize = 0;
+    int albumSize = 0;
+    qreal spacing = 0;
+    switch (fontStyle) {
+    case 0:
+        family = QStringLiteral("Tahoma");
+        artistSize = 8;
+        albumSize = 8;
+        break;
+    case 1:
+        family = QStringLiteral("Trebuchet MS");
+        artistSize = 11;
+        albumSize = 9;
+        break;
+    case 2:
+        family = QStringLiteral("Trebuchet MS");
+        artistSize = 11;
+        albumSize = 9;
+        spacing = 1;
+        break;
+    default:
+        return;
+    }
+    QFont artistFont(family, artistSize, QFont::Bold);
+    artistFont.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    QFont albumFont(family, albumSize);
+    albumFont.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    artist_->setFont(artistFont);
+    album_->setFont(albumFont);
+    UpdateArtistElision();
+}
+
+void TInfoPanel::SetGradientsVisible(bool on)
+{
+    for (TGradientFrame *box : boxes_)
+        box->SetGradientVisible(on);
+}
+
+void TInfoPanel::SetGradientColors(const QColor &topLeft, const QColor &bottomRight)
+{
+    for (TGradientFrame *box : boxes_)
+        box->SetColors(topLeft, bottomRight);
+}
+
+QString TInfoPanel::AlbumText() const
+{
+    return album_->text();
+}
+
+QString TInfoPanel::GenreText() const
+{
+    return genre_->text();
+}
+
+QString TInfoPanel::TrackCountText() const
+{
+    return count_->text();
+}
+
+QString TInfoPanel::AlbumTimeText() const
+{
+    return time_->text();
+}
+
+bool TInfoPanel::NoneVisible() const
+{
+    return !none_->isHidden();
+}
+
+void TInfoPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    UpdateArtistElision();
+}
+
+bool TInfoPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == artist_ && event->type() == QEvent::Resize)
+        UpdateArtistElision();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TInfoPanel::SetArtistText(const QString &text)
+{
+    artistText_ = text;
+    UpdateArtistElision();
+}
+
+void TInfoPanel::UpdateArtistElision()
+{
+    const int width = artist_->width();
+    artist_->setText(width > 0 ? artist_->fontMetrics().elidedText(artistText_, Qt::ElideRight, width)
+                               : artistText_);
+}
