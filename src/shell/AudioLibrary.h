@@ -1,0 +1,97 @@
+#pragma once
+
+#include "shell/TrackInfo.h"
+
+#include <QHash>
+#include <QString>
+
+#include <list>
+
+// The format key of an audio file: the last three characters of its name in
+// lower case, "lac" read as "flac" (so "mp3", "mp+", "flac"). Every caller
+// that passes a format to TAudioLibrary takes it from here.
+QString FormatKey(const QString &fileName);
+
+// The binding to the tag library: every fact of a file by its own call, as
+// the track list, the import, the tag editor and the summaries ask for them.
+//
+// A file is parsed once: the first call for a path reads all its facts, the
+// calls after it answer from that parse as long as the file keeps its size,
+// modification time and inode (checked on every call), and a write through
+// this object forgets the parse. The parses are kept for the most recently
+// used files, up to the capacity.
+//
+// A missing, unreadable, truncated or corrupt file gives empty texts and
+// zeros. The binding runs on the user-interface thread only.
+class TAudioLibrary {
+public:
+    static constexpr int DefaultCapacity = 4096;
+
+    explicit TAudioLibrary(int capacity = DefaultCapacity);
+    ~TAudioLibrary();
+    TAudioLibrary(const TAudioLibrary &) = delete;
+    TAudioLibrary &operator=(const TAudioLibrary &) = delete;
+
+    // All facts of the file. The reference stays valid until the next call
+    // on this object.
+    const TTrackInfo &Read(const QString &path, const QString &format);
+
+    QString DllReadTitle(const QString &path, const QString &format);
+    QString DllReadArtist(const QString &path, const QString &format);
+    QString DllReadAlbum(const QString &path, const QString &format);
+    QString DllReadYear(const QString &path, const QString &format);
+    QString DllReadGenre(const QString &path, const QString &format);
+    QString DllReadComment(const QString &path, const QString &format);
+    QString DllReadTrack(const QString &path, const QString &format);
+    QString DllReadProfil(const QString &path, const QString &format);
+    int DllReadTime(const QString &path, const QString &format);
+    int DllReadBitrate(const QString &path, const QString &format);
+    double DllReadSize(const QString &path, const QString &format);
+
+    // kind: 0 ID3v1, 1 ID3v2, 2 APE. The format is taken from the path.
+    bool DllExistsTag(int kind, const QString &path);
+
+    // Each write changes one field of the file's tags and returns whether
+    // the file was written. A format without a tag this binding can write
+    // (TwinVQ), a file that cannot be parsed as its format, and a read-only
+    // file give false and leave the file untouched. An empty value removes
+    // the field.
+    bool DllWriteTitle(const QString &value, const QString &path, const QString &format);
+    bool DllWriteArtist(const QString &value, const QString &path, const QString &format);
+    bool DllWriteAlbum(const QString &value, const QString &path, const QString &format);
+    bool DllWriteYear(const QString &value, const QString &path, const QString &format);
+    bool DllWriteGenre(const QString &value, const QString &path, const QString &format);
+    bool DllWriteTrack(const QString &value, const QString &path, const QString &format);
+    bool DllWriteComment(const QString &value, const QString &path, const QString &format);
+
+    // Drops the parse of one file, or of all files.
+    void Forget(const QString &path);
+    void Clear();
+
+    int Capacity() const { return capacity_; }
+    int CachedCount() const { return static_cast<int>(entries_.size()); }
+    // How many files were parsed since construction (a figure for
+    // diagnostics and tests of the cache).
+    long long ParseCount() const { return parseCount_; }
+
+    enum class TField { Title, Artist, Album, Year, Genre, Track, Comment };
+
+private:
+    struct TEntry {
+        QString Path;
+        QString Format;
+        long long Size = 0;
+        long long ModifiedNs = 0;
+        unsigned long long Inode = 0;
+        unsigned long long Device = 0;
+        TTrackInfo Info;
+    };
+
+    bool Write(TField field, const QString &value, const QString &path, const QString &format);
+
+    int capacity_;
+    long long parseCount_ = 0;
+    std::list<TEntry> entries_; // most recently used first
+    QHash<QString, std::list<TEntry>::iterator> index_;
+    TTrackInfo empty_;
+};

@@ -1,0 +1,116 @@
+#include "shell/VqfReader.h"
+
+#include "platform/CodePage.h"
+
+#include <taglib/tbytevector.h>
+#include <taglib/tiostream.h>
+
+#include <QStringDecoder>
+
+namespace {
+
+quint32 BigEndian32(const unsigned char *p)
+{
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+
+// Text chunks are single-byte text of the system code page; a text that is
+// valid UTF-8 (as newer taggers write) is read as such.
+QString ChunkText(const char *data, int size)
+{
+    while (size > 0 && (data[size - 1] == '\0' || data[size - 1] == ' '))
+        --size;
+    const QByteArrayView bytes(data, size);
+    bool ascii = true;
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (!ascii) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8.decode(bytes);
+        if (!utf8.hasError())
+            return text.trimmed();
+    }
+    return CodePage::DecodeWindows1250(bytes).trimmed();
+}
+
+} // namespace
+
+TVqfInfo ReadVqf(TagLib::IOStream &stream)
+{
+    TVqfInfo info;
+    const long long fileSize = stream.length();
+    if (fileSize < 16)
+        return info;
+    stream.seek(0);
+    const TagLib::ByteVector start = stream.readBlock(16);
+    if (start.size() < 16 || !start.startsWith("TWIN"))
+        return info;
+    const auto *s = reinterpret_cast<const unsigned char *>(start.data());
+    const long long headerSize = BigEndian32(s + 12);
+    // The chunks of the header: at most 1 MB and never past the file's end.
+    if (headerSize < 8 || headerSize > 1024 * 1024 || 16 + headerSize > fileSize)
+        return info;
+    const TagLib::ByteVector header = stream.readBlock(static_cast<unsigned long>(headerSize));
+    if (static_cast<long long>(header.size()) < headerSize)
+        return info;
+    info.Version = QString::fromLatin1(start.mid(4, 8).data(), 8);
+
+    const auto *h = reinterpret_cast<const unsigned char *>(header.data());
+    long long at = 0;
+    bool haveComm = false;
+    long long dataSize = -1;
+    for (int chunks = 0; at + 8 <= headerSize && chunks < 1000; ++chunks) {
+        const QByteArray id(header.data() + at, 4);
+        const long long size = BigEndian32(h + at + 4);
+        const long long body = at + 8;
+        if (size > headerSize - body)
+            break; // a chunk running past the header
+        const char *data = header.data() + body;
+        if (id == "COMM" && size >= 12) {
+            info.Channels = static_cast<int>(BigEndian32(h + body)) + 1;
+            info.Bitrate = static_cast<int>(BigEndian32(h + body + 4));
+            const quint32 rate = BigEndian32(h + body + 8);
+            switch (rate) {
+            case 11: info.SampleRate = 11025; break;
+            case 22: info.SampleRate = 22050; break;
+            case 44: info.SampleRate = 44100; break;
+            default: info.SampleRate = rate < 1000 ? static_cast<int>(rate * 1000) : 0;
+            }
+            haveComm = info.Channels >= 1 && info.Channels <= 2 && info.Bitrate > 0 && info.Bitrate < 10000;
+        } else if (id == "DSIZ" && size >= 4) {
+            dataSize = BigEndian32(h + body);
+        } else if (id == "NAME") {
+            info.Title = ChunkText(data, static_cast<int>(size));
+        } else if (id == "AUTH") {
+            info.Artist = ChunkText(data, static_cast<int>(size));
+        } else if (id == "COMT") {
+            info.Comment = ChunkText(data, static_cast<int>(size));
+        } else if (id == "ALBM") {
+            info.Album = ChunkText(data, static_cast<int>(size));
+        } else if (id == "DATE" || id == "YEAR") {
+            info.Year = ChunkText(data, static_cast<int>(size));
+        } else if (id == "GENR") {
+            info.Genre = ChunkText(data, static_cast<int>(size));
+        } else if (id == "TRCK") {
+            info.Track = ChunkText(data, static_cast<int>(size));
+        } else if (id == "DATA") {
+            break;
+        }
+        at = body + size;
+    }
+    if (!haveComm)
+        return info;
+    info.Valid = true;
+    // The audio data follows the header; its size is "DSIZ" when given,
+    // otherwise what the file holds after the header. A DSIZ larger than
+    // the file is cut to the file.
+    const long long available = fileSize - 16 - headerSize;
+    if (dataSize < 0 || dataSize > available)
+        dataSize = available;
+    info.LengthMs = dataSize * 8 / info.Bitrate;
+    return info;
+}
