@@ -9,6 +9,7 @@ class TTrackView;
 class TInfoPanel;
 class TLibraryTreeModel;
 class TLibraryTreeStyle;
+class TLibraryTreeDelegate;
 
 // The library tree of the library page: artists (level 0) with their albums
 // (level 1), read from the library index at Info().Path.LibraryIndexPath.
@@ -103,11 +104,10 @@ public:
     int NodeCount() const;
 
 signals:
-    // After an album has been listed by ShowSelectedNode (for the main
-    // window's command updater and the cover thumbnail).
+    // After an album has been listed by ShowSelectedNode.
     void AlbumShown();
-    // ShowSelectedNode step 8: the cover thumbnail (Part of the cover
-    // component); emitted after ShowAlbumInfo.
+    // While an album is listed, after ShowAlbumInfo and before the play-count
+    // hints: the place of ShowCoverThumbnail (the cover component connects it).
     void CoverThumbnailRequested();
 
 protected:
@@ -120,7 +120,7 @@ protected:
 private:
     void OnSelectionChanged();
     void SetFullRowSelect(bool on);
-    void ListSelectedAlbum(const QModelIndex &node);
+    void ListSelectedAlbum(const QString &artist, const QString &text);
     QModelIndex SelectedNode() const;
     QModelIndex NodeAtAbsoluteIndex(int index) const;
     void SelectNode(const QModelIndex &node);
@@ -128,6 +128,7 @@ private:
     TBrowserHost &host_;
     TLibraryTreeModel *model_;
     TLibraryTreeStyle *style_;
+    TLibraryTreeDelegate *delegate_ = nullptr;
     TTrackView *trackView_ = nullptr;
     TInfoPanel *infoPanel_ = nullptr;
     QMenu *artistMenu_ = nullptr;
@@ -137,4 +138,5 @@ private:
     bool showLines_ = false;
     bool fullRow_ = false;
     bool listing_ = false;
+    bool pending_ = false;
 };

@@ -12,6 +12,7 @@
 class QAction;
 class QMenu;
 class TBrowserHost;
+class TTrackCellDelegate;
 class TRankingBarDelegate;
 class TStarDelegate;
 
@@ -133,6 +134,8 @@ public:
     // Colours as 0x00BBGGRR or a system colour (0xFF0000nn).
     void SetBarColors(int32_t color, int32_t borderColor);
     int GridStyle() const { return gridStyle_; }
+    int BarStyle() const;
+    bool BarShowText() const;
     bool FramedLines() const { return framed_; }
     // Title column fitting when the window is resized (AutoColumnName).
     void FitTitleColumn();
@@ -169,6 +172,7 @@ private:
 
     TBrowserHost &host_;
     TTrackModel *model_;
+    TTrackCellDelegate *cellDelegate_;
     TRankingBarDelegate *barDelegate_;
     TStarDelegate *starDelegate_;
     QMenu *trackMenu_ = nullptr;

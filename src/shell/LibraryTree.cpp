@@ -1,0 +1,753 @@
+#include "shell/LibraryTree.h"
+
+#include "shell/AlbumFile.h"
+#include "shell/AudioFiles.h"
+#include "shell/AudioLibrary.h"
+#include "shell/BrowserHost.h"
+#include "shell/CommandGuard.h"
+#include "shell/InfoPanel.h"
+#include "shell/LibraryIndex.h"
+#include "shell/MarlowInfo.h"
+#include "shell/TrackView.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QClipboard>
+#include <QCollator>
+#include <QContextMenuEvent>
+#include <QIcon>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr int TreeIndentation = 19;
+
+// The order of the tree: alphabetical without regard to letter case, by the
+// locale's collation where the locale has one; texts equal but for letter
+// case keep a fixed order.
+class TTreeOrder {
+public:
+    TTreeOrder() : collator_(QLocale())
+    {
+        collator_.setCaseSensitivity(Qt::CaseInsensitive);
+        useCollator_ = QLocale().language() != QLocale::C;
+    }
+
+    bool operator()(const QString &a, const QString &b) const
+    {
+        int c = useCollator_ ? collator_.compare(a, b) : a.compare(b, Qt::CaseInsensitive);
+        if (c == 0)
+            c = a.compare(b, Qt::CaseSensitive);
+        return c < 0;
+    }
+
+private:
+    QCollator collator_;
+    bool useCollator_ = false;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Model: artists (top level) and their albums, each list kept in tree order.
+// The internal id of an album index is its artist's row + 1; artists have 0.
+// ---------------------------------------------------------------------------
+
+class TLibraryTreeModel : public QAbstractItemModel {
+public:
+    struct TArtistNode {
+        QString Text;
+        QStringList Albums;
+    };
+
+    using QAbstractItemModel::QAbstractItemModel;
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override
+    {
+        if (column != 0 || row < 0)
+            return {};
+        if (!parent.isValid())
+            return row < artists_.size() ? createIndex(row, 0, quintptr(0)) : QModelIndex();
+        if (parent.internalId() != 0 || parent.row() >= artists_.size())
+            return {};
+        return row < artists_[parent.row()].Albums.size() ? createIndex(row, 0, quintptr(parent.row() + 1))
+                                                          : QModelIndex();
+    }
+
+    QModelIndex parent(const QModelIndex &child) const override
+    {
+        if (!child.isValid() || child.internalId() == 0)
+            return {};
+        return createIndex(int(child.internalId() - 1), 0, quintptr(0));
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        if (!parent.isValid())
+            return int(artists_.size());
+        if (parent.internalId() != 0)
+            return 0;
+        return int(artists_[parent.row()].Albums.size());
+    }
+
+    int columnCount(const QModelIndex & = {}) const override { return 1; }
+
+    bool hasChildren(const QModelIndex &parent = {}) const override { return rowCount(parent) > 0; }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return Text(index);
+        case Qt::DecorationRole:
+            return IsAlbum(index) ? albumIcon_ : artistIcon_;
+        default:
+            return {};
+        }
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    static bool IsAlbum(const QModelIndex &index) { return index.isValid() && index.internalId() != 0; }
+
+    QString Text(const QModelIndex &index) const
+    {
+        if (!index.isValid())
+            return {};
+        if (IsAlbum(index))
+            return artists_[int(index.internalId() - 1)].Albums[index.row()];
+        return artists_[index.row()].Text;
+    }
+
+    void SetContent(QList<TArtistNode> artists)
+    {
+        beginResetModel();
+        artists_ = std::move(artists);
+        endResetModel();
+    }
+
+    void SetIcons(const QIcon &album, const QIcon &artist)
+    {
+        albumIcon_ = album;
+        artistIcon_ = artist;
+        if (!artists_.isEmpty())
+            emit dataChanged(index(0, 0), index(int(artists_.size()) - 1, 0), {Qt::DecorationRole});
+    }
+
+    const QList<TArtistNode> &Artists() const { return artists_; }
+
+    // Changes a node's text and moves it among its siblings to its place in
+    // tree order.
+    void SetText(const QModelIndex &node, const QString &text, const TTreeOrder &order)
+    {
+        if (!node.isValid())
+            return;
+        const QModelIndex parentIndex = node.parent();
+        const int from = node.row();
+        QStringList siblings;
+        if (IsAlbum(node)) {
+            siblings = artists_[parentIndex.row()].Albums;
+        } else {
+            for (const TArtistNode &artist : artists_)
+                siblings.append(artist.Text);
+        }
+        siblings.removeAt(from);
+        const int to = int(std::upper_bound(siblings.begin(), siblings.end(), text, order) - siblings.begin());
+        if (to != from) {
+            // beginMoveRows counts the destination before the move.
+            beginMoveRows(parentIndex, from, from, parentIndex, to > from ? to + 1 : to);
+            if (IsAlbum(node))
+                artists_[parentIndex.row()].Albums.move(from, to);
+            else
+                artists_.move(from, to);
+            endMoveRows();
+        }
+        const QModelIndex moved = index(to, 0, parentIndex);
+        if (IsAlbum(moved))
+            artists_[parentIndex.row()].Albums[to] = text;
+        else
+            artists_[to].Text = text;
+        emit dataChanged(moved, moved);
+    }
+
+private:
+    QList<TArtistNode> artists_;
+    QIcon albumIcon_;
+    QIcon artistIcon_;
+};
+
+// Full-row selection of the tree: the selection covers the whole row,
+// the branch area included.
+class TLibraryTreeStyle : public QProxyStyle {
+public:
+    bool FullRow = false;
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == QStyle::SH_ItemView_ShowDecorationSelected)
+            return FullRow ? 1 : 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// Hot tracking: the node under the mouse is underlined in the highlight
+// colour; without it the mouse leaves no mark.
+class TLibraryTreeDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool HotTracking = true;
+
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!(option->state & QStyle::State_MouseOver))
+            return;
+        if (!HotTracking) {
+            option->state &= ~QStyle::State_MouseOver;
+            return;
+        }
+        option->font.setUnderline(true);
+        if (!(option->state & QStyle::State_Selected))
+            option->palette.setColor(QPalette::Text, option->palette.color(QPalette::Active, QPalette::Highlight));
+    }
+};
+
+// ---------------------------------------------------------------------------
+
+TLibraryTree::TLibraryTree(TBrowserHost &host, QWidget *parent)
+    : QTreeView(parent), host_(host), model_(new TLibraryTreeModel(this)), style_(new TLibraryTreeStyle)
+{
+    setObjectName(QStringLiteral("TreeView1"));
+    setAccessibleName(objectName());
+    setModel(model_);
+    style_->setParent(this);
+    setStyle(style_);
+    delegate_ = new TLibraryTreeDelegate(this);
+    setItemDelegate(delegate_);
+
+    setHeaderHidden(true);
+    setIndentation(TreeIndentation);
+    setUniformRowHeights(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover, true);
+    setFont(QFont(QStringLiteral("Tahoma"), font().pointSize()));
+
+    // The selection stays visible when the tree loses the focus.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Active, QPalette::Highlight));
+    colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     colours.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(colours);
+
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { OnSelectionChanged(); });
+}
+
+TLibraryTree::~TLibraryTree()
+{
+    // The proxy style must outlive every use the widget makes of it.
+    setStyle(nullptr);
+}
+
+void TLibraryTree::SetNodeIcons(const QIcon &album, const QIcon &artist)
+{
+    model_->SetIcons(album, artist);
+}
+
+void TLibraryTree::BuildLibraryTree()
+{
+    const TTreeOrder order;
+    const TLibraryIndex index(host_.Info().Path.LibraryIndexPath);
+
+    // Section names that differ only in letter case are one artist.
+    QStringList names;
+    {
+        QStringList seen;
+        for (const QString &name : index.ListArtists()) {
+            const QString folded = name.toCaseFolded();
+            if (!seen.contains(folded)) {
+                seen.append(folded);
+                names.append(name);
+            }
+        }
+    }
+    std::sort(names.begin(), names.end(), order);
+
+    QList<TLibraryTreeModel::TArtistNode> artists;
+    artists.reserve(names.size());
+    int albumCount = 0;
+    for (const QString &name : names) {
+        TLibraryTreeModel::TArtistNode node;
+        node.Text = name;
+        const QList<TIndexEntry> albums = index.ListAlbums(name);
+        node.Albums.reserve(albums.size());
+        for (const TIndexEntry &entry : albums)
+            node.Albums.append(AlbumNodeText(entry.Year, entry.Album));
+        std::sort(node.Albums.begin(), node.Albums.end(), order);
+        albumCount += int(node.Albums.size());
+        artists.append(std::move(node));
+    }
+
+    clearSelection();
+    model_->SetContent(std::move(artists));
+    host_.SetLibraryCounts(int(names.size()), albumCount);
+}
+
+QModelIndex TLibraryTree::SelectedNode() const
+{
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? QModelIndex() : selected.front();
+}
+
+int TLibraryTree::SelectedLevel() const
+{
+    const QModelIndex node = SelectedNode();
+    if (!node.isValid())
+        return -1;
+    return TLibraryTreeModel::IsAlbum(node) ? 1 : 0;
+}
+
+QString TLibraryTree::SelectedNodeText() const
+{
+    return model_->Text(SelectedNode());
+}
+
+QString TLibraryTree::SelectedArtist() const
+{
+    const QModelIndex node = SelectedNode();
+    return model_->Text(TLibraryTreeModel::IsAlbum(node) ? node.parent() : node);
+}
+
+QMenu *TLibraryTree::MenuForSelection() const
+{
+    switch (SelectedLevel()) {
+    case 0:
+        return artistMenu_;
+    case 1:
+        return albumMenu_;
+    default:
+        return nullptr;
+    }
+}
+
+void TLibraryTree::OnSelectionChanged()
+{
+    if (listing_) {
+        // A selection made while an album is being listed is handled when
+        // the listing ends.
+        pending_ = true;
+        return;
+    }
+    CommandGuard::RunGuarded([this] { ShowSelectedNode(); });
+}
+
+void TLibraryTree::ShowSelectedNode()
+{
+    const QModelIndex node = SelectedNode();
+    if (!node.isValid())
+        return;
+    TMarlowInfo &info = host_.Info();
+    const auto &options = info.Settings.Options;
+
+    if (!TLibraryTreeModel::IsAlbum(node)) {
+        SetFullRowSelect(options.Select != 0);
+        host_.ProcessEvents();
+        if (options.BuforAlbum)
+            PreReadArtist();
+        return;
+    }
+
+    const QString artist = model_->Text(node.parent());
+    const QString text = model_->Text(node);
+    if (info.Temp.LastShownAlbum.Artist == artist && info.Temp.LastShownAlbum.NodeText == text)
+        return;
+    SetFullRowSelect(options.Select == 2);
+    ListSelectedAlbum(artist, text);
+}
+
+void TLibraryTree::ListSelectedAlbum(const QString &artist, const QString &text)
+{
+    TMarlowInfo &info = host_.Info();
+    const bool hideStatusBar = !info.Settings.Options.StatusBar;
+    bool statusBarShown = false;
+    bool filling = false;
+    std::exception_ptr error;
+    listing_ = true;
+    try {
+        if (trackView_)
+            trackView_->ResetAlbumTotals();
+        ResolveSelectedAlbum();
+        if (hideStatusBar) {
+            host_.ShowStatusBarTemporarily(true);
+            statusBarShown = true;
+        }
+        host_.ProcessEvents();
+
+        if (trackView_) {
+            trackView_->BeginFill();
+            filling = true;
+            trackView_->ClearRows();
+        }
+        host_.ShowProgress(true);
+
+        const QString folder = info.Path.CurrentFolder;
+        info.Album.TrackCount = CountAudioFiles(folder);
+        info.Temp.ProgressStep = info.Album.TrackCount > 0 ? 100.0 / info.Album.TrackCount : 100.0;
+        if (trackView_) {
+            for (const QString &file : FindAudioFiles(folder))
+                trackView_->AddTrackRow(folder, file);
+        }
+
+        host_.SetProgress(100);
+        info.Temp.LastShownAlbum.Artist = artist;
+        info.Temp.LastShownAlbum.NodeText = text;
+        if (infoPanel_) {
+            infoPanel_->ShowAlbumRanking(trackView_ ? trackView_->RowCount() : 0);
+            infoPanel_->ShowAlbumInfo();
+        }
+        emit CoverThumbnailRequested();
+        if (infoPanel_) {
+            const TLibraryIndex index(info.Path.LibraryIndexPath);
+            infoPanel_->SetPlayCountHints(TAlbumFile::ArtistPlayCountText(index, info.Album.CurrentArtist),
+                                          TAlbumFile(folder).AlbumPlayCountText());
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+
+    // Always: the status bar, the progress bar and the track view come back,
+    // and rankings of vanished files go.
+    if (statusBarShown)
+        host_.ShowStatusBarTemporarily(false);
+    host_.ShowProgress(false);
+    if (filling)
+        trackView_->EndFill();
+    try {
+        if (!info.Path.CurrentFolder.isEmpty())
+            TAlbumFile(info.Path.CurrentFolder).PruneRankings();
+    } catch (...) {
+        if (!error)
+            error = std::current_exception();
+    }
+    listing_ = false;
+
+    if (!error)
+        emit AlbumShown();
+    if (pending_) {
+        pending_ = false;
+        CommandGuard::RunGuarded([this] { ShowSelectedNode(); });
+    }
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void TLibraryTree::ResolveSelectedAlbum()
+{
+    const QModelIndex node = SelectedNode();
+    if (!TLibraryTreeModel::IsAlbum(node))
+        return;
+    TMarlowInfo &info = host_.Info();
+    info.Album.CurrentArtist = model_->Text(node.parent());
+    const TAlbumLookup album =
+        TLibraryIndex(info.Path.LibraryIndexPath).FindAlbumOfNode(info.Album.CurrentArtist, model_->Text(node));
+    if (album.Found) {
+        info.Album.CurrentAlbum = album.Album;
+        info.Album.CurrentYear = album.Year;
+        info.Path.CurrentFolder = album.Folder;
+    }
+    info.Album.CurrentGenre =
+        info.Path.CurrentFolder.isEmpty() ? QString() : TAlbumFile(info.Path.CurrentFolder).ReadGenre();
+}
+
+bool TLibraryTree::SelectTreeNode(const QString &artist, const QString &albumText)
+{
+    const QModelIndex selected = SelectedNode();
+    if (TLibraryTreeModel::IsAlbum(selected))
+        collapse(selected.parent());
+
+    QModelIndex match;
+    const int artists = model_->rowCount();
+    for (int a = 0; a < artists && !match.isValid(); ++a) {
+        const QModelIndex artistNode = model_->index(a, 0);
+        const QString artistText = model_->Text(artistNode);
+        if (albumText.isEmpty()) {
+            if (artistText.contains(artist, Qt::CaseInsensitive)) {
+                match = artistNode;
+                break;
+            }
+            const int albums = model_->rowCount(artistNode);
+            for (int b = 0; b < albums; ++b) {
+                const QModelIndex albumNode = model_->index(b, 0, artistNode);
+                if (model_->Text(albumNode).contains(artist, Qt::CaseInsensitive)) {
+                    match = albumNode;
+                    break;
+                }
+            }
+        } else if (artistText == artist) {
+            const int albums = model_->rowCount(artistNode);
+            for (int b = 0; b < albums; ++b) {
+                const QModelIndex albumNode = model_->index(b, 0, artistNode);
+                if (model_->Text(albumNode).contains(albumText, Qt::CaseInsensitive)) {
+                    match = albumNode;
+                    break;
+                }
+            }
+        }
+    }
+    if (!match.isValid())
+        return false;
+    SelectNode(match);
+    setFocus();
+    return true;
+}
+
+void TLibraryTree::SelectNode(const QModelIndex &node)
+{
+    scrollTo(node);
+    selectionModel()->setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
+}
+
+void TLibraryTree::PreReadArtist()
+{
+    TMarlowInfo &info = host_.Info();
+    if (trackView_) {
+        trackView_->ResetAlbumTotals();
+    } else {
+        info.Temp.ProgressStep = 0;
+        info.Temp.ProgressPosition = 0;
+    }
+    host_.ShowProgress(true);
+    host_.SetBusy(true);
+    struct TRestore {
+        TLibraryTree *tree;
+        ~TRestore()
+        {
+            tree->host_.ShowProgress(false);
+            tree->host_.SetBusy(false);
+            tree->setFocus();
+        }
+    } restore{this};
+
+    const QStringList entries = TLibraryIndex(info.Path.LibraryIndexPath).ListEntries(SelectedArtist());
+    if (entries.isEmpty())
+        return;
+    info.Temp.ProgressStep = 100.0 / entries.size();
+    TAudioLibrary &audio = host_.AudioLibrary();
+    for (const QString &key : entries) {
+        info.Temp.ProgressPosition += info.Temp.ProgressStep;
+        host_.SetProgress(qRound(info.Temp.ProgressPosition));
+        host_.ProcessEvents();
+        const auto entry = ParseEntryKey(key);
+        if (!entry || entry->Folder.isEmpty())
+            continue;
+        for (const QString &file : FindAudioFiles(entry->Folder))
+            audio.DllReadSize(entry->Folder + file, FormatKey(file));
+    }
+}
+
+void TLibraryTree::CopyArtistName()
+{
+    const QModelIndex node = SelectedNode();
+    if (node.isValid())
+        QApplication::clipboard()->setText(model_->Text(node));
+}
+
+void TLibraryTree::CopyAlbumName()
+{
+    QApplication::clipboard()->setText(host_.Info().Album.CurrentAlbum);
+}
+
+void TLibraryTree::ExpandAllNodes()
+{
+    expandAll();
+}
+
+void TLibraryTree::CollapseAllNodes()
+{
+    collapseAll();
+}
+
+int TLibraryTree::NodeCount() const
+{
+    int count = 0;
+    for (const auto &artist : model_->Artists())
+        count += 1 + int(artist.Albums.size());
+    return count;
+}
+
+int TLibraryTree::SelectedAbsoluteIndex() const
+{
+    const QModelIndex node = SelectedNode();
+    if (!node.isValid())
+        return NoSelection;
+    const bool album = TLibraryTreeModel::IsAlbum(node);
+    const int artistRow = album ? node.parent().row() : node.row();
+    int position = 0;
+    const auto &artists = model_->Artists();
+    for (int a = 0; a < artistRow; ++a)
+        position += 1 + int(artists[a].Albums.size());
+    return album ? position + 1 + node.row() : position;
+}
+
+QModelIndex TLibraryTree::NodeAtAbsoluteIndex(int index) const
+{
+    if (index < 0)
+        return {};
+    int position = 0;
+    const auto &artists = model_->Artists();
+    for (int a = 0; a < artists.size(); ++a) {
+        if (index == position)
+            return model_->index(a, 0);
+        const int albums = int(artists[a].Albums.size());
+        if (index <= position + albums)
+            return model_->index(index - position - 1, 0, model_->index(a, 0));
+        position += 1 + albums;
+    }
+    return {};
+}
+
+void TLibraryTree::SelectAbsoluteIndex(int index)
+{
+    if (index == NoSelection)
+        return;
+    const QModelIndex node = NodeAtAbsoluteIndex(index);
+    if (node.isValid())
+        SelectNode(node);
+}
+
+void TLibraryTree::ClearTreeSelection()
+{
+    selectionModel()->clear();
+}
+
+void TLibraryTree::SetSelectedNodeText(const QString &text)
+{
+    const QModelIndex node = SelectedNode();
+    if (!node.isValid())
+        return;
+    TShownAlbum &shown = host_.Info().Temp.LastShownAlbum;
+    const QString oldText = model_->Text(node);
+    const bool album = TLibraryTreeModel::IsAlbum(node);
+    if (album && shown.Artist == model_->Text(node.parent()) && shown.NodeText == oldText)
+        shown.NodeText = text;
+    else if (!album && shown.Artist == oldText)
+        shown.Artist = text;
+    const TTreeOrder order;
+    model_->SetText(node, text, order);
+}
+
+void TLibraryTree::SetHotTracking(bool on)
+{
+    hotTracking_ = on;
+    delegate_->HotTracking = on;
+    viewport()->update();
+}
+
+void TLibraryTree::SetAutoExpand(bool on)
+{
+    autoExpand_ = on;
+}
+
+void TLibraryTree::SetShowLines(bool on)
+{
+    showLines_ = on;
+    viewport()->update();
+}
+
+void TLibraryTree::SetFullRowSelect(bool on)
+{
+    if (fullRow_ == on)
+        return;
+    fullRow_ = on;
+    style_->FullRow = on;
+    viewport()->update();
+}
+
+void TLibraryTree::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTreeView::currentChanged(current, previous);
+    if (!autoExpand_ || !current.isValid())
+        return;
+    // Automatic expanding: the branch of the new node opens, the branch of
+    // the node left closes.
+    const QModelIndex currentTop = TLibraryTreeModel::IsAlbum(current) ? current.parent() : current;
+    const QModelIndex previousTop = TLibraryTreeModel::IsAlbum(previous) ? previous.parent() : previous;
+    if (previousTop.isValid() && previousTop != currentTop)
+        collapse(previousTop);
+    if (!TLibraryTreeModel::IsAlbum(current))
+        expand(current);
+}
+
+void TLibraryTree::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        // The menu follows the node selected now; the press selects nothing.
+        if (QMenu *menu = MenuForSelection())
+            menu->popup(event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+void TLibraryTree::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // Only the platform's own expanding.
+    QTreeView::mouseDoubleClickEvent(event);
+}
+
+void TLibraryTree::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The mouse opens the menu on the press; only the keyboard comes here.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        if (QMenu *menu = MenuForSelection()) {
+            const QRect rect = visualRect(SelectedNode());
+            menu->popup(viewport()->mapToGlobal(rect.isValid() ? rect.center() : QPoint(0, 0)));
+        }
+    }
+    event->accept();
+}
+
+void TLibraryTree::drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const
+{
+    if (showLines_ && index.isValid()) {
+        painter->save();
+        QPen pen(palette().color(QPalette::Mid), 1, Qt::DotLine);
+        painter->setPen(pen);
+        const int middleY = rect.center().y();
+        const bool album = TLibraryTreeModel::IsAlbum(index);
+        const QModelIndex artist = album ? index.parent() : index;
+        const bool lastArtist = artist.row() == model_->rowCount() - 1;
+        const int rootX = rect.left() + TreeIndentation / 2;
+        if (album) {
+            // The artists' line passes by; the album's own line joins its sibling line.
+            if (!lastArtist)
+                painter->drawLine(rootX, rect.top(), rootX, rect.bottom());
+            const int x = rect.left() + TreeIndentation + TreeIndentation / 2;
+            const bool lastAlbum = index.row() == model_->rowCount(artist) - 1;
+            painter->drawLine(x, rect.top(), x, lastAlbum ? middleY : rect.bottom());
+            painter->drawLine(x, middleY, rect.right(), middleY);
+        } else {
+            painter->drawLine(rootX, artist.row() == 0 ? middleY : rect.top(), rootX, lastArtist ? middleY : rect.bottom());
+            painter->drawLine(rootX, middleY, rect.right(), middleY);
+        }
+        painter->restore();
+    }
+    QTreeView::drawBranches(painter, rect, index);
+}
