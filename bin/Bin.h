@@ -4,6 +4,9 @@
 // NUL-terminated narrow texts (UTF-8 here); window handles are native ids.
 
 #include <stdint.h>
+#ifndef __cplusplus
+#include <stdbool.h>
+#endif
 
 #if defined(BIN_BUILDING)
 #define BIN_EXPORT __attribute__((visibility("default")))

@@ -187,7 +187,7 @@ TEST(LinuxBackend, PropertiesGoToTheFileManagerAsAFileUri)
 TEST(LinuxBackend, PropertiesWithoutABusAreRefused)
 {
     QTemporaryDir dir;
-    QDBusConnection nowhere = QDBusConnection::connectToBus(dir.filePath(QStringLiteral("unix:path=/nonexistent/bus")),
+    QDBusConnection nowhere = QDBusConnection::connectToBus(QStringLiteral("unix:path=%1/no-bus").arg(dir.path()),
                                                             QStringLiteral("bin-test-nowhere"));
     EXPECT_FALSE(Bin::ShowItemProperties(nowhere, dir.path(), 3000));
     QDBusConnection::disconnectFromBus(QStringLiteral("bin-test-nowhere"));
