@@ -28,7 +28,7 @@ std::optional<TPlaylistEntry> ParsePlaylistKey(const QString &artist, const QStr
 
 const QString TPlaylistFile::Extension = QStringLiteral(".tnp");
 
-TPlaylistFile::TPlaylistFile(QString path) : path_(std::move(path)) {}
+TPlaylistFile::TPlaylistFile(QString path) : profile_(std::move(path)) {}
 
 QString TPlaylistFile::PathOf(const QString &playlistFolder, const QString &name)
 {
@@ -37,13 +37,13 @@ QString TPlaylistFile::PathOf(const QString &playlistFolder, const QString &name
 
 QStringList TPlaylistFile::ListSections() const
 {
-    return TProfileFile(path_).ReadSections();
+    return profile_.ReadSections();
 }
 
 QList<TPlaylistEntry> TPlaylistFile::ListEntries(const QString &artist) const
 {
     QList<TPlaylistEntry> entries;
-    for (const QString &key : TProfileFile(path_).ReadSectionKeys(artist)) {
+    for (const QString &key : profile_.ReadSectionKeys(artist)) {
         if (auto entry = ParsePlaylistKey(artist, key))
             entries.append(std::move(*entry));
     }
@@ -54,7 +54,7 @@ QList<TPlaylistEntry> TPlaylistFile::ListAllEntries() const
 {
     // Of two sections of one name only the first is read, so a repeated name
     // is listed once.
-    const TProfileFile file(path_);
+    const TProfileFile &file = profile_;
     QList<TPlaylistEntry> entries;
     QStringList seen;
     for (const QString &artist : file.ReadSections()) {
@@ -72,13 +72,13 @@ QList<TPlaylistEntry> TPlaylistFile::ListAllEntries() const
 void TPlaylistFile::AddEntry(const QString &artist, const QString &year, const QString &album,
                              const QString &folder, const QString &fileName)
 {
-    TProfileFile(path_).WriteString(artist, MakePlaylistKey(year, album, folder, fileName), QString());
+    profile_.WriteString(artist, MakePlaylistKey(year, album, folder, fileName), QString());
 }
 
 void TPlaylistFile::DeleteEntry(const QString &artist, const QString &year, const QString &album,
                                 const QString &folder, const QString &fileName)
 {
-    TProfileFile(path_).DeleteKey(artist, MakePlaylistKey(year, album, folder, fileName));
+    profile_.DeleteKey(artist, MakePlaylistKey(year, album, folder, fileName));
 }
 
 void TPlaylistFile::RemoveTrack(const QString &artist, const QString &year, const QString &album,
@@ -87,7 +87,7 @@ void TPlaylistFile::RemoveTrack(const QString &artist, const QString &year, cons
     // The section goes with its last entry. A section whose one entry is
     // another track (the list went stale) keeps it.
     const QString key = MakePlaylistKey(year, album, folder, fileName);
-    TProfileFile file(path_);
+    TProfileFile &file = profile_;
     const QStringList keys = file.ReadSectionKeys(artist);
     if (keys.isEmpty()
         || (keys.size() == 1 && keys.front().trimmed().compare(key.trimmed(), Qt::CaseInsensitive) == 0))
@@ -98,35 +98,35 @@ void TPlaylistFile::RemoveTrack(const QString &artist, const QString &year, cons
 
 void TPlaylistFile::EraseSection(const QString &artist)
 {
-    TProfileFile(path_).EraseSection(artist);
+    profile_.EraseSection(artist);
 }
 
 void TPlaylistFile::Clear()
 {
-    TProfileFile file(path_);
+    TProfileFile &file = profile_;
     for (const QString &section : file.ReadSections())
         file.EraseSection(section);
 }
 
 void TPlaylistFile::CreateEmpty()
 {
-    if (QFileInfo::exists(path_))
+    if (QFileInfo::exists(profile_.Path()))
         return;
     // A write creates the file; erasing the section again leaves it empty.
-    TProfileFile file(path_);
+    TProfileFile &file = profile_;
     file.WriteString(QStringLiteral("test"), QStringLiteral("test"), QStringLiteral("test"));
     file.EraseSection(QStringLiteral("test"));
 }
 
 bool TPlaylistFile::DeletePlaylist()
 {
-    return TProfileFile::DeleteFile(path_);
+    return TProfileFile::DeleteFile(profile_.Path());
 }
 
 std::optional<TPlaylistEntry> TPlaylistFile::FindPlaylistEntry(const QString &trackPath) const
 {
     std::optional<TPlaylistEntry> found;
-    const TProfileFile file(path_);
+    const TProfileFile &file = profile_;
     for (const QString &artist : file.ReadSections()) {
         for (const QString &key : file.ReadSectionKeys(artist)) {
             auto entry = ParsePlaylistKey(artist, key);

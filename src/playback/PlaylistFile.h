@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ProfileFile.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,7 +42,7 @@ public:
     // path separator).
     static QString PathOf(const QString &playlistFolder, const QString &name);
 
-    const QString &Path() const { return path_; }
+    const QString &Path() const { return profile_.Path(); }
 
     // Section names (artists) in file order.
     QStringList ListSections() const;
@@ -76,5 +78,5 @@ public:
     std::optional<TPlaylistEntry> FindPlaylistEntry(const QString &trackPath) const;
 
 private:
-    QString path_;
+    TProfileFile profile_;
 };

@@ -29,38 +29,38 @@ QString ReadText(const TProfileFile &file, const QString &key)
 
 const QString TAlbumFile::FileName = QStringLiteral("tonaris.tnv");
 
-TAlbumFile::TAlbumFile(QString folder) : folder_(std::move(folder)), path_(folder_ + FileName) {}
+TAlbumFile::TAlbumFile(QString folder) : folder_(std::move(folder)), profile_(folder_ + FileName) {}
 
 TAlbumSetup TAlbumFile::ReadSetup() const
 {
-    const TProfileFile file(path_);
+    const TProfileFile &file = profile_;
     return {ReadText(file, AlbumKey), ReadText(file, ArtistKey), ReadText(file, YearKey),
             ReadText(file, GenreKey)};
 }
 
 QString TAlbumFile::ReadAlbum() const
 {
-    return ReadText(TProfileFile(path_), AlbumKey);
+    return ReadText(profile_, AlbumKey);
 }
 
 QString TAlbumFile::ReadArtist() const
 {
-    return ReadText(TProfileFile(path_), ArtistKey);
+    return ReadText(profile_, ArtistKey);
 }
 
 QString TAlbumFile::ReadYear() const
 {
-    return ReadText(TProfileFile(path_), YearKey);
+    return ReadText(profile_, YearKey);
 }
 
 QString TAlbumFile::ReadGenre() const
 {
-    return ReadText(TProfileFile(path_), GenreKey);
+    return ReadText(profile_, GenreKey);
 }
 
 void TAlbumFile::WriteSetup(const TAlbumSetup &setup)
 {
-    TProfileFile file(path_);
+    TProfileFile &file = profile_;
     file.WriteString(SetupSection, AlbumKey, EncodeProfileValue(setup.Album));
     file.WriteString(SetupSection, ArtistKey, EncodeProfileValue(setup.Artist));
     file.WriteString(SetupSection, YearKey, EncodeProfileValue(setup.Year));
@@ -69,7 +69,7 @@ void TAlbumFile::WriteSetup(const TAlbumSetup &setup)
 
 void TAlbumFile::WriteSetupKey(const QString &key, const QString &value)
 {
-    TProfileFile(path_).WriteString(EditedSetupSection, key, EncodeProfileValue(value));
+    profile_.WriteString(EditedSetupSection, key, EncodeProfileValue(value));
 }
 
 void TAlbumFile::WriteAlbum(const QString &album)
@@ -94,12 +94,12 @@ void TAlbumFile::WriteGenre(const QString &genre)
 
 int32_t TAlbumFile::ReadPlayCount() const
 {
-    return TProfileFile(path_).ReadInteger(SetupSection, PlayCountKey, 0);
+    return profile_.ReadInteger(SetupSection, PlayCountKey, 0);
 }
 
 void TAlbumFile::RaisePlayCount()
 {
-    TProfileFile file(path_);
+    TProfileFile &file = profile_;
     const int64_t count = file.ReadInteger(SetupSection, PlayCountKey, 0);
     // No upper bound: the count goes on as decimal text past the 32-bit range.
     file.WriteString(SetupSection, PlayCountKey, QString::number(count + 1));
@@ -123,24 +123,24 @@ QString TAlbumFile::ArtistPlayCountText(const TLibraryIndex &index, const QStrin
 
 int32_t TAlbumFile::ReadRanking(const QString &trackFile) const
 {
-    return TProfileFile(path_).ReadInteger(RankingSection,
+    return profile_.ReadInteger(RankingSection,
                                            EncodeKeyField(trackFile, TKeyFieldPlace::WholeKey), 0);
 }
 
 void TAlbumFile::WriteRanking(const QString &trackFile, int32_t ranking)
 {
-    TProfileFile(path_).WriteInteger(RankingSection, EncodeKeyField(trackFile, TKeyFieldPlace::WholeKey),
+    profile_.WriteInteger(RankingSection, EncodeKeyField(trackFile, TKeyFieldPlace::WholeKey),
                                      ranking);
 }
 
 void TAlbumFile::DeleteRanking(const QString &trackFile)
 {
-    TProfileFile(path_).DeleteKey(RankingSection, EncodeKeyField(trackFile, TKeyFieldPlace::WholeKey));
+    profile_.DeleteKey(RankingSection, EncodeKeyField(trackFile, TKeyFieldPlace::WholeKey));
 }
 
 QList<TStoredRanking> TAlbumFile::ListRankings() const
 {
-    const TProfileFile file(path_);
+    const TProfileFile &file = profile_;
     QList<TStoredRanking> rankings;
     for (const QString &key : file.ReadSectionKeys(RankingSection))
         rankings.append({DecodeKeyField(key), file.ReadInteger(RankingSection, key, 0)});
@@ -149,7 +149,7 @@ QList<TStoredRanking> TAlbumFile::ListRankings() const
 
 void TAlbumFile::PruneRankings()
 {
-    TProfileFile file(path_);
+    TProfileFile &file = profile_;
     for (const QString &key : file.ReadSectionKeys(RankingSection)) {
         if (!QFileInfo(folder_ + DecodeKeyField(key)).isFile())
             file.DeleteKey(RankingSection, key);
@@ -158,5 +158,5 @@ void TAlbumFile::PruneRankings()
 
 void TAlbumFile::EraseStatistics()
 {
-    TProfileFile(path_).EraseSection(StatisticsSection);
+    profile_.EraseSection(StatisticsSection);
 }

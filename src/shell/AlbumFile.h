@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ProfileFile.h"
+
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -37,7 +39,7 @@ public:
     explicit TAlbumFile(QString folder);
 
     const QString &Folder() const { return folder_; }
-    const QString &Path() const { return path_; }
+    const QString &Path() const { return profile_.Path(); }
 
     // --- Section setup -----------------------------------------------------
 
@@ -92,5 +94,5 @@ private:
     void WriteSetupKey(const QString &key, const QString &value);
 
     QString folder_;
-    QString path_;
+    TProfileFile profile_;
 };

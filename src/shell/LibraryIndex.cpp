@@ -119,10 +119,10 @@ QString EncodeKeyField(const QString &text, TKeyFieldPlace place)
     return NeedsEncoding(text, place) ? Encode(text) : text;
 }
 
-QString DecodeKeyField(const QString &field)
+QString DecodeKeyField(QStringView field)
 {
     if (!field.startsWith(EncodedMarker))
-        return field;
+        return field.toString();
     QString out;
     out.reserve(field.size());
     for (qsizetype i = EncodedMarker.size(); i < field.size(); ++i) {
@@ -177,24 +177,35 @@ QString MakeEntryKey(const QString &year, const QString &album, const QString &f
 namespace {
 
 // The lines of the text once every separator is a line break: CR LF, CR and
-// LF each end a line, and a final line break starts no further line.
-QStringList FieldsOf(const QString &text, QChar separator)
+// LF each end a line, and a final line break starts no further line. At most
+// `limit` fields are returned; *count (when given) receives how many there are.
+QList<QStringView> FieldsOf(QStringView text, QChar separator, qsizetype limit = -1, int *count = nullptr)
 {
-    QString lines = text;
-    lines.replace(separator, u'\n');
-    QStringList fields;
+    QList<QStringView> fields;
+    fields.reserve(limit > 0 ? limit : 4);
+    int found = 0;
     qsizetype start = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QChar c = lines.at(i);
-        if (c != u'\r' && c != u'\n')
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool isBreak = c == separator || c == u'\r' || c == u'\n';
+        if (!isBreak)
             continue;
-        fields.append(lines.mid(start, i - start));
-        if (c == u'\r' && i + 1 < lines.size() && lines.at(i + 1) == u'\n')
+        if (limit < 0 || fields.size() < limit)
+            fields.append(text.mid(start, i - start));
+        ++found;
+        // A CR that ends a line together with the LF (or separator) after it.
+        if (c == u'\r' && c != separator && i + 1 < text.size()
+            && (text.at(i + 1) == u'\n' || text.at(i + 1) == separator))
             ++i;
         start = i + 1;
     }
-    if (start < lines.size())
-        fields.append(lines.mid(start));
+    if (start < text.size()) {
+        if (limit < 0 || fields.size() < limit)
+            fields.append(text.mid(start));
+        ++found;
+    }
+    if (count)
+        *count = found;
     return fields;
 }
 
@@ -202,10 +213,10 @@ QStringList FieldsOf(const QString &text, QChar separator)
 
 QString SplitField(const QString &text, int n, QChar separator)
 {
-    const QStringList fields = FieldsOf(text, separator);
+    const QList<QStringView> fields = FieldsOf(text, separator);
     if (n < 1 || n > fields.size())
         throw TError(QStringLiteral("List index out of bounds (%1)").arg(n - 1));
-    return fields.at(n - 1);
+    return fields.at(n - 1).toString();
 }
 
 int CountFields(const QString &text, QChar separator)
@@ -215,7 +226,7 @@ int CountFields(const QString &text, QChar separator)
 
 std::optional<TIndexEntry> ParseEntryKey(const QString &key)
 {
-    const QStringList fields = FieldsOf(key, u'*');
+    const QList<QStringView> fields = FieldsOf(key, u'*', 3);
     if (fields.size() < 3)
         return std::nullopt;
     return TIndexEntry{DecodeKeyField(fields.at(0)), DecodeKeyField(fields.at(1)),
@@ -229,26 +240,26 @@ QString AlbumNodeText(const QString &year, const QString &album)
 
 // ---------------------------------------------------------------------------
 
-TLibraryIndex::TLibraryIndex(QString path) : path_(std::move(path)) {}
+TLibraryIndex::TLibraryIndex(QString path) : profile_(std::move(path)) {}
 
 QStringList TLibraryIndex::ListArtists() const
 {
-    return TProfileFile(path_).ReadSections();
+    return profile_.ReadSections();
 }
 
 bool TLibraryIndex::ArtistExists(const QString &artist) const
 {
-    return TProfileFile(path_).SectionExists(artist);
+    return profile_.SectionExists(artist);
 }
 
 QStringList TLibraryIndex::ListEntries(const QString &artist) const
 {
-    return TProfileFile(path_).ReadSectionKeys(artist);
+    return profile_.ReadSectionKeys(artist);
 }
 
 QStringList TLibraryIndex::ListEntryLines(const QString &artist) const
 {
-    return TProfileFile(path_).ReadSectionLines(artist);
+    return profile_.ReadSectionLines(artist);
 }
 
 QList<TIndexEntry> TLibraryIndex::ListAlbums(const QString &artist) const
@@ -266,23 +277,23 @@ QList<TIndexEntry> TLibraryIndex::ListAlbums(const QString &artist) const
 void TLibraryIndex::AddEntry(const QString &artist, const QString &year, const QString &album,
                              const QString &folder)
 {
-    TProfileFile(path_).WriteString(artist, MakeEntryKey(year, album, folder), QString());
+    profile_.WriteString(artist, MakeEntryKey(year, album, folder), QString());
 }
 
 void TLibraryIndex::RemoveEntry(const QString &artist, const QString &year, const QString &album,
                                 const QString &folder)
 {
-    TProfileFile(path_).DeleteKey(artist, MakeEntryKey(year, album, folder));
+    profile_.DeleteKey(artist, MakeEntryKey(year, album, folder));
 }
 
 void TLibraryIndex::RemoveArtist(const QString &artist)
 {
-    TProfileFile(path_).EraseSection(artist);
+    profile_.EraseSection(artist);
 }
 
 void TLibraryIndex::DeleteIndex()
 {
-    TProfileFile::DeleteFile(path_);
+    TProfileFile::DeleteFile(profile_.Path());
 }
 
 int TLibraryIndex::CountArtists() const
@@ -349,7 +360,7 @@ QList<TIndexEntry> TLibraryIndex::RenameArtist(const QString &oldArtist, const Q
     const QStringList keys = ListEntries(oldArtist);
     RemoveArtist(oldArtist);
     QList<TIndexEntry> moved;
-    TProfileFile file(path_);
+    TProfileFile &file = profile_;
     for (const QString &key : keys) {
         if (auto entry = ParseEntryKey(key)) {
             AddEntry(newArtist, entry->Year, entry->Album, entry->Folder);
@@ -390,7 +401,7 @@ bool TLibraryIndex::DropStaleEntries(const QString &artist, const QList<TIndexEn
 {
     if (!ArtistExists(artist))
         return false;
-    TProfileFile file(path_);
+    TProfileFile &file = profile_;
     for (const TIndexEntry &entry : stale)
         file.DeleteKey(artist, entry.Key.isEmpty() ? MakeEntryKey(entry.Year, entry.Album, entry.Folder)
                                                    : entry.Key);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ProfileFile.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -33,7 +35,7 @@ enum class TKeyFieldPlace {
     WholeKey,   // a key on its own: the file name of a track ranking
 };
 QString EncodeKeyField(const QString &text, TKeyFieldPlace place);
-QString DecodeKeyField(const QString &field);
+QString DecodeKeyField(QStringView field);
 
 // A value as it must be written so that a read gives it back: text the line
 // format cannot hold is encoded as a key field is, and a value that begins or
@@ -82,7 +84,7 @@ class TLibraryIndex {
 public:
     explicit TLibraryIndex(QString path);
 
-    const QString &Path() const { return path_; }
+    const QString &Path() const { return profile_.Path(); }
 
     // All section names in file order; empty when the file is missing.
     QStringList ListArtists() const;
@@ -160,5 +162,5 @@ private:
     // letter case) and no other entry.
     bool HoldsOnly(const QString &artist, const QString &key) const;
 
-    QString path_;
+    TProfileFile profile_;
 };
