@@ -85,11 +85,12 @@ void PlayHideAnimation(QWidget *widget, int durationMs, uint32_t flags)
     const QRect geometry = widget->geometry();
     const QSize minimumSize = widget->minimumSize();
     const qreal opacity = widget->windowOpacity();
+    const bool fade = flags & Bin::AnimateBlend;
 
     auto *animation = new QPropertyAnimation(widget);
     animation->setTargetObject(widget);
     animation->setDuration(durationMs);
-    if (flags & Bin::AnimateBlend) {
+    if (fade) {
         animation->setPropertyName("windowOpacity");
         animation->setStartValue(opacity);
         animation->setEndValue(0.0);
@@ -112,9 +113,12 @@ void PlayHideAnimation(QWidget *widget, int durationMs, uint32_t flags)
 
     // Hidden, then put back as it was, so that a later show looks normal.
     widget->hide();
-    widget->setGeometry(geometry);
-    RestoreMinimumSize(widget, minimumSize);
-    widget->setWindowOpacity(opacity);
+    if (fade) {
+        widget->setWindowOpacity(opacity);
+    } else {
+        widget->setGeometry(geometry);
+        RestoreMinimumSize(widget, minimumSize);
+    }
 }
 
 } // namespace
