@@ -7,10 +7,17 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sys/stat.h>
 
 using TestSupport::ReadBytes;
 using TestSupport::WriteBytes;
+
+// Failures show file contents as text.
+static void PrintTo(const QByteArray &bytes, std::ostream *out)
+{
+    *out << "\n" << bytes.toStdString();
+}
 
 namespace {
 
