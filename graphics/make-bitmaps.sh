@@ -39,7 +39,7 @@ table=$(cat <<'EOF'
 11|apps/system-users|apps/accessories-text-editor
 12|apps/preferences-desktop-multimedia|
 13|actions/edit-delete|
-14|devices/drive-optical|
+14|devices/media-cdrom|devices/media-optical
 15|mimetypes/text-x-generic|mimetypes/audio-x-generic
 16|actions/edit-copy|
 17|actions/list-add|

@@ -1,0 +1,42 @@
+// The program's entry: one running copy, the splash while the main window
+// is made, then the event loop.
+#include "platform/SingleInstance.h"
+#include "shell/MainForm.h"
+#include "shell/Splash.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tonaris"));
+
+    // The windows are laid out for Tahoma 8 pt; Debian's fonts-wine carries
+    // a free Tahoma, which fontconfig does not list by itself. Its bold face
+    // renders like the regular one here, so bold is drawn from the regular.
+    const QString tahoma = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
+    if (QFile::exists(tahoma))
+        QFontDatabase::addApplicationFont(tahoma);
+    QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
+
+    // A second copy asks the running one to come forward and ends here,
+    // before it shows anything or touches any file.
+    TSingleInstance instance;
+    if (!instance.Acquire())
+        return 0;
+
+    auto *splash = new TSplash;
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+
+    TMainFormSetup setup;
+    setup.Splash = splash;
+    TMainForm mainForm(setup);
+    QObject::connect(&instance, &TSingleInstance::RaiseRequested, &mainForm, &TMainForm::RestoreAndRaise);
+    mainForm.show();
+    return QApplication::exec();
+}
