@@ -1,0 +1,220 @@
+#include "library/AlbumImport.h"
+
+#include "library/FolderWalk.h"
+#include "library/LibraryCleanup.h"
+#include "shell/AlbumFile.h"
+#include "shell/AudioLibrary.h"
+#include "shell/BrowserHost.h"
+#include "shell/LibraryIndex.h"
+#include "shell/MarlowInfo.h"
+
+#include <QtMath>
+
+#include <exception>
+
+TAlbumImport::TAlbumImport(TBrowserHost &host, TLibraryViews &views, TAlbumParametersDialog &dialog,
+                           TLibraryCleanup &cleanup)
+    : host_(host), views_(views), dialog_(dialog), cleanup_(cleanup)
+{
+    trayTimer_.setSingleShot(true);
+    trayTimer_.setInterval(5500);
+    QObject::connect(&trayTimer_, &QTimer::timeout, [this] { TrayTimerFired(); });
+}
+
+QStringList TAlbumImport::SplitFolderPath(const QString &folder)
+{
+    QStringList parts;
+    QString normalized = folder;
+    normalized.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    for (const QString &part : normalized.split(QLatin1Char('/'))) {
+        const QString trimmed = part.trimmed();
+        if (!trimmed.isEmpty())
+            parts.append(trimmed);
+    }
+    return parts;
+}
+
+QString TAlbumImport::BalloonText(int artists, int albums)
+{
+    return QStringLiteral("W obecnej chwili w bibliotece programu skatalogowanych jest:\rwykonawców: ")
+           + QString::number(artists) + QStringLiteral(", albumów: ") + QString::number(albums)
+           + QStringLiteral(".");
+}
+
+QString TAlbumImport::CountingStatusText()
+{
+    return QStringLiteral("Sprawdzanie struktury podanego katalogu...");
+}
+
+void TAlbumImport::ResetProgress()
+{
+    TMarlowInfo &info = host_.Info();
+    info.Temp.ProgressPosition = 0.0;
+    info.Temp.ProgressStep = 0.0;
+    host_.SetProgress(0);
+}
+
+void TAlbumImport::Scan(const TImportOptions &options)
+{
+    TMarlowInfo &info = host_.Info();
+    options_ = options;
+
+    // The import window is hidden now, so nothing modal holds the main
+    // window: the busy state keeps other commands out until the end.
+    views_.ResetAlbumTotals();
+    host_.ShowStatusBarTemporarily(true);
+    host_.SetBusy(true);
+
+    std::exception_ptr error;
+    try {
+        if (options.RemoveLibrary)
+            cleanup_.DeleteLibrary();
+        if (options.VerifyLibrary) {
+            cleanup_.VerifyLibrary(TVerifyMode::Locations);
+            host_.SetBusy(true);
+            ResetProgress();
+        }
+
+        host_.ShowProgress(true);
+        host_.SetStatusText(CountingStatusText());
+        host_.ProcessEvents();
+
+        folderCount_ = 0;
+        info.Temp.SearchAlbum.LastAlbumFolder.clear();
+        const TFolderWalk walk{TFileMasks(options.Masks)};
+
+        walk.Walk(options.Root, [this](const QString &) {
+            ++folderCount_;
+            return true;
+        });
+
+        info.Temp.ProgressStep = folderCount_ > 0 ? 100.0 / folderCount_ : 0.0;
+
+        walk.Walk(
+            options.Root,
+            [this, &info](const QString &folder) {
+                info.Temp.ProgressPosition += info.Temp.ProgressStep;
+                host_.SetProgress(qRound(info.Temp.ProgressPosition));
+                host_.SetStatusText(folder);
+                host_.ProcessEvents();
+                return true;
+            },
+            [this](const QString &fileName, const QString &folder) { return HandleFile(fileName, folder); });
+    } catch (...) {
+        error = std::current_exception();
+    }
+
+    try {
+        Finish();
+    } catch (...) {
+        if (!error)
+            error = std::current_exception();
+    }
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void TAlbumImport::Finish()
+{
+    TMarlowInfo &info = host_.Info();
+    host_.ShowProgress(false);
+    host_.ShowStatusBarTemporarily(false);
+    host_.SetBusy(false);
+    views_.ResetViews(true, true);
+    if (info.Settings.Options.ShowBallonHint) {
+        const TLibraryIndex index(info.Path.LibraryIndexPath);
+        views_.SetTrayIconActive(true);
+        views_.ShowTrayBalloon(QStringLiteral("Tonaris"), BalloonText(index.CountArtists(), index.CountAlbums()),
+                               1000);
+        trayTimer_.start();
+    }
+}
+
+void TAlbumImport::TrayTimerFired()
+{
+    trayTimer_.stop();
+    views_.SetTrayIconActive(false);
+    if (host_.Info().Settings.Options.Tray != 0)
+        views_.SetTrayIconActive(true);
+}
+
+bool TAlbumImport::HandleFile(const QString &fileName, const QString &folder)
+{
+    TSearchAlbum &candidate = host_.Info().Temp.SearchAlbum;
+    if (folder == candidate.LastAlbumFolder)
+        return true;
+
+    flags_.SkipAlbum = false;
+    flags_.StopScan = true;
+    candidate.Artist.clear();
+    candidate.Album.clear();
+    candidate.Year.clear();
+    dialog_.ClearParametersPage();
+
+    const TAlbumSetup setup = TAlbumFile(folder).ReadSetup();
+    candidate.Artist = setup.Artist;
+    candidate.Album = setup.Album;
+    candidate.Year = setup.Year;
+    candidate.Genre = setup.Genre;
+
+    if ((candidate.Artist.isEmpty() || candidate.Album.isEmpty()) && options_.ReadTags) {
+        TAudioLibrary &audio = host_.AudioLibrary();
+        const QString path = folder + fileName;
+        const QString format = FormatKey(fileName);
+        candidate.Artist = audio.DllReadArtist(path, format);
+        candidate.Album = audio.DllReadAlbum(path, format);
+        candidate.Year = audio.DllReadYear(path, format);
+        candidate.Genre = audio.DllReadGenre(path, format);
+        if ((!candidate.Artist.isEmpty() || !candidate.Album.isEmpty()) && !CheckDuplicates())
+            return false;
+    }
+
+    if (!flags_.SkipAlbum) {
+        if (!candidate.Artist.isEmpty() && !candidate.Album.isEmpty()) {
+            flags_.StopScan = false;
+        } else {
+            dialog_.ShowParametersPage(folder, SplitFolderPath(folder), candidate, flags_);
+            if (flags_.StopScan)
+                return false;
+            if (!flags_.SkipAlbum && !CheckDuplicates())
+                return false;
+        }
+    }
+
+    if (!flags_.SkipAlbum)
+        WriteAlbum(folder);
+    candidate.LastAlbumFolder = folder;
+    return true;
+}
+
+bool TAlbumImport::CheckDuplicates()
+{
+    TMarlowInfo &info = host_.Info();
+    TSearchAlbum &candidate = info.Temp.SearchAlbum;
+    const QList<TIndexEntry> entries = TLibraryIndex(info.Path.LibraryIndexPath).ListAlbums(candidate.Artist);
+    for (const TIndexEntry &entry : entries) {
+        dialog_.FillDuplicatePage(candidate);
+        // Year followed by title, letter case significant; the user's answer
+        // is compared again with the same entry.
+        while (entry.Year + entry.Album == candidate.Year + candidate.Album) {
+            dialog_.ShowDuplicatePage(candidate, flags_);
+            if (flags_.StopScan)
+                return false;
+            if (flags_.SkipAlbum)
+                return true;
+        }
+    }
+    return true;
+}
+
+void TAlbumImport::WriteAlbum(const QString &folder)
+{
+    const TSearchAlbum &candidate = host_.Info().Temp.SearchAlbum;
+    TAlbumFile(folder).WriteSetup({candidate.Album, candidate.Artist, candidate.Year, candidate.Genre});
+    TLibraryIndex(host_.Info().Path.LibraryIndexPath)
+        .CatalogueAlbum(candidate.Artist, candidate.Year, candidate.Album, folder);
+    // The description file is meant to be hidden. The file systems the
+    // program meets here (ext4, btrfs, xfs, tmpfs) have no hidden attribute,
+    // and hiding by a leading "." is not open to a file whose name is fixed,
+    // so there is nothing to set.
+}

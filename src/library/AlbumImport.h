@@ -1,0 +1,80 @@
+#pragma once
+
+#include "library/ImportDialogs.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+class TBrowserHost;
+class TLibraryCleanup;
+
+// What the import window hands to a scan.
+struct TImportOptions {
+    QString Root;               // BrowseEdit
+    QStringList Masks;          // "*.mp3" ... of the checked type boxes
+    bool ReadTags = true;       // CheckBoxID3
+    bool VerifyLibrary = true;  // CheckBoxClear
+    bool RemoveLibrary = false; // CheckBoxRemove
+};
+
+// The album import by folder scan: walks the tree below the root, makes
+// every folder that directly holds a matching file one album, decides its
+// artist, title, year and genre (album description file, then the tags of
+// the folder's first file, then the user) and catalogues it in the folder's
+// description file and in the library index.
+//
+// The candidate album is Info().Temp.SearchAlbum. The user is asked through
+// TAlbumParametersDialog; everything else goes through the host.
+class TAlbumImport {
+public:
+    TAlbumImport(TBrowserHost &host, TLibraryViews &views, TAlbumParametersDialog &dialog,
+                 TLibraryCleanup &cleanup);
+
+    // The scan from the reset of the progress to the finishing steps (the
+    // import window hides itself before and closes itself after). The
+    // finishing steps run also after a stop and after an error, which is then
+    // passed on (a write that cannot be done: "Unable to write to ...").
+    void Scan(const TImportOptions &options);
+
+    // The album handling for one file reported by the walk; false when the
+    // scan is to stop.
+    bool HandleFile(const QString &fileName, const QString &folder);
+    // The duplicate check of the candidate; false when the scan is to stop.
+    bool CheckDuplicates();
+    // Writes the candidate into folder's description file and the index.
+    void WriteAlbum(const QString &folder);
+
+    // The parts of a folder path for the parameters page's list: split at
+    // each separator, each part trimmed, empty parts left out.
+    static QStringList SplitFolderPath(const QString &folder);
+    // The balloon text after a scan.
+    static QString BalloonText(int artists, int albums);
+    // The status text while the tree is counted.
+    static QString CountingStatusText();
+
+    const TScanFlags &Flags() const { return flags_; }
+    TScanFlags &Flags() { return flags_; }
+    int FolderCount() const { return folderCount_; }
+    const TImportOptions &Options() const { return options_; }
+    void SetOptions(const TImportOptions &options) { options_ = options; }
+
+    // The one-shot timer started with the balloon (5500 ms); when it fires
+    // the tray icon is deactivated and, with the setting Tray not 0,
+    // activated again.
+    QTimer &TrayTimer() { return trayTimer_; }
+    void TrayTimerFired();
+
+private:
+    void ResetProgress();
+    void Finish();
+
+    TBrowserHost &host_;
+    TLibraryViews &views_;
+    TAlbumParametersDialog &dialog_;
+    TLibraryCleanup &cleanup_;
+    TImportOptions options_;
+    TScanFlags flags_;
+    int folderCount_ = 0;
+    QTimer trayTimer_;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// File-name masks with the wildcards "*" (any run of characters) and "?"
+// (one character), letter case ignored; "*.mp3" matches "Intro.MP3".
+class TFileMasks {
+public:
+    TFileMasks() = default;
+    explicit TFileMasks(const QStringList &masks);
+
+    bool IsEmpty() const { return masks_.isEmpty(); }
+    bool Matches(QStringView fileName) const;
+
+    // One mask against one name.
+    static bool MatchMask(QStringView fileName, QStringView mask);
+
+private:
+    QStringList masks_; // case-folded
+};
+
+// The breadth-first walk of a folder tree that the album import runs twice
+// (counting pass and import pass).
+//
+// The root's entries are listed first; every subfolder met is appended to a
+// queue and the queue is worked off in order. On entering a folder the walk
+// reports the folder (path with a trailing "/"), then every regular file of
+// that folder whose name matches one of the masks (name, folder), so all
+// matching files of one folder come together, before any file of another
+// folder. Hidden files and folders take part.
+//
+// The entries of a folder are taken in name order, letter case ignored (the
+// order an NTFS folder lists them in), so "the first file of a folder" is the
+// same file on every file system and in every run.
+//
+// The walk never fails and never hangs on the disk it meets:
+// - a folder that cannot be listed (no permission, gone meanwhile) is passed
+//   over without a report;
+// - only regular files are reported (a named pipe called "x.mp3" would block
+//   the first reader);
+// - a symbolic link to a folder is followed only when it leads out of the
+//   walk: a link whose target is the root, a folder below the root, or a
+//   folder above the link itself is not followed, and no folder (by device
+//   and inode) is entered twice, so link cycles and bind-mount loops end;
+// - it keeps a queue, not a call stack, so depth costs nothing.
+class TFolderWalk {
+public:
+    // Return false to stop the walk.
+    using FolderHandler = std::function<bool(const QString &folder)>;
+    using FileHandler = std::function<bool(const QString &fileName, const QString &folder)>;
+
+    explicit TFolderWalk(TFileMasks masks = {});
+
+    // Walks the tree below root (a folder path, with or without trailing
+    // "/"). onFile may be empty: then files are not looked at at all (the
+    // counting pass). Returns false when a handler stopped the walk.
+    bool Walk(const QString &root, const FolderHandler &onFolder, const FileHandler &onFile = {}) const;
+
+    // The root as the walk reports it: cleaned, absolute, with trailing "/".
+    static QString NormalizeRoot(const QString &root);
+
+private:
+    TFileMasks masks_;
+};

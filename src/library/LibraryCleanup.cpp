@@ -1,0 +1,165 @@
+#include "library/LibraryCleanup.h"
+
+#include "library/ImportDialogs.h"
+#include "platform/Registry.h"
+#include "shell/AlbumFile.h"
+#include "shell/BrowserHost.h"
+#include "shell/LibraryIndex.h"
+#include "shell/MarlowInfo.h"
+
+#include <QFileInfo>
+#include <QList>
+#include <QThread>
+#include <QtMath>
+
+#include <utility>
+
+namespace {
+
+// Runs the given action when the scope ends, also by an exception.
+template <typename F>
+class TFinally {
+public:
+    explicit TFinally(F action) : action_(std::move(action)) {}
+    ~TFinally() { action_(); }
+    TFinally(const TFinally &) = delete;
+    TFinally &operator=(const TFinally &) = delete;
+
+private:
+    F action_;
+};
+
+bool FolderExists(const QString &folder)
+{
+    return !folder.isEmpty() && QFileInfo(folder).isDir();
+}
+
+} // namespace
+
+const QString TLibraryCleanup::StatisticsKey = QStringLiteral("Software\\quillforge\\Tonaris\\Statistics");
+
+TLibraryCleanup::TLibraryCleanup(TBrowserHost &host, TLibraryViews &views, TQuestion &question,
+                                 TRegistry &registry)
+    : host_(host), views_(views), question_(question), registry_(registry)
+{
+}
+
+QString TLibraryCleanup::DeleteLibraryQuestion()
+{
+    return QStringLiteral("Czy na pewno mam usunąć bibliotekę utworów programu Tonaris?");
+}
+
+QString TLibraryCleanup::RemoveArtistQuestion(const QString &artist)
+{
+    return QStringLiteral("Czy na pewno mam usunąć wykonawcę \"") + artist + QStringLiteral("\" z biblioteki?");
+}
+
+QString TLibraryCleanup::RemoveAlbumQuestion(const QString &album)
+{
+    return QStringLiteral("Czy na pewno mam usunąć album \"") + album + QStringLiteral("\" z biblioteki?");
+}
+
+void TLibraryCleanup::VerifyLibrary(TVerifyMode mode)
+{
+    TMarlowInfo &info = host_.Info();
+
+    host_.SetBusy(true);
+    const QString rememberedStatus = views_.StatusText();
+    TFinally restore([&] {
+        host_.SetStatusText(rememberedStatus);
+        host_.ShowProgress(false);
+        host_.SetBusy(false);
+    });
+    info.Temp.ProgressPosition = 0.0;
+    info.Temp.ProgressStep = 0.0;
+    host_.SetProgress(0);
+    host_.SetStatusText(mode == TVerifyMode::Locations ? QStringLiteral("Trwa sprawdzanie lokalizacji...")
+                                                       : QStringLiteral("Trwa usuwanie statystyk..."));
+
+    TLibraryIndex index(info.Path.LibraryIndexPath);
+    const QStringList artists = index.ListArtists();
+    host_.ShowProgress(true);
+    if (!artists.isEmpty())
+        info.Temp.ProgressStep = 100.0 / artists.size();
+
+    for (const QString &artist : artists) {
+        info.Temp.ProgressPosition += info.Temp.ProgressStep;
+        host_.SetProgress(qRound(info.Temp.ProgressPosition));
+        host_.ProcessEvents();
+
+        QList<TIndexEntry> stale;
+        try {
+            for (const TIndexEntry &entry : index.ListAlbums(artist)) {
+                if (!FolderExists(entry.Folder)) {
+                    stale.append(entry);
+                    continue;
+                }
+                TAlbumFile albumFile(entry.Folder);
+                if (mode == TVerifyMode::Statistics) {
+                    albumFile.EraseStatistics();
+                } else {
+                    const TAlbumSetup setup = albumFile.ReadSetup();
+                    if (setup.Artist.isEmpty() || setup.Album.isEmpty())
+                        stale.append(entry);
+                }
+            }
+        } catch (...) {
+            // Entries found stale before a failing erase still go.
+            try {
+                index.DropStaleEntries(artist, stale);
+            } catch (...) {
+            }
+            throw;
+        }
+        index.DropStaleEntries(artist, stale);
+    }
+
+    host_.SetProgress(100);
+    if (FinalPauseMs > 0)
+        QThread::msleep(static_cast<unsigned long>(FinalPauseMs));
+}
+
+void TLibraryCleanup::RemoveStaleEntries()
+{
+    VerifyLibrary(TVerifyMode::Locations);
+    views_.ResetViews(true, true);
+}
+
+void TLibraryCleanup::RemoveStatistics()
+{
+    VerifyLibrary(TVerifyMode::Statistics);
+}
+
+bool TLibraryCleanup::DeleteLibrary()
+{
+    if (!question_.AskYesNo(DeleteLibraryQuestion()))
+        return false;
+    TLibraryIndex(host_.Info().Path.LibraryIndexPath).DeleteLibrary();
+    views_.ShowStartPage();
+    registry_.CreateKey(TRegistryRoot::CurrentUser, StatisticsKey);
+    registry_.DeleteValue(TRegistryRoot::CurrentUser, StatisticsKey, QStringLiteral("Default"));
+    views_.ResetViews(true, true);
+    return true;
+}
+
+bool TLibraryCleanup::RemoveFromLibrary(int level, const QString &nodeText)
+{
+    TMarlowInfo &info = host_.Info();
+    TLibraryIndex index(info.Path.LibraryIndexPath);
+    if (level == 0) {
+        if (!question_.AskYesNo(RemoveArtistQuestion(nodeText)))
+            return false;
+        index.RemoveArtistFromLibrary(nodeText);
+        views_.DeleteSelectedNode(false);
+        return true;
+    }
+    if (level == 1) {
+        if (!question_.AskYesNo(RemoveAlbumQuestion(info.Album.CurrentAlbum)))
+            return false;
+        const bool artistRemoved = index.RemoveAlbum(info.Album.CurrentArtist, info.Album.CurrentYear,
+                                                     info.Album.CurrentAlbum, info.Path.CurrentFolder);
+        views_.DeleteSelectedNode(artistRemoved);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,686 @@
+#include "library/ImportFakes.h"
+
+#include "library/AlbumImport.h"
+#include "library/FolderWalk.h"
+#include "library/LibraryCleanup.h"
+#include "platform/Error.h"
+#include "platform/HiveRegistry.h"
+#include "shell/AlbumFile.h"
+#include "shell/LibraryIndex.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace ImportTest;
+using TestSupport::ReadBytes;
+using TestSupport::WriteBytes;
+
+// ===========================================================================
+// The folder walk
+// ===========================================================================
+
+namespace {
+
+// The walk's reports as lines: "D <folder>" and "F <folder><file>", relative
+// to the root.
+QStringList WalkReports(const QString &root, const QStringList &masks, bool files = true,
+                        const TFolderWalk::FolderHandler &extra = {})
+{
+    const QString base = TFolderWalk::NormalizeRoot(root);
+    QStringList reports;
+    const auto relative = [&](const QString &folder) { return folder.mid(base.size()); };
+    TFolderWalk walk{TFileMasks(masks)};
+    TFolderWalk::FileHandler onFile;
+    if (files)
+        onFile = [&](const QString &name, const QString &folder) {
+            reports << QStringLiteral("F ") + relative(folder) + name;
+            return true;
+        };
+    walk.Walk(
+        root,
+        [&](const QString &folder) {
+            reports << QStringLiteral("D ") + relative(folder);
+            return extra ? extra(folder) : true;
+        },
+        onFile);
+    return reports;
+}
+
+void Touch(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    WriteBytes(path, "x");
+}
+
+} // namespace
+
+TEST(FolderWalkTest, MasksIgnoreLetterCaseAndTakeWildcardsLiterallyOtherwise)
+{
+    const struct {
+        const char *Name;
+        const char *Mask;
+        bool Matches;
+    } cases[] = {
+        {"01 - Intro.mp3", "*.mp3", true},   {"01 - INTRO.MP3", "*.mp3", true},
+        {"a.Mp+", "*.mp+", true},            {"a.mpp", "*.mp+", false},
+        {"a.mp3.part", "*.mp3", false},      {"mp3", "*.mp3", false},
+        {".mp3", "*.mp3", true},             {"ŁĄKA.FLAC", "*.flac", true},
+        {"żółw.ogg", "*.OGG", true},         {"a.ogg", "?.ogg", true},
+        {"ab.ogg", "?.ogg", false},          {"a.b.c.ape", "*.*.ape", true},
+        {"track.wav", "*.wa", false},        {"x", "*", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TFileMasks::MatchMask(QString::fromUtf8(c.Name), QString::fromUtf8(c.Mask)), c.Matches)
+            << c.Name << " " << c.Mask;
+    EXPECT_TRUE(TFileMasks({QStringLiteral("*.wma"), QStringLiteral("*.OGG")}).Matches(u"Track.ogg"));
+    EXPECT_FALSE(TFileMasks().Matches(u"Track.ogg"));
+}
+
+TEST(FolderWalkTest, ReportsEachFolderWithItsMatchingFilesBreadthFirst)
+{
+    QTemporaryDir temp;
+    const QString root = temp.path() + QStringLiteral("/root");
+    Touch(root + QStringLiteral("/b.mp3"));
+    Touch(root + QStringLiteral("/A.MP3"));
+    Touch(root + QStringLiteral("/notes.txt"));
+    Touch(root + QStringLiteral("/Zeta/deep/x.ogg"));
+    Touch(root + QStringLiteral("/alpha/2.ogg"));
+    Touch(root + QStringLiteral("/alpha/1.OGG"));
+    Touch(root + QStringLiteral("/alpha/inner/3.mp3"));
+    Touch(root + QStringLiteral("/.hidden/.h.mp3"));
+    QDir().mkpath(root + QStringLiteral("/empty"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root + QStringLiteral("/pipe.mp3")).constData(), 0644), 0);
+
+    const QStringList expected = {
+        "D ",
+        "F A.MP3",
+        "F b.mp3",
+        "D .hidden/",
+        "F .hidden/.h.mp3",
+        "D alpha/",
+        "F alpha/1.OGG",
+        "F alpha/2.ogg",
+        "D empty/",
+        "D Zeta/",
+        "D alpha/inner/",
+        "F alpha/inner/3.mp3",
+        "D Zeta/deep/",
+        "F Zeta/deep/x.ogg",
+    };
+    EXPECT_EQ(WalkReports(root, {"*.mp3", "*.ogg"}), expected);
+
+    // The counting pass looks at folders only; the root may end in "/".
+    QStringList folders;
+    for (const QString &line : expected)
+        if (line.startsWith('D'))
+            folders << line;
+    EXPECT_EQ(WalkReports(root + '/', {"*.mp3"}, false), folders);
+}
+
+TEST(FolderWalkTest, StopsWhenAHandlerSaysSo)
+{
+    QTemporaryDir temp;
+    Touch(temp.path() + QStringLiteral("/a/1.mp3"));
+    Touch(temp.path() + QStringLiteral("/b/1.mp3"));
+    QStringList seen;
+    const bool completed = TFolderWalk(TFileMasks({QStringLiteral("*.mp3")}))
+                               .Walk(
+                                   temp.path(),
+                                   [&](const QString &folder) {
+                                       seen << folder;
+                                       return true;
+                                   },
+                                   [&](const QString &, const QString &) { return false; });
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(seen.size(), 2); // root and a/
+}
+
+TEST(FolderWalkTest, PassesOverFoldersThatCannotBeListed)
+{
+    QTemporaryDir temp;
+    const QString root = temp.path();
+    Touch(root + QStringLiteral("/a/1.mp3"));
+    Touch(root + QStringLiteral("/b/1.mp3"));
+    Touch(root + QStringLiteral("/c/1.mp3"));
+    // b is queued when a is entered; take it away before the walk gets there.
+    const QStringList reports = WalkReports(root, {"*.mp3"}, true, [&](const QString &folder) {
+        if (folder.endsWith(QStringLiteral("/a/")))
+            QDir(root + QStringLiteral("/b")).removeRecursively();
+        return true;
+    });
+    EXPECT_EQ(reports, (QStringList{"D ", "D a/", "F a/1.mp3", "D c/", "F c/1.mp3"}));
+}
+
+TEST(FolderWalkTest, PassesOverFoldersWithoutReadPermission)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    QTemporaryDir temp;
+    const QString root = temp.path();
+    Touch(root + QStringLiteral("/locked/1.mp3"));
+    Touch(root + QStringLiteral("/open/1.mp3"));
+    ASSERT_TRUE(QFile::setPermissions(root + QStringLiteral("/locked"), QFileDevice::WriteOwner));
+    const QStringList reports = WalkReports(root, {"*.mp3"});
+    QFile::setPermissions(root + QStringLiteral("/locked"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(reports, (QStringList{"D ", "D open/", "F open/1.mp3"}));
+}
+
+TEST(FolderWalkTest, FollowsLinksOutOfTheTreeButNeverBackIntoIt)
+{
+    QTemporaryDir temp;
+    const QString root = temp.path() + QStringLiteral("/root");
+    const QString outside = temp.path() + QStringLiteral("/outside");
+    Touch(root + QStringLiteral("/a/1.mp3"));
+    Touch(outside + QStringLiteral("/ext/2.mp3"));
+    Touch(root + QStringLiteral("/linked.mp3"));
+    const auto link = [](const QString &target, const QString &at) {
+        ASSERT_TRUE(QFile::link(target, at)) << at.toStdString();
+    };
+    link(root, root + QStringLiteral("/a/to-root"));            // back to the root
+    link(root + QStringLiteral("/a"), root + QStringLiteral("/a/self")); // to itself
+    link(root + QStringLiteral("/a"), root + QStringLiteral("/b"));      // into the tree
+    link(temp.path(), root + QStringLiteral("/a/to-parent"));   // above the root
+    link(outside + QStringLiteral("/ext"), root + QStringLiteral("/ext")); // out of the tree
+    link(outside + QStringLiteral("/ext"), root + QStringLiteral("/ext-again")); // same target again
+    link(outside, outside + QStringLiteral("/ext/up"));         // above the link, outside
+    link(root, outside + QStringLiteral("/ext/home"));          // from outside back in
+    link(root + QStringLiteral("/linked.mp3"), root + QStringLiteral("/a/link.mp3")); // a linked file
+    link(temp.path() + QStringLiteral("/gone"), root + QStringLiteral("/dangling.mp3"));
+
+    const QStringList expected = {
+        "D ", "F linked.mp3", "D a/", "F a/1.mp3", "F a/link.mp3", "D ext/", "F ext/2.mp3",
+    };
+    EXPECT_EQ(WalkReports(root, {"*.mp3"}), expected);
+}
+
+TEST(FolderWalkTest, HandlesTenThousandFolders)
+{
+    // In memory when it can be: making 10,000 folders on a disk is slow.
+    QTemporaryDir temp(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                           ? QStringLiteral("/dev/shm/tonaris-walk-XXXXXX")
+                           : QDir::tempPath() + QStringLiteral("/tonaris-walk-XXXXXX"));
+    const QString root = temp.path() + QStringLiteral("/wide");
+    // 100 folders of 99 subfolders each, and a chain 100 folders deep.
+    for (int i = 0; i < 100; ++i) {
+        const QString top = root + QStringLiteral("/%1").arg(i, 3, 10, QLatin1Char('0'));
+        for (int j = 0; j < 99; ++j)
+            ASSERT_TRUE(QDir().mkpath(top + QStringLiteral("/%1").arg(j, 2, 10, QLatin1Char('0'))));
+    }
+    Touch(root + QStringLiteral("/099/98/last.mp3"));
+    QString chain = root + QStringLiteral("/chain");
+    for (int depth = 0; depth < 100; ++depth)
+        chain += QStringLiteral("/d");
+    ASSERT_TRUE(QDir().mkpath(chain));
+    Touch(chain + QStringLiteral("/deepest.mp3"));
+
+    int folders = 0;
+    QStringList files;
+    TFolderWalk(TFileMasks({QStringLiteral("*.mp3")}))
+        .Walk(
+            root,
+            [&](const QString &) {
+                ++folders;
+                return true;
+            },
+            [&](const QString &name, const QString &) {
+                files << name;
+                return true;
+            });
+    EXPECT_EQ(folders, 1 + 100 + 100 * 99 + 1 + 100);
+    EXPECT_EQ(files, (QStringList{"last.mp3", "deepest.mp3"}));
+}
+
+// ===========================================================================
+// The scan
+// ===========================================================================
+
+namespace {
+
+class AlbumImportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        root = temp.path() + QStringLiteral("/Muzyka/");
+        QDir().mkpath(root);
+        QDir().mkpath(temp.path() + QStringLiteral("/app/database"));
+        indexPath = temp.path() + QStringLiteral("/app/database/database.tdb");
+        host.MarlowInfo.Path.LibraryIndexPath = indexPath;
+        host.MarlowInfo.Settings.Options.ShowBallonHint = false;
+        registry = std::make_unique<THiveRegistry>(temp.path() + QStringLiteral("/Tonaris.reg"));
+        cleanup = std::make_unique<TLibraryCleanup>(host, host, question, *registry);
+        cleanup->FinalPauseMs = 0;
+        import = std::make_unique<TAlbumImport>(host, host, dialog, *cleanup);
+    }
+
+    TImportOptions Options(bool readTags = true) const
+    {
+        TImportOptions options;
+        options.Root = root;
+        options.Masks = {QStringLiteral("*.mp3"), QStringLiteral("*.ogg")};
+        options.ReadTags = readTags;
+        options.VerifyLibrary = false;
+        options.RemoveLibrary = false;
+        return options;
+    }
+
+    // The folder as the walk reports it.
+    QString Folder(const QString &relative) const { return root + relative + QLatin1Char('/'); }
+    QByteArray Index() const { return ReadBytes(indexPath); }
+    static QByteArray Tnv(const QString &folder) { return ReadBytes(folder + QStringLiteral("tonaris.tnv")); }
+    static QByteArray Setup(const QString &album, const QString &artist, const QString &year,
+                            const QString &genre)
+    {
+        return IniBytes({"[setup]", "Album=" + album, "Artist=" + artist, "Year=" + year, "Genre=" + genre});
+    }
+    static QString Key(const QString &year, const QString &album, const QString &folder)
+    {
+        return year + '*' + album + '*' + folder + "*=";
+    }
+
+    QTemporaryDir temp;
+    QString root;
+    QString indexPath;
+    TRecordingHost host;
+    TScriptedDialog dialog;
+    TScriptedQuestion question;
+    std::unique_ptr<THiveRegistry> registry;
+    std::unique_ptr<TLibraryCleanup> cleanup;
+    std::unique_ptr<TAlbumImport> import;
+};
+
+} // namespace
+
+TEST_F(AlbumImportTest, EveryFolderWithMatchingFilesIsOneAlbumAndEveryFolderCounts)
+{
+    AddTrack(root, QStringLiteral("01 - Wstęp.mp3"), {"Kult", "Spokojnie", "Rock", 1988});
+    QDir().mkpath(root + QStringLiteral("Kolekcja/Pusty"));
+    AddTrack(Folder("Kolekcja/Żółta"), QStringLiteral("01.ogg"), {"Kult", "Żółta", "", 2001});
+    WriteBytes(Folder("Kolekcja/Pusty") + "readme.txt", "x");
+
+    import->Scan(Options());
+
+    EXPECT_EQ(import->FolderCount(), 4); // root, Kolekcja, Kolekcja/Pusty, Kolekcja/Żółta
+    EXPECT_TRUE(dialog.Shown.empty());
+    EXPECT_EQ(Index(), IniBytes({"[Kult]", Key("1988", "Spokojnie", root),
+                                 Key("2001", "Żółta", Folder("Kolekcja/Żółta"))}));
+    EXPECT_EQ(Tnv(root), Setup("Spokojnie", "Kult", "1988", "Rock"));
+    EXPECT_EQ(Tnv(Folder("Kolekcja/Żółta")), Setup("Żółta", "Kult", "2001", ""));
+    EXPECT_FALSE(QFile::exists(Folder("Kolekcja") + "tonaris.tnv"));
+    EXPECT_FALSE(QFile::exists(Folder("Kolekcja/Pusty") + "tonaris.tnv"));
+
+    // Progress and status text per folder entered, breadth first.
+    EXPECT_EQ(host.Lines("progress ").filter(QRegularExpression("^progress \\d")),
+              (QStringList{"progress 25", "progress 50", "progress 75", "progress 100"}));
+    EXPECT_EQ(host.Lines("status "),
+              (QStringList{"status Sprawdzanie struktury podanego katalogu...", "status " + root,
+                           "status " + Folder("Kolekcja"), "status " + Folder("Kolekcja/Pusty"),
+                           "status " + Folder("Kolekcja/Żółta")}));
+}
+
+TEST_F(AlbumImportTest, RunsItsStepsInOrderAndAlwaysFinishes)
+{
+    host.MarlowInfo.Settings.Options.ShowBallonHint = true;
+    host.MarlowInfo.Settings.Options.Tray = 0;
+    AddTrack(Folder("A"), QStringLiteral("1.mp3"), {"Artysta", "Album", "", 2001});
+    TImportOptions options = Options();
+    options.VerifyLibrary = true;
+
+    import->Scan(options);
+
+    const QStringList expected = {
+        "reset album totals",
+        "statusbar 1",
+        "busy 1",
+        // VerifyLibrary in locations mode, on an empty library
+        "busy 1",
+        "progress 0",
+        "status Trwa sprawdzanie lokalizacji...",
+        "progress shown 1",
+        "progress 100",
+        "status Tonaris wersja 3.02",
+        "progress shown 0",
+        "busy 0",
+        // back to the scan
+        "busy 1",
+        "progress 0",
+        "progress shown 1",
+        "status Sprawdzanie struktury podanego katalogu...",
+        "progress 50",
+        "status " + root,
+        "progress 100",
+        "status " + Folder("A"),
+        // finishing steps
+        "progress shown 0",
+        "statusbar 0",
+        "busy 0",
+        "reset views 1 1",
+        "tray 1",
+        "balloon Tonaris W obecnej chwili w bibliotece programu skatalogowanych jest:\rwykonawców: 1, albumów: "
+        "1. 1000",
+    };
+    EXPECT_EQ(host.Log, expected);
+    EXPECT_TRUE(import->TrayTimer().isActive());
+    EXPECT_TRUE(import->TrayTimer().isSingleShot());
+    EXPECT_EQ(import->TrayTimer().interval(), 5500);
+
+    // The timer ends the balloon: the icon goes, and comes back with Tray on.
+    host.Log.clear();
+    import->TrayTimerFired();
+    EXPECT_FALSE(import->TrayTimer().isActive());
+    EXPECT_EQ(host.Log, QStringList{"tray 0"});
+    host.Log.clear();
+    host.MarlowInfo.Settings.Options.Tray = 2;
+    import->TrayTimerFired();
+    EXPECT_EQ(host.Log, (QStringList{"tray 0", "tray 1"}));
+}
+
+TEST_F(AlbumImportTest, OnlyTheFirstFileOfAFolderIsUsed)
+{
+    AddTrack(Folder("Album"), QStringLiteral("01.mp3"), {"Pierwszy", "Album", "Jazz", 1999});
+    AddTrack(Folder("Album"), QStringLiteral("02.mp3"), {"Drugi", "Inny", "Rock", 2000});
+    AddTrack(Folder("Album"), QStringLiteral("03.ogg"), {"", "", "", 0});
+
+    import->Scan(Options());
+
+    EXPECT_TRUE(dialog.Shown.empty());
+    EXPECT_EQ(Index(), IniBytes({"[Pierwszy]", Key("1999", "Album", Folder("Album"))}));
+    EXPECT_EQ(Tnv(Folder("Album")), Setup("Album", "Pierwszy", "1999", "Jazz"));
+}
+
+TEST_F(AlbumImportTest, ACompleteDescriptionFileIsUsedWithoutTagsOrDuplicateCheck)
+{
+    const QString album = Folder("Stary");
+    AddTrack(album, QStringLiteral("01.mp3"), {"Z tagu", "Z tagu", "Pop", 2010});
+    const QByteArray description = IniBytes({"[Setup]", "Artist=Budka Suflera", "Album=Cień wielkiej góry",
+                                              "Year=1975", "Genre=Rock", "recreate=4", "[ranting]", "01.mp3=80"});
+    WriteBytes(album + "tonaris.tnv", description);
+    // Its own entry is there already, with the title in other letter case,
+    // next to an entry of another folder that a duplicate check would stop at.
+    const QByteArray index = IniBytes({"[Budka Suflera]", Key("1975", "Cień wielkiej góry", "/elsewhere/"),
+                                       Key("1975", "CIEŃ WIELKIEJ GÓRY", album)});
+    WriteBytes(indexPath, index);
+
+    import->Scan(Options());
+
+    EXPECT_TRUE(dialog.Shown.empty());
+    EXPECT_EQ(Tnv(album), description); // rewritten with the same values: nothing changes
+    EXPECT_EQ(Index(), index);          // one line for the key, in any letter case
+}
+
+TEST_F(AlbumImportTest, AnAlbumAlreadyCataloguedIsRewrittenNotDoubled)
+{
+    const QString album = Folder("Album");
+    AddTrack(album, QStringLiteral("01.mp3"), {"Tag", "Tag", "", 0});
+    WriteBytes(album + "tonaris.tnv", Setup("Album", "Artysta", "2001", "Rock"));
+    WriteBytes(indexPath, IniBytes({"[ARTYSTA]", Key("2001", "ALBUM", album)}));
+
+    import->Scan(Options());
+
+    EXPECT_TRUE(dialog.Shown.empty());
+    EXPECT_EQ(Index(), IniBytes({"[ARTYSTA]", Key("2001", "ALBUM", album)}));
+    EXPECT_EQ(Tnv(album), Setup("Album", "Artysta", "2001", "Rock"));
+}
+
+TEST_F(AlbumImportTest, ArtistWithoutAlbumAndTagsOffAsksWithEmptyEdits)
+{
+    const QString album = Folder("Nagrania/ Koncert 1999 ");
+    AddTrack(album, QStringLiteral("01.mp3"), {"Tag", "Tag", "", 0});
+    WriteBytes(album + "tonaris.tnv", IniBytes({"[setup]", "Artist=Tylko wykonawca", "Genre=Blues"}));
+    dialog.ArtistEdit = QStringLiteral("left from the album before");
+    dialog.Answers = {{TAnswer::Continue, QStringLiteral("Dżem"), QStringLiteral("Koncert"), QString()}};
+
+    import->Scan(Options(false));
+
+    ASSERT_EQ(dialog.Shown.size(), 1u);
+    const TShowing &shown = dialog.Shown[0];
+    EXPECT_FALSE(shown.Duplicate);
+    EXPECT_EQ(shown.Folder, album);
+    EXPECT_EQ(shown.Artist, QString());
+    EXPECT_EQ(shown.Album, QString());
+    EXPECT_EQ(shown.Year, QString());
+    QStringList parts = QDir::cleanPath(temp.path()).split('/', Qt::SkipEmptyParts);
+    parts << "Muzyka" << "Nagrania" << "Koncert 1999";
+    EXPECT_EQ(shown.PathParts, parts);
+    // The genre of the description file stays with the album.
+    EXPECT_EQ(Tnv(album), IniBytes({"[setup]", "Artist=Dżem", "Genre=Blues", "Album=Koncert", "Year="}));
+    EXPECT_EQ(Index(), IniBytes({"[Dżem]", Key("", "Koncert", album)}));
+}
+
+TEST_F(AlbumImportTest, TheParametersPageCanSkipStopOrBeClosed)
+{
+    // Three untagged albums: a b c, in this order.
+    for (const char *name : {"a", "b", "c"})
+        AddTrack(Folder(name), QStringLiteral("1.mp3"));
+
+    struct {
+        TAnswer First;
+        QByteArray ExpectedIndex;
+        size_t Showings;
+    } cases[] = {
+        // "Pomiń album": a is left out, the scan goes on with b and c.
+        {{TAnswer::Skip},
+         IniBytes({"[X]", Key("", "B", Folder("b")), Key("", "C", Folder("c"))}),
+         3},
+        // "Przerwij": nothing more happens.
+        {{TAnswer::Stop}, {}, 1},
+        // Closed by the window button while StopScan is set: a stop too.
+        {{TAnswer::CloseWindow, QStringLiteral("X"), QStringLiteral("A")}, {}, 1},
+    };
+    for (auto &c : cases) {
+        QFile::remove(indexPath);
+        dialog.Shown.clear();
+        dialog.Answers = {c.First,
+                          {TAnswer::Continue, QStringLiteral("X"), QStringLiteral("B")},
+                          {TAnswer::Continue, QStringLiteral("X"), QStringLiteral("C")}};
+        host.ResetViewsCount = 0;
+        import->Scan(Options());
+        EXPECT_EQ(Index(), c.ExpectedIndex);
+        EXPECT_EQ(dialog.Shown.size(), c.Showings);
+        EXPECT_FALSE(QFile::exists(Folder("a") + "tonaris.tnv"));
+        EXPECT_EQ(host.ResetViewsCount, 1); // the finishing steps ran
+        EXPECT_FALSE(host.Busy);
+        for (const char *name : {"b", "c"})
+            QFile::remove(Folder(name) + "tonaris.tnv");
+    }
+}
+
+TEST_F(AlbumImportTest, TagsWithOnlyAnArtistLeadToTheParametersPage)
+{
+    AddTrack(Folder("x"), QStringLiteral("1.mp3"), {"Artysta z tagu", "", "Rock", 1990});
+    dialog.Answers = {{TAnswer::Continue, QStringLiteral("Artysta"), QStringLiteral("Album")}};
+
+    import->Scan(Options());
+
+    // The edits are not filled from the tags, and what the user gives
+    // replaces artist, album and year; the genre of the tags stays.
+    ASSERT_EQ(dialog.Shown.size(), 1u);
+    EXPECT_EQ(dialog.Shown[0].Artist, QString());
+    EXPECT_EQ(Index(), IniBytes({"[Artysta]", Key("", "Album", Folder("x"))}));
+    EXPECT_EQ(Tnv(Folder("x")), Setup("Album", "Artysta", "", "Rock"));
+}
+
+TEST_F(AlbumImportTest, ScanningTheSameFolderTwiceCataloguesItBothTimes)
+{
+    AddTrack(root, QStringLiteral("1.mp3"), {"Artysta", "Album", "", 2001});
+    import->Scan(Options());
+    const QByteArray first = Index();
+    EXPECT_EQ(first, IniBytes({"[Artysta]", Key("2001", "Album", root)}));
+
+    QFile::remove(indexPath);
+    import->Scan(Options());
+    EXPECT_EQ(Index(), first);
+    EXPECT_TRUE(dialog.Shown.empty());
+}
+
+TEST_F(AlbumImportTest, SkipOnTheDuplicatePageLeavesTheAlbumOutAndGoesOn)
+{
+    WriteBytes(indexPath, IniBytes({"[Artysta]", Key("2001", "Album", "/stary/")}));
+    AddTrack(Folder("1 duplikat"), QStringLiteral("1.mp3"), {"Artysta", "Album", "", 2001});
+    AddTrack(Folder("2 nowy"), QStringLiteral("1.mp3"), {"Artysta", "Inny", "", 2001});
+    dialog.Answers = {{TAnswer::Skip}};
+
+    import->Scan(Options());
+
+    ASSERT_EQ(dialog.Shown.size(), 1u);
+    EXPECT_TRUE(dialog.Shown[0].Duplicate);
+    EXPECT_EQ(dialog.Shown[0].Artist, "Artysta");
+    EXPECT_EQ(dialog.Shown[0].Album, "Album");
+    EXPECT_EQ(dialog.Shown[0].Year, "2001");
+    EXPECT_FALSE(QFile::exists(Folder("1 duplikat") + "tonaris.tnv"));
+    EXPECT_EQ(Index(), IniBytes({"[Artysta]", Key("2001", "Album", "/stary/"),
+                                 Key("2001", "Inny", Folder("2 nowy"))}));
+}
+
+TEST_F(AlbumImportTest, DuplicatesAreTheSameYearAndTitleInTheSameLetterCase)
+{
+    const QString album = Folder("nowy");
+    const struct {
+        const char *Existing; // year*album of the entry already there
+        bool Duplicate;
+    } cases[] = {
+        {"2001*Album", true},  {"2000*Album", false}, {"2001*album", false},
+        {"2001*ALBUM", false}, {"2001*Album (Dysk 2)", false}, {"20*01Album", true},
+    };
+    for (const auto &c : cases) {
+        const QString existing = QString::fromUtf8(c.Existing) + QStringLiteral("*/stary/*=");
+        WriteBytes(indexPath, IniBytes({"[Artysta]", existing}));
+        QDir(album).removeRecursively();
+        AddTrack(album, QStringLiteral("1.mp3"), {"Artysta", "Album", "", 2001});
+        dialog.Shown.clear();
+        dialog.Answers = {{TAnswer::Continue, std::nullopt, QStringLiteral("Album (Dysk 2)")}};
+
+        import->Scan(Options());
+
+        EXPECT_EQ(dialog.Shown.size(), c.Duplicate ? 1u : 0u) << c.Existing;
+        const QString written = c.Duplicate ? "Album (Dysk 2)" : "Album";
+        EXPECT_EQ(Index(), IniBytes({"[Artysta]", existing, Key("2001", written, album)})) << c.Existing;
+    }
+}
+
+TEST_F(AlbumImportTest, TheDuplicatePageComesBackUntilTheAnswerDiffers)
+{
+    // Entries in file order; the candidate will be 2001 Album.
+    const QStringList entries = {Key("2001", "Album (Dysk 2)", "/a/"), Key("2001", "Album", "/b/"),
+                                 Key("2001", "Album (Dysk 3)", "/c/")};
+    WriteBytes(indexPath, IniBytes(QStringList{"[Artysta]"} + entries));
+    AddTrack(Folder("nowy"), QStringLiteral("1.mp3"));
+    dialog.Answers = {
+        // The parameters page (no description file, tags not read).
+        {TAnswer::Continue, QStringLiteral("Artysta"), QStringLiteral("Album"), QStringLiteral("2001")},
+        // Continued unchanged: the same entry stops it again.
+        {TAnswer::Continue},
+        // Closed by the window button (StopScan is clear now) with a changed
+        // edit: nothing is taken, the page comes back.
+        {TAnswer::CloseWindow, std::nullopt, QStringLiteral("Album (Dysk 9)")},
+        // Renamed to the entry still ahead: that one stops it.
+        {TAnswer::Continue, std::nullopt, QStringLiteral("Album (Dysk 3)")},
+        // Renamed to an entry already passed: not compared again.
+        {TAnswer::Continue, std::nullopt, QStringLiteral("Album (Dysk 2)")},
+    };
+
+    import->Scan(Options(false));
+
+    ASSERT_EQ(dialog.Shown.size(), 5u);
+    EXPECT_FALSE(dialog.Shown[0].Duplicate);
+    for (size_t i = 1; i < 5; ++i)
+        EXPECT_TRUE(dialog.Shown[i].Duplicate);
+    EXPECT_EQ(dialog.Shown[1].Album, "Album");
+    EXPECT_EQ(dialog.Shown[2].Album, "Album");
+    EXPECT_EQ(dialog.Shown[3].Album, "Album (Dysk 9)"); // the edit keeps what was typed
+    EXPECT_EQ(dialog.Shown[4].Album, "Album (Dysk 3)"); // refilled for the next entry
+    EXPECT_EQ(dialog.Shown[4].Year, "2001");
+    EXPECT_EQ(Index(), IniBytes(QStringList{"[Artysta]"} + entries
+                                + QStringList{Key("2001", "Album (Dysk 2)", Folder("nowy"))}));
+    EXPECT_EQ(Tnv(Folder("nowy")), Setup("Album (Dysk 2)", "Artysta", "2001", ""));
+}
+
+TEST_F(AlbumImportTest, StopOnTheDuplicatePageEndsTheScan)
+{
+    WriteBytes(indexPath, IniBytes({"[Artysta]", Key("2001", "Album", "/stary/")}));
+    AddTrack(Folder("a"), QStringLiteral("1.mp3"), {"Artysta", "Album", "", 2001});
+    AddTrack(Folder("b"), QStringLiteral("1.mp3"), {"Artysta", "Inny", "", 2001});
+    dialog.Answers = {{TAnswer::Stop}};
+
+    import->Scan(Options());
+
+    EXPECT_EQ(dialog.Shown.size(), 1u);
+    EXPECT_EQ(Index(), IniBytes({"[Artysta]", Key("2001", "Album", "/stary/")}));
+    EXPECT_FALSE(QFile::exists(Folder("b") + "tonaris.tnv"));
+    EXPECT_EQ(host.ResetViewsCount, 1);
+}
+
+TEST_F(AlbumImportTest, AnAlbumWithoutYearGetsAKeyBeginningWithAnAsterisk)
+{
+    AddTrack(Folder("bez roku"), QStringLiteral("1.ogg"), {"Artysta", "Album", "", 0});
+    import->Scan(Options());
+    EXPECT_EQ(Index(), IniBytes({"[Artysta]", "*Album*" + Folder("bez roku") + "*="}));
+    EXPECT_EQ(Tnv(Folder("bez roku")), Setup("Album", "Artysta", "", ""));
+}
+
+TEST_F(AlbumImportTest, DeletingTheLibraryFirstAsksAndNoKeepsItWhileTheScanRuns)
+{
+    const QByteArray before = IniBytes({"[Stary]", Key("1990", "Album", "/gone/")});
+    AddTrack(Folder("a"), QStringLiteral("1.mp3"), {"Nowy", "Album", "", 2001});
+    TImportOptions options = Options();
+    options.RemoveLibrary = true;
+
+    WriteBytes(indexPath, before);
+    question.Answers = {false};
+    import->Scan(options);
+    EXPECT_EQ(question.Asked, QStringList{"Czy na pewno mam usunąć bibliotekę utworów programu Tonaris?"});
+    EXPECT_EQ(Index(), IniBytes({"[Stary]", Key("1990", "Album", "/gone/"), "[Nowy]",
+                                 Key("2001", "Album", Folder("a"))}));
+
+    WriteBytes(indexPath, before);
+    question.Answers = {true};
+    import->Scan(options);
+    EXPECT_EQ(Index(), IniBytes({"[Nowy]", Key("2001", "Album", Folder("a"))}));
+}
+
+TEST_F(AlbumImportTest, TheStaleEntryCheckRunsBeforeTheWalk)
+{
+    WriteBytes(indexPath, IniBytes({"[Stary]", Key("1990", "Album", "/gone/")}));
+    AddTrack(Folder("a"), QStringLiteral("1.mp3"), {"Nowy", "Album", "", 2001});
+    TImportOptions options = Options();
+    options.VerifyLibrary = true;
+    import->Scan(options);
+    EXPECT_EQ(Index(), IniBytes({"[Nowy]", Key("2001", "Album", Folder("a"))}));
+}
+
+TEST_F(AlbumImportTest, AWriteThatCannotBeDoneStopsTheScanAfterTheFinishingSteps)
+{
+    AddTrack(Folder("a"), QStringLiteral("1.mp3"), {"Artysta", "A", "", 2001});
+    AddTrack(Folder("b"), QStringLiteral("1.mp3"), {"Artysta", "B", "", 2001});
+    AddTrack(Folder("c"), QStringLiteral("1.mp3"), {"Artysta", "C", "", 2001});
+    TImmutableScope readOnly(Folder("b"));
+    if (!readOnly.IsSet())
+        GTEST_SKIP() << "no immutable flag here";
+
+    try {
+        import->Scan(Options());
+        FAIL() << "the scan reported no error";
+    } catch (const TError &error) {
+        EXPECT_EQ(error.Message(), "Unable to write to " + Folder("b") + "tonaris.tnv");
+    }
+    EXPECT_EQ(Index(), IniBytes({"[Artysta]", Key("2001", "A", Folder("a"))}));
+    EXPECT_FALSE(QFile::exists(Folder("c") + "tonaris.tnv"));
+    EXPECT_EQ(host.Log.mid(host.Log.size() - 4),
+              (QStringList{"progress shown 0", "statusbar 0", "busy 0", "reset views 1 1"}));
+}
+
+TEST_F(AlbumImportTest, FolderPathsSplitIntoTrimmedParts)
+{
+    EXPECT_EQ(TAlbumImport::SplitFolderPath("D:\\Muzyka\\Artysta\\Album\\"),
+              (QStringList{"D:", "Muzyka", "Artysta", "Album"}));
+    EXPECT_EQ(TAlbumImport::SplitFolderPath("/home/ola/ Muzyka /Artysta/  Album (Dysk 2) /"),
+              (QStringList{"home", "ola", "Muzyka", "Artysta", "Album (Dysk 2)"}));
+}

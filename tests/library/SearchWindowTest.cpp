@@ -1,0 +1,366 @@
+#include "library/ImportFakes.h"
+
+#include "library/AlbumImport.h"
+#include "library/LibraryCleanup.h"
+#include "library/ManualSearch.h"
+#include "library/Search.h"
+#include "platform/HiveRegistry.h"
+#include "shell/CommandGuard.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+using namespace ImportTest;
+using TestSupport::ReadBytes;
+using TestSupport::WriteBytes;
+
+namespace {
+
+template <typename T>
+T *Find(QWidget *window, const char *name)
+{
+    T *widget = window->findChild<T *>(QString::fromLatin1(name));
+    if (widget == nullptr)
+        throw std::runtime_error(std::string("no control ") + name);
+    EXPECT_EQ(widget->accessibleName(), QString::fromLatin1(name));
+    return widget;
+}
+
+// Plays the user at the album parameters dialog: each time the dialog is
+// up, the next step runs.
+class TDialogDriver {
+public:
+    explicit TDialogDriver(QWidget *dialog) : dialog_(dialog)
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (!dialog_->isVisible() || steps_.empty())
+                return;
+            auto step = std::move(steps_.front());
+            steps_.pop_front();
+            ++done_;
+            step();
+        });
+        timer_.start();
+    }
+    void Then(std::function<void()> step) { steps_.push_back(std::move(step)); }
+    int Done() const { return done_; }
+    bool Finished() const { return steps_.empty(); }
+
+private:
+    QWidget *dialog_;
+    QTimer timer_;
+    std::deque<std::function<void()>> steps_;
+    int done_ = 0;
+};
+
+void SelectPathPart(QListWidget *list, const QString &text)
+{
+    const QList<QListWidgetItem *> items = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << text.toStdString();
+    list->clearSelection();
+    items.first()->setSelected(true);
+}
+
+class SearchWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        base = temp.path() + QLatin1Char('/');
+        root = base + QStringLiteral("Muzyka/");
+        QDir().mkpath(base + QStringLiteral("app/database"));
+        indexPath = base + QStringLiteral("app/database/database.tdb");
+        host.MarlowInfo.Path.LibraryIndexPath = indexPath;
+        host.MarlowInfo.Settings.Options.ShowBallonHint = false;
+        registry = std::make_unique<THiveRegistry>(base + QStringLiteral("Tonaris.reg"));
+        cleanup = std::make_unique<TLibraryCleanup>(host, host, question, *registry);
+        cleanup->FinalPauseMs = 0;
+        manual = std::make_unique<TManualSearch>(host.MarlowInfo);
+        import = std::make_unique<TAlbumImport>(host, host, *manual, *cleanup);
+        search = std::make_unique<TSearch>(host.MarlowInfo, *import);
+        CommandGuard::SetErrorSink([this](const QString &text) { errors << text; });
+    }
+    void TearDown() override { CommandGuard::SetErrorSink({}); }
+
+    // Opens the import window and runs the steps while it is up.
+    int OpenSearch(std::function<void()> steps)
+    {
+        QTimer::singleShot(0, search.get(), [steps = std::move(steps)] { steps(); });
+        return search->Open();
+    }
+    static QString Key(const QString &year, const QString &album, const QString &folder)
+    {
+        return year + '*' + album + '*' + folder + "*=";
+    }
+
+    QTemporaryDir temp;
+    QString base;
+    QString root;
+    QString indexPath;
+    TRecordingHost host;
+    TScriptedQuestion question;
+    std::unique_ptr<THiveRegistry> registry;
+    std::unique_ptr<TLibraryCleanup> cleanup;
+    std::unique_ptr<TManualSearch> manual;
+    std::unique_ptr<TAlbumImport> import;
+    std::unique_ptr<TSearch> search;
+    QStringList errors;
+};
+
+} // namespace
+
+TEST_F(SearchWindowTest, ControlsStartWithTheirDefaults)
+{
+    QWidget *w = search.get();
+    EXPECT_EQ(w->windowTitle(), "Dodaj nowe albumy");
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    const struct {
+        const char *Name;
+        const char *Caption;
+        bool Checked;
+    } boxes[] = {
+        {"CheckBoxMp3", "mp3", true},   {"CheckBoxWma", "wma", true},     {"CheckBoxOgg", "ogg", true},
+        {"CheckBoxMpc", "mpc", true},   {"CheckBoxMpp", "mpp", false},    {"CheckBoxMpPlus", "mp+", false},
+        {"CheckBoxApe", "ape", false},  {"CheckBoxFlac", "flac", false},  {"CheckBoxWav", "wav", false},
+        {"CheckBoxAac", "aac", false},  {"CheckBoxVqf", "vqf", false},    {"CheckBoxOfr", "ofr", false},
+        {"CheckBoxID3", "Odczytuj informacje ID3, jeżeli są dostępne", true},
+        {"CheckBoxClear", "Sprawdzaj poprawność istniejących wpisów w bibliotece (zalecane)", true},
+        {"CheckBoxRemove", "Usuń istniejącą bibliotekę przed dodaniem nowych albumów", false},
+    };
+    for (const auto &b : boxes) {
+        auto *box = Find<QCheckBox>(w, b.Name);
+        EXPECT_EQ(box->text(), QString::fromUtf8(b.Caption));
+        EXPECT_EQ(box->isChecked(), b.Checked) << b.Name;
+    }
+    EXPECT_EQ(search->Masks(), (QStringList{"*.mp3", "*.wma", "*.ogg", "*.mpc"}));
+    for (int i = 0; i < 12; ++i)
+        Find<QCheckBox>(w, boxes[i].Name)->setChecked(true);
+    EXPECT_EQ(search->Masks(), (QStringList{"*.mp3", "*.wma", "*.ogg", "*.mpc", "*.mpp", "*.mp+", "*.ape", "*.flac",
+                                            "*.wav", "*.aac", "*.vqf", "*.ofr"}));
+    EXPECT_EQ(Find<QPushButton>(w, "SearchButton")->text(), "Rozpocznij wyszukiwanie");
+    EXPECT_EQ(Find<QPushButton>(w, "CancelButton")->text(), "Anuluj");
+    EXPECT_EQ(Find<QLineEdit>(w, "BrowseEdit")->text(), QString());
+    EXPECT_EQ(manual->windowTitle(), "Parametry dodawanego albumu");
+}
+
+TEST_F(SearchWindowTest, TheStartCommandNeedsAFolderAndAType)
+{
+    QDir().mkpath(root);
+    WriteBytes(base + "plik.mp3", "x");
+    auto *edit = Find<QLineEdit>(search.get(), "BrowseEdit");
+    auto *button = Find<QPushButton>(search.get(), "SearchButton");
+
+    // The settings transfer fills and reads the folder field.
+    TSettings settings;
+    settings.SearchPath = root;
+    search->SettingsToControls(settings);
+    EXPECT_EQ(edit->text(), root);
+    EXPECT_TRUE(button->isEnabled());
+
+    const struct {
+        QString Folder;
+        bool AnyType;
+        bool Enabled;
+    } cases[] = {
+        {root, true, true},
+        {root.chopped(1), true, true},
+        {root, false, false},
+        {QString(), true, false},
+        {base + "nie ma/", true, false},
+        {base + "plik.mp3", true, false},
+    };
+    for (const auto &c : cases) {
+        for (const char *type : {"CheckBoxMp3", "CheckBoxWma", "CheckBoxOgg", "CheckBoxMpc"})
+            Find<QCheckBox>(search.get(), type)->setChecked(false);
+        Find<QCheckBox>(search.get(), "CheckBoxOgg")->setChecked(c.AnyType);
+        edit->clear();
+        QTest::keyClicks(edit, c.Folder);
+        EXPECT_EQ(button->isEnabled(), c.Enabled) << c.Folder.toStdString() << c.AnyType;
+        EXPECT_EQ(search->CanStartSearch(), c.Enabled);
+    }
+
+    // Enter in the disabled state does nothing: the window stays up.
+    const int result = OpenSearch([&] {
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_TRUE(search->isVisible());
+        QTest::mouseClick(Find<QPushButton>(search.get(), "CancelButton"), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_TRUE(host.Log.isEmpty());
+
+    edit->setText(base + "zmieniony");
+    TSettings out;
+    search->ControlsToSettings(out);
+    EXPECT_EQ(out.SearchPath, base + "zmieniony");
+}
+
+TEST_F(SearchWindowTest, TheFolderChooserStartsAtTheTypedFolderAndStateIsKept)
+{
+    QDir().mkpath(root + "wybrany");
+    auto *edit = Find<QLineEdit>(search.get(), "BrowseEdit");
+    QString startedAt;
+    search->SetFolderChooser([&](QWidget *parent, const QString &start) {
+        EXPECT_EQ(parent, search.get());
+        startedAt = start;
+        return root + "wybrany";
+    });
+    OpenSearch([&] {
+        QTest::keyClicks(edit, root);
+        QTest::mouseClick(Find<QPushButton>(search.get(), "BrowseButton"), Qt::LeftButton);
+        Find<QCheckBox>(search.get(), "CheckBoxFlac")->setChecked(true);
+        Find<QCheckBox>(search.get(), "CheckBoxID3")->setChecked(false);
+        search->close();
+    });
+    EXPECT_EQ(startedAt, root);
+    EXPECT_EQ(edit->text(), root + "wybrany");
+
+    OpenSearch([&] {
+        EXPECT_EQ(edit->text(), root + "wybrany");
+        EXPECT_TRUE(Find<QCheckBox>(search.get(), "CheckBoxFlac")->isChecked());
+        EXPECT_FALSE(Find<QCheckBox>(search.get(), "CheckBoxID3")->isChecked());
+        QTest::mouseClick(Find<QPushButton>(search.get(), "BrowseButton"), Qt::LeftButton);
+        search->reject();
+    });
+    EXPECT_EQ(startedAt, root + "wybrany");
+}
+
+TEST_F(SearchWindowTest, ImportsATreeThroughBothWindows)
+{
+    AddTrack(root + "Artysta/Album 1/", "01.mp3", {"Artysta", "Album 1", "Rock", 2001});
+    AddTrack(root + "Artysta/Album 2/", "01.mp3", {"Artysta", "Album 1", "Rock", 2001});
+    AddTrack(root + "Inne/ Nagrania /", "01.ogg");
+
+    TDialogDriver user(manual.get());
+    // Album 2 carries the tags of Album 1: the duplicate page.
+    user.Then([&] {
+        EXPECT_TRUE(manual->DuplicatePageShown());
+        EXPECT_TRUE(Find<QWidget>(manual.get(), "DuplicatePage")->isVisible());
+        EXPECT_FALSE(Find<QWidget>(manual.get(), "ParametersPage")->isVisible());
+        auto *album = Find<QLineEdit>(manual.get(), "DuplicateAlbumEdit");
+        EXPECT_EQ(Find<QLineEdit>(manual.get(), "DuplicateArtistEdit")->text(), "Artysta");
+        EXPECT_EQ(album->text(), "Album 1");
+        EXPECT_EQ(Find<QLineEdit>(manual.get(), "DuplicateYearEdit")->text(), "2001");
+        album->clear();
+        EXPECT_FALSE(manual->findChild<QAction *>("ContinueAction")->isEnabled());
+        QTest::keyClicks(album, "Album 1 (Dysk 2)");
+        QTest::keyClick(album, Qt::Key_Return);
+    });
+    // The untagged folder: the parameters page.
+    user.Then([&] {
+        EXPECT_FALSE(manual->DuplicatePageShown());
+        auto *list = Find<QListWidget>(manual.get(), "PathList");
+        QStringList parts;
+        for (int i = 0; i < list->count(); ++i)
+            parts << list->item(i)->text();
+        EXPECT_EQ(parts.mid(parts.size() - 3), (QStringList{"Muzyka", "Inne", "Nagrania"}));
+        EXPECT_EQ(Find<QLabel>(manual.get(), "StatusLine")->text(), root + "Inne/ Nagrania /");
+        auto *artist = Find<QLineEdit>(manual.get(), "ArtistEdit");
+        auto *albumEdit = Find<QLineEdit>(manual.get(), "AlbumEdit");
+        EXPECT_EQ(artist->text(), QString());
+        QAction *next = manual->findChild<QAction *>("ContinueAction");
+        EXPECT_FALSE(next->isEnabled());
+
+        // "<<" without a selection does nothing.
+        list->clearSelection();
+        QTest::mouseClick(Find<QPushButton>(manual.get(), "ArtistCopyButton"), Qt::LeftButton);
+        EXPECT_EQ(artist->text(), QString());
+        SelectPathPart(list, "Inne");
+        QTest::mouseClick(Find<QPushButton>(manual.get(), "ArtistCopyButton"), Qt::LeftButton);
+        EXPECT_EQ(artist->text(), "Inne");
+        EXPECT_FALSE(next->isEnabled());
+        // Enter with the album empty does nothing.
+        QTest::keyClick(artist, Qt::Key_Return);
+        EXPECT_TRUE(manual->isVisible());
+        SelectPathPart(list, "Nagrania");
+        QTest::mouseClick(Find<QPushButton>(manual.get(), "AlbumCopyButton"), Qt::LeftButton);
+        EXPECT_EQ(albumEdit->text(), "Nagrania");
+        EXPECT_TRUE(next->isEnabled());
+        auto *year = Find<QLineEdit>(manual.get(), "YearEdit");
+        QTest::keyClicks(year, "1999");
+        QTest::keyClick(year, Qt::Key_Return);
+    });
+
+    const int result = OpenSearch([&] {
+        auto *edit = Find<QLineEdit>(search.get(), "BrowseEdit");
+        Find<QCheckBox>(search.get(), "CheckBoxOgg")->setChecked(true);
+        QTest::keyClicks(edit, root);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_FALSE(search->isVisible());
+    EXPECT_TRUE(user.Finished());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(ReadBytes(indexPath),
+              IniBytes({"[Artysta]", Key("2001", "Album 1", root + "Artysta/Album 1/"),
+                        Key("2001", "Album 1 (Dysk 2)", root + "Artysta/Album 2/"), "[Inne]",
+                        Key("1999", "Nagrania", root + "Inne/ Nagrania /")}));
+    EXPECT_EQ(ReadBytes(root + "Inne/ Nagrania /tonaris.tnv"),
+              IniBytes({"[setup]", "Album=Nagrania", "Artist=Inne", "Year=1999", "Genre="}));
+    EXPECT_EQ(host.Lines("reset views"), QStringList{"reset views 1 1"});
+}
+
+TEST_F(SearchWindowTest, StopAndTheWindowButtonEndTheScan)
+{
+    AddTrack(root + "a/", "01.mp3");
+    AddTrack(root + "b/", "01.mp3");
+    auto *edit = Find<QLineEdit>(search.get(), "BrowseEdit");
+    edit->setText(root);
+
+    const std::function<void()> ends[] = {
+        [&] { QTest::mouseClick(Find<QToolButton>(manual.get(), "StopActionButton"), Qt::LeftButton); },
+        [&] {
+            QTest::keyClicks(Find<QLineEdit>(manual.get(), "ArtistEdit"), "A");
+            QTest::keyClicks(Find<QLineEdit>(manual.get(), "AlbumEdit"), "B");
+            manual->close();
+        },
+    };
+    for (const auto &end : ends) {
+        TDialogDriver user(manual.get());
+        user.Then(end);
+        OpenSearch([&] { QTest::mouseClick(Find<QPushButton>(search.get(), "SearchButton"), Qt::LeftButton); });
+        EXPECT_EQ(user.Done(), 1);
+        EXPECT_FALSE(QFile::exists(indexPath));
+        EXPECT_FALSE(search->isVisible());
+    }
+
+    // "Pomiń album" goes on with the next folder.
+    TDialogDriver user(manual.get());
+    user.Then([&] { QTest::mouseClick(Find<QToolButton>(manual.get(), "SkipActionButton"), Qt::LeftButton); });
+    user.Then([&] {
+        QTest::keyClicks(Find<QLineEdit>(manual.get(), "ArtistEdit"), "A");
+        auto *album = Find<QLineEdit>(manual.get(), "AlbumEdit");
+        QTest::keyClicks(album, "B");
+        QTest::mouseClick(Find<QToolButton>(manual.get(), "ContinueActionButton"), Qt::LeftButton);
+    });
+    OpenSearch([&] { QTest::keyClick(edit, Qt::Key_Return); });
+    EXPECT_TRUE(user.Finished());
+    EXPECT_EQ(ReadBytes(indexPath), IniBytes({"[A]", Key("", "B", root + "b/")}));
+}
+
+TEST_F(SearchWindowTest, AWriteErrorReachesTheErrorHandlerAfterTheWindowCloses)
+{
+    AddTrack(root + "a/", "01.mp3", {"A", "B", "", 0});
+    TImmutableScope readOnly(root + "a");
+    if (!readOnly.IsSet())
+        GTEST_SKIP() << "no immutable flag here";
+    Find<QLineEdit>(search.get(), "BrowseEdit")->setText(root);
+    const int result =
+        OpenSearch([&] { QTest::mouseClick(Find<QPushButton>(search.get(), "SearchButton"), Qt::LeftButton); });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(errors, QStringList{"Unable to write to " + root + "a/tonaris.tnv"});
+    EXPECT_EQ(host.Lines("reset views"), QStringList{"reset views 1 1"});
+}
