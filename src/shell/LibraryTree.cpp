@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <exception>
@@ -278,11 +279,11 @@ void TLibraryTree::BuildLibraryTree()
     // Section names that differ only in letter case are one artist.
     QStringList names;
     {
-        QStringList seen;
+        QSet<QString> seen;
         for (const QString &name : index.ListArtists()) {
             const QString folded = name.toCaseFolded();
             if (!seen.contains(folded)) {
-                seen.append(folded);
+                seen.insert(folded);
                 names.append(name);
             }
         }
