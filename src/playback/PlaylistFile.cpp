@@ -50,17 +50,27 @@ QList<TPlaylistEntry> TPlaylistFile::ListEntries(const QString &artist) const
     return entries;
 }
 
+namespace {
+
+// The section names of the file, a repeated name (in any letter case) once:
+// of two sections of one name only the first can be read.
+QStringList DistinctSections(const TProfileFile &file)
+{
+    QStringList distinct;
+    for (const QString &section : file.ReadSections()) {
+        if (!distinct.contains(section, Qt::CaseInsensitive))
+            distinct.append(section);
+    }
+    return distinct;
+}
+
+} // namespace
+
 QList<TPlaylistEntry> TPlaylistFile::ListAllEntries() const
 {
-    // Of two sections of one name only the first is read, so a repeated name
-    // is listed once.
     const TProfileFile &file = profile_;
     QList<TPlaylistEntry> entries;
-    QStringList seen;
-    for (const QString &artist : file.ReadSections()) {
-        if (seen.contains(artist, Qt::CaseInsensitive))
-            continue;
-        seen.append(artist);
+    for (const QString &artist : DistinctSections(file)) {
         for (const QString &key : file.ReadSectionKeys(artist)) {
             if (auto entry = ParsePlaylistKey(artist, key))
                 entries.append(std::move(*entry));
@@ -127,7 +137,7 @@ std::optional<TPlaylistEntry> TPlaylistFile::FindPlaylistEntry(const QString &tr
 {
     std::optional<TPlaylistEntry> found;
     const TProfileFile &file = profile_;
-    for (const QString &artist : file.ReadSections()) {
+    for (const QString &artist : DistinctSections(file)) {
         for (const QString &key : file.ReadSectionKeys(artist)) {
             auto entry = ParsePlaylistKey(artist, key);
             if (entry && entry->Path() == trackPath)

@@ -137,6 +137,13 @@ TEST_F(PlaylistFileTest, HandEditedKeysOfFewerFieldsArePassedOverAndKept)
     playlist_.RemoveTrack("A", "2001", "One", "/m/1/", "a.mp3");
     EXPECT_EQ(Bytes(), QByteArray("[A]\r\n2001*One*/m/1/*=\r\nbroken=\r\n"));
     EXPECT_FALSE(ParsePlaylistKey("A", "2001*One*/m/1/*").has_value());
+
+    // A repeated section name lists the first section once.
+    Write("[A]\r\n2001*One*/m/1/*a.mp3*=\r\n[a]\r\n2001*One*/m/1/*b.mp3*=\r\n");
+    const QList<TPlaylistEntry> repeated = playlist_.ListAllEntries();
+    ASSERT_EQ(repeated.size(), 1);
+    EXPECT_EQ(repeated[0].Artist, "A");
+    EXPECT_EQ(playlist_.FindPlaylistEntry("/m/1/a.mp3")->Artist, "A");
 }
 
 TEST_F(PlaylistFileTest, NamesTheKeyCannotHoldAreStoredAndFoundAgain)
