@@ -37,11 +37,12 @@ enum class TKeyFieldPlace {
 QString EncodeKeyField(const QString &text, TKeyFieldPlace place);
 QString DecodeKeyField(QStringView field);
 
-// A value as it must be written so that a read gives it back: text the line
-// format cannot hold is encoded as a key field is, and a value that begins or
-// ends with a quote or a blank goes inside one extra pair of quotes (a read
-// strips that pair again). DecodeProfileValue undoes the first step; the
-// profile layer's read already strips the quotes.
+// A value as it must be written so that a read gives it back: a value with a
+// line break (or one beginning with "%%") takes the "%%" form of the key
+// fields, with "%", CR, LF and NUL escaped; and a value that begins or ends
+// with a quote or a blank goes inside one extra pair of quotes (a read strips
+// that pair again). DecodeProfileValue undoes the first step; the profile
+// layer's read already strips the quotes.
 QString EncodeProfileValue(const QString &value);
 QString DecodeProfileValue(const QString &value);
 
