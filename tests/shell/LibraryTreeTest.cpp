@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -459,6 +460,77 @@ TEST_F(LibraryTreeTest, ResolveKeepsTheLaterMatchingEntry)
     EXPECT_EQ(host.info.Path.CurrentFolder, root + "second/");
     EXPECT_EQ(host.info.Album.CurrentYear, "2001");
     EXPECT_EQ(host.info.Album.CurrentAlbum, "X");
+}
+
+TEST_F(LibraryTreeTest, AutomaticExpandingOpensTheSelectedArtistAndClosesTheOneLeft)
+{
+    TLibraryIndex index = Index();
+    index.AddEntry("A", "", "A1", root + "a1/");
+    index.AddEntry("B", "", "B1", root + "b1/");
+    tree.BuildLibraryTree();
+    Select(Node("A"));
+    EXPECT_TRUE(tree.isExpanded(Node("A")));
+    Select(Node("A", "A1"));
+    EXPECT_TRUE(tree.isExpanded(Node("A")));
+    Select(Node("B"));
+    EXPECT_TRUE(tree.isExpanded(Node("B")));
+    EXPECT_FALSE(tree.isExpanded(Node("A")));
+
+    tree.SetAutoExpand(false);
+    Select(Node("A"));
+    EXPECT_FALSE(tree.isExpanded(Node("A")));
+    EXPECT_TRUE(tree.isExpanded(Node("B")));
+    tree.CollapseAllNodes();
+    EXPECT_FALSE(tree.isExpanded(Node("B")));
+    tree.ExpandAllNodes();
+    EXPECT_TRUE(tree.isExpanded(Node("A")));
+    EXPECT_TRUE(tree.isExpanded(Node("B")));
+}
+
+TEST_F(LibraryTreeTest, AlbumLabelShowsTheYearOnlyWithShowYear)
+{
+    host.info.Album.CurrentArtist = "Artysta";
+    host.info.Album.CurrentAlbum = "Płyta";
+    host.info.Album.CurrentYear = "2001";
+    host.info.Album.AlbumTime = 3725;
+    host.info.Album.TrackCount = 12;
+    const struct {
+        bool ShowYear;
+        const char *Year;
+        const char *Label;
+    } cases[] = {{false, "2001", "Płyta"}, {true, "2001", "2001 - Płyta"}, {true, "", "Płyta"}};
+    for (const auto &c : cases) {
+        host.info.Settings.Options.ShowYear = c.ShowYear;
+        host.info.Album.CurrentYear = QString::fromUtf8(c.Year);
+        panel.ShowAlbumInfo();
+        EXPECT_EQ(panel.AlbumText(), QString::fromUtf8(c.Label));
+    }
+    EXPECT_EQ(panel.AlbumTimeText(), "1:02:05");
+    EXPECT_EQ(panel.TrackCountText(), "12");
+}
+
+TEST_F(LibraryTreeTest, FontStyleSetsTheArtistAndAlbumLabels)
+{
+    const QLabel *artist = panel.findChild<QLabel *>("ArtistLabel");
+    const QLabel *album = panel.findChild<QLabel *>("AlbumLabel");
+    ASSERT_TRUE(artist && album);
+    const struct {
+        int Style;
+        const char *Family;
+        int ArtistSize;
+        int AlbumSize;
+        qreal Spacing;
+    } cases[] = {{1, "Trebuchet MS", 11, 9, 0}, {2, "Trebuchet MS", 11, 9, 1}, {0, "Tahoma", 8, 8, 0},
+                 {3, "Tahoma", 8, 8, 0}};
+    for (const auto &c : cases) {
+        panel.SetFontStyle(c.Style);
+        EXPECT_EQ(artist->font().family(), c.Family) << c.Style;
+        EXPECT_EQ(artist->font().pointSize(), c.ArtistSize) << c.Style;
+        EXPECT_TRUE(artist->font().bold());
+        EXPECT_EQ(album->font().pointSize(), c.AlbumSize) << c.Style;
+        EXPECT_EQ(album->font().family(), c.Family) << c.Style;
+        EXPECT_EQ(album->font().letterSpacing(), c.Spacing) << c.Style;
+    }
 }
 
 TEST_F(LibraryTreeTest, InfoPanelResetTexts)
