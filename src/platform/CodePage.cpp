@@ -1,7 +1,5 @@
 #include "platform/CodePage.h"
 
-#include <QHash>
-
 namespace CodePage {
 namespace {
 
@@ -24,30 +22,24 @@ constexpr char16_t kHighHalf[128] = {
     0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,};
 
-const QHash<char16_t, unsigned char> &ReverseTable()
-{
-    static const QHash<char16_t, unsigned char> table = [] {
-        QHash<char16_t, unsigned char> t;
-        t.reserve(128);
+// The byte of each UTF-16 code unit, 0 where the code page has none (only
+// U+0000 really maps to byte 0). A flat table: encoding a 1 MB file looks up
+// every character.
+struct TReverseTable {
+    unsigned char bytes[0x10000] = {};
+    TReverseTable()
+    {
+        for (int i = 0; i < 0x80; ++i)
+            bytes[i] = static_cast<unsigned char>(i);
         for (int i = 0; i < 128; ++i)
-            t.insert(kHighHalf[i], static_cast<unsigned char>(0x80 + i));
-        return t;
-    }();
-    return table;
-}
-
-bool EncodeChar(char16_t c, unsigned char *out)
-{
-    if (c < 0x80) {
-        *out = static_cast<unsigned char>(c);
-        return true;
+            bytes[kHighHalf[i]] = static_cast<unsigned char>(0x80 + i);
     }
-    const auto &table = ReverseTable();
-    const auto it = table.constFind(c);
-    if (it == table.constEnd())
-        return false;
-    *out = it.value();
-    return true;
+};
+
+const TReverseTable &ReverseTable()
+{
+    static const TReverseTable table;
+    return table;
 }
 
 } // namespace
@@ -60,32 +52,44 @@ QChar DecodeByte(unsigned char byte)
 QString DecodeWindows1250(QByteArrayView bytes)
 {
     QString result(bytes.size(), Qt::Uninitialized);
-    QChar *out = result.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = DecodeByte(static_cast<unsigned char>(bytes[i]));
+    char16_t *out = reinterpret_cast<char16_t *>(result.data());
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const unsigned char byte = in[i];
+        out[i] = byte < 0x80 ? char16_t(byte) : kHighHalf[byte - 0x80];
+    }
     return result;
 }
 
 bool CanEncodeWindows1250(QStringView text)
 {
-    unsigned char byte;
-    for (QChar c : text)
-        if (!EncodeChar(c.unicode(), &byte))
+    const unsigned char *table = ReverseTable().bytes;
+    const char16_t *in = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (table[in[i]] == 0 && in[i] != 0)
             return false;
     return true;
 }
 
 QByteArray EncodeWindows1250(QStringView text, bool *lossless)
 {
+    const unsigned char *table = ReverseTable().bytes;
     QByteArray result(text.size(), Qt::Uninitialized);
+    char *out = result.data();
+    const char16_t *in = text.utf16();
     bool all = true;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        unsigned char byte;
-        if (!EncodeChar(text[i].unicode(), &byte)) {
+        const char16_t c = in[i];
+        if (c < 0x80) {
+            out[i] = static_cast<char>(c);
+            continue;
+        }
+        unsigned char byte = table[c];
+        if (byte == 0 && c != 0) {
             byte = '?';
             all = false;
         }
-        result[i] = static_cast<char>(byte);
+        out[i] = static_cast<char>(byte);
     }
     if (lossless)
         *lossless = all;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -268,8 +269,76 @@ TDocument Parse(QByteArrayView bytes)
     return doc;
 }
 
+// Windows-1250 byte of each UTF-16 code unit, 0 where there is none (U+0000
+// aside), made from the code page's own table.
+const unsigned char *Windows1250Bytes()
+{
+    static const auto table = [] {
+        auto bytes = std::make_unique<unsigned char[]>(0x10000);
+        std::fill_n(bytes.get(), 0x10000, 0);
+        for (int byte = 0; byte < 256; ++byte)
+            bytes[CodePage::DecodeByte(static_cast<unsigned char>(byte)).unicode()] = static_cast<unsigned char>(byte);
+        return bytes;
+    }();
+    return table.get();
+}
+
+// Appends the Windows-1250 bytes of text; false when a character has none.
+bool AppendWindows1250(QByteArray &out, QStringView text)
+{
+    const unsigned char *table = Windows1250Bytes();
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char *to = out.data() + start;
+    const char16_t *from = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = from[i];
+        if (c < 0x80) {
+            to[i] = static_cast<char>(c);
+            continue;
+        }
+        const unsigned char byte = table[c];
+        if (byte == 0)
+            return false;
+        to[i] = static_cast<char>(byte);
+    }
+    return true;
+}
+
+// The file as the profile functions write it: headers, name=value lines and
+// comments, CR LF after every line. Windows-1250 unless the file already has
+// a byte-order mark or holds text Windows-1250 cannot hold (then UTF-8 with a
+// mark).
 QByteArray Serialize(TDocument &doc)
 {
+    if (doc.encoding == TextEncoding::Windows1250) {
+        // Straight to bytes: the common case, and a large file's rewrite cost.
+        QByteArray bytes;
+        bytes.reserve(doc.byteSize + 256);
+        bool ok = true;
+        for (const TSection &section : doc.sections) {
+            if (section.header) {
+                bytes += '[';
+                ok = ok && AppendWindows1250(bytes, section.name);
+                bytes += "]\r\n";
+            }
+            for (const TLine &line : section.lines) {
+                ok = ok && AppendWindows1250(bytes, line.name);
+                if (line.kind == TLine::Pair) {
+                    bytes += '=';
+                    ok = ok && AppendWindows1250(bytes, line.value);
+                }
+                bytes += "\r\n";
+            }
+            if (!ok)
+                break;
+        }
+        if (ok) {
+            doc.byteSize = bytes.size();
+            return bytes;
+        }
+    }
+
     static const QString kLineEnd = QStringLiteral("\r\n");
     QString text;
     text.reserve(doc.byteSize + 256);
@@ -337,12 +406,26 @@ timespec Now()
     return now;
 }
 
+// The step of the clock that stamps files: the kernel stamps them from its
+// coarse clock, which moves once per tick.
+int64_t StampTick()
+{
+    static const int64_t tick = [] {
+        timespec res{};
+        if (clock_getres(CLOCK_REALTIME_COARSE, &res) != 0)
+            return int64_t(10'000'000);
+        return std::max<int64_t>(int64_t(res.tv_sec) * 1'000'000'000LL + res.tv_nsec, 1'000'000);
+    }();
+    return tick;
+}
+
 // True when a copy taken at `takenAt` of a file last changed at stamp.changed
-// cannot miss a later change: the clock had moved past the file's timestamp
-// tick (a generous tick, coarser on file systems with whole-second times).
+// cannot miss a later change: the clock had moved two ticks past the file's
+// status-change time, so any later change gets a later time. File systems
+// with whole-second times (their times have no fraction) get two seconds.
 bool Settled(const TStamp &stamp, const timespec &takenAt)
 {
-    const int64_t margin = stamp.changed.tv_nsec == 0 ? 2'100'000'000LL : 50'000'000LL;
+    const int64_t margin = stamp.changed.tv_nsec == 0 ? 2'100'000'000LL : 2 * StampTick();
     const int64_t changed = int64_t(stamp.changed.tv_sec) * 1'000'000'000LL + stamp.changed.tv_nsec;
     const int64_t taken = int64_t(takenAt.tv_sec) * 1'000'000'000LL + takenAt.tv_nsec;
     return taken > changed + margin;
