@@ -20,6 +20,7 @@
 #include <taglib/infotag.h>
 #include <taglib/mpcfile.h>
 #include <taglib/mpegfile.h>
+#include <taglib/tdebuglistener.h>
 #include <taglib/textidentificationframe.h>
 #include <taglib/tfilestream.h>
 #include <taglib/vorbisfile.h>
@@ -29,7 +30,12 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include <memory>
 #include <vector>
@@ -114,17 +120,37 @@ public:
     }
 };
 
-void InstallTextHandlers()
+// TagLib's notes on what it finds odd in a file go nowhere: a broken file
+// gives empty facts, not lines on the terminal.
+class TQuietDebug : public TagLib::DebugListener {
+public:
+    void printMessage(const TagLib::String &) override {}
+};
+
+void InstallTagLibHandlers()
 {
     static const TId3v1Text id3v1;
     static const TInfoText info;
+    static TQuietDebug quiet;
     static const bool installed = [] {
         TagLib::ID3v1::Tag::setStringHandler(&id3v1);
         TagLib::RIFF::Info::Tag::setStringHandler(&info);
+        TagLib::setDebugListener(&quiet);
         return true;
     }();
     (void)installed;
 }
+
+// A file seen only through its stream, for TagLib's tag classes where no
+// TagLib file class fits (raw AAC: TagLib's MPEG class would look through the
+// whole file for MPEG frames it will not find).
+class TRawFile : public TagLib::File {
+public:
+    explicit TRawFile(TagLib::IOStream *stream) : TagLib::File(stream) {}
+    TagLib::Tag *tag() const override { return nullptr; }
+    TagLib::AudioProperties *audioProperties() const override { return nullptr; }
+    bool save() override { return false; }
+};
 
 QString Join(const TagLib::StringList &values)
 {
@@ -402,11 +428,137 @@ long long TrailingTagBytes(bool id3v1, const TagLib::APE::Tag *ape)
 }
 
 // ---------------------------------------------------------------------------
+// Reading a file for a parse
+
+// A read-only stream over a file for TagLib's parsers. TagLib moves about a
+// file in many small seeks and reads (headers at the start, tags at the
+// end); here a seek only moves the position and reads are served from a few
+// cached blocks filled by pread, so a parse costs a handful of system calls.
+class TReadStream : public TagLib::IOStream {
+public:
+    explicit TReadStream(const QByteArray &path) : name_(path)
+    {
+        fd_ = ::open(name_.constData(), O_RDONLY | O_CLOEXEC);
+        struct stat st;
+        if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        if (fd_ >= 0)
+            length_ = st.st_size;
+    }
+    ~TReadStream() override
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    TReadStream(const TReadStream &) = delete;
+    TReadStream &operator=(const TReadStream &) = delete;
+
+    TagLib::FileName name() const override { return name_.constData(); }
+    bool readOnly() const override { return true; }
+    bool isOpen() const override { return fd_ >= 0; }
+    long tell() const override { return static_cast<long>(position_); }
+    long length() override { return static_cast<long>(length_); }
+    void writeBlock(const TagLib::ByteVector &) override {}
+    void insert(const TagLib::ByteVector &, unsigned long, unsigned long) override {}
+    void removeBlock(unsigned long, unsigned long) override {}
+    void truncate(long) override {}
+
+    void seek(long offset, Position from) override
+    {
+        long long target = offset;
+        if (from == Current)
+            target += position_;
+        else if (from == End)
+            target += length_;
+        position_ = std::max<long long>(0, target);
+    }
+
+    TagLib::ByteVector readBlock(unsigned long size) override
+    {
+        if (fd_ < 0 || position_ >= length_ || size == 0)
+            return {};
+        const long long wanted = std::min<long long>(static_cast<long long>(size), length_ - position_);
+        TagLib::ByteVector out(static_cast<unsigned int>(wanted), '\0');
+        long long done = 0;
+        if (wanted > 2 * BlockSize) {
+            // A large read (a picture, a tag of many KB) goes straight to
+            // the file.
+            while (done < wanted) {
+                const ssize_t got = ::pread(fd_, out.data() + done, static_cast<size_t>(wanted - done), position_ + done);
+                if (got <= 0)
+                    break;
+                done += got;
+            }
+        } else {
+            while (done < wanted) {
+                const long long at = position_ + done;
+                const TBlock *block = Block(at - at % BlockSize);
+                if (!block)
+                    break;
+                const long long from = at - block->Offset;
+                const long long count = std::min<long long>(wanted - done, block->Size - from);
+                if (count <= 0)
+                    break;
+                std::memcpy(out.data() + done, block->Data.data() + from, static_cast<size_t>(count));
+                done += count;
+            }
+        }
+        out.resize(static_cast<unsigned int>(done));
+        position_ += done;
+        return out;
+    }
+
+private:
+    static constexpr long long BlockSize = 16 * 1024;
+    static constexpr int BlockCount = 4;
+
+    struct TBlock {
+        long long Offset = -1;
+        long long Size = 0;
+        std::vector<char> Data;
+    };
+
+    const TBlock *Block(long long offset)
+    {
+        for (const TBlock &block : blocks_) {
+            if (block.Offset == offset)
+                return &block;
+        }
+        TBlock &block = blocks_[next_];
+        next_ = (next_ + 1) % BlockCount;
+        block.Data.resize(BlockSize);
+        block.Offset = offset;
+        block.Size = 0;
+        while (block.Size < BlockSize) {
+            const ssize_t got = ::pread(fd_, block.Data.data() + block.Size, static_cast<size_t>(BlockSize - block.Size),
+                                        offset + block.Size);
+            if (got <= 0)
+                break;
+            block.Size += got;
+        }
+        if (block.Size == 0) {
+            block.Offset = -1;
+            return nullptr;
+        }
+        return &block;
+    }
+
+    QByteArray name_;
+    int fd_ = -1;
+    long long length_ = 0;
+    long long position_ = 0;
+    TBlock blocks_[BlockCount];
+    int next_ = 0;
+};
+
+// ---------------------------------------------------------------------------
 // Parsing one file by its format
 
 constexpr auto Style = TagLib::AudioProperties::Average;
 
-void ParseMpeg(TagLib::FileStream &stream, TTrackInfo &info)
+void ParseMpeg(TagLib::IOStream &stream, TTrackInfo &info)
 {
     TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), true, Style);
     TFields fields;
@@ -426,23 +578,45 @@ void ParseMpeg(TagLib::FileStream &stream, TTrackInfo &info)
     }
 }
 
-void ParseAac(TagLib::FileStream &stream, TTrackInfo &info)
+void ParseAac(TagLib::IOStream &stream, TTrackInfo &info)
 {
-    TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+    // ID3v2 in front, APE and ID3v1 at the end, as in an MP3 file.
+    TRawFile file(&stream);
+    const long long length = stream.length();
+    const long long id3v2Size = EncoderProfile::LeadingId3v2Size(stream);
+    std::unique_ptr<TagLib::ID3v2::Tag> id3v2;
+    if (id3v2Size > 0)
+        id3v2 = std::make_unique<TagLib::ID3v2::Tag>(&file, 0, TagLib::ID3v2::FrameFactory::instance());
+    std::unique_ptr<TagLib::ID3v1::Tag> id3v1;
+    long long end = length;
+    if (length - 128 >= id3v2Size) {
+        stream.seek(length - 128);
+        if (stream.readBlock(3) == TagLib::ByteVector("TAG", 3)) {
+            id3v1 = std::make_unique<TagLib::ID3v1::Tag>(&file, length - 128);
+            end -= 128;
+        }
+    }
+    std::unique_ptr<TagLib::APE::Tag> ape;
+    if (end - 32 >= id3v2Size) {
+        stream.seek(end - 32);
+        if (stream.readBlock(8) == TagLib::ByteVector("APETAGEX", 8)) {
+            ape = std::make_unique<TagLib::APE::Tag>(&file, end - 32);
+            if (ape->footer())
+                end -= ape->footer()->completeTagSize();
+        }
+    }
     TFields fields;
-    if (file.hasID3v2Tag())
-        fields.Fill(FromId3v2(*file.ID3v2Tag()));
-    if (file.hasAPETag())
-        fields.Fill(FromApe(*file.APETag()));
-    if (file.hasID3v1Tag())
-        fields.Fill(FromId3v1(*file.ID3v1Tag()));
+    if (id3v2)
+        fields.Fill(FromId3v2(*id3v2));
+    if (ape)
+        fields.Fill(FromApe(*ape));
+    if (id3v1)
+        fields.Fill(FromId3v1(*id3v1));
     SetFields(info, fields);
-    info.HasID3v1 = file.hasID3v1Tag();
-    info.HasID3v2 = file.hasID3v2Tag();
-    info.HasAPE = file.hasAPETag();
-    const long long begin = EncoderProfile::LeadingId3v2Size(stream);
-    const long long end = stream.length() - TrailingTagBytes(file.hasID3v1Tag(), file.hasAPETag() ? file.APETag() : nullptr);
-    const TAacStreamInfo aac = ReadAacStream(stream, begin, end);
+    info.HasID3v1 = id3v1 != nullptr;
+    info.HasID3v2 = id3v2 != nullptr;
+    info.HasAPE = ape != nullptr;
+    const TAacStreamInfo aac = ReadAacStream(stream, id3v2Size, end);
     if (aac.Valid) {
         info.Time = static_cast<int>(aac.LengthMs / 1000);
         info.Bitrate = aac.Bitrate;
@@ -450,7 +624,7 @@ void ParseAac(TagLib::FileStream &stream, TTrackInfo &info)
     }
 }
 
-void ParseAsf(TagLib::FileStream &stream, TTrackInfo &info)
+void ParseAsf(TagLib::IOStream &stream, TTrackInfo &info)
 {
     TagLib::ASF::File file(&stream, true, Style);
     if (!file.isValid())
@@ -465,7 +639,7 @@ void ParseAsf(TagLib::FileStream &stream, TTrackInfo &info)
     }
 }
 
-void ParseVorbis(TagLib::FileStream &stream, TTrackInfo &info)
+void ParseVorbis(TagLib::IOStream &stream, TTrackInfo &info)
 {
     TagLib::Ogg::Vorbis::File file(&stream, true, Style);
     if (!file.isValid())
@@ -479,7 +653,7 @@ void ParseVorbis(TagLib::FileStream &stream, TTrackInfo &info)
     }
 }
 
-void ParseMusepack(TagLib::FileStream &stream, TTrackInfo &info)
+void ParseMusepack(TagLib::IOStream &stream, TTrackInfo &info)
 {
     TagLib::MPC::File file(&stream, true, Style);
     TFields fields;
@@ -500,7 +674,7 @@ void ParseMusepack(TagLib::FileStream &stream, TTrackInfo &info)
     }
 }
 
-void ParseMonkeysAudio(TagLib::FileStream &stream, TTrackInfo &info)
+void ParseMonkeysAudio(TagLib::IOStream &stream, TTrackInfo &info)
 {
     TagLib::APE::File file(&stream, true, Style);
     TFields fields;
@@ -521,7 +695,7 @@ void ParseMonkeysAudio(TagLib::FileStream &stream, TTrackInfo &info)
     }
 }
 
-void ParseWave(TagLib::FileStream &stream, TTrackInfo &info)
+void ParseWave(TagLib::IOStream &stream, TTrackInfo &info)
 {
     TagLib::RIFF::WAV::File file(&stream, true, Style);
     if (!file.isValid())
@@ -539,7 +713,7 @@ void ParseWave(TagLib::FileStream &stream, TTrackInfo &info)
     }
 }
 
-void ParseFlac(TagLib::FileStream &stream, TTrackInfo &info)
+void ParseFlac(TagLib::IOStream &stream, TTrackInfo &info)
 {
     TagLib::FLAC::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), true, Style);
     if (!file.isValid())
@@ -560,7 +734,7 @@ void ParseFlac(TagLib::FileStream &stream, TTrackInfo &info)
     }
 }
 
-void ParseVqf(TagLib::FileStream &stream, TTrackInfo &info)
+void ParseVqf(TagLib::IOStream &stream, TTrackInfo &info)
 {
     const TVqfInfo vqf = ReadVqf(stream);
     if (!vqf.Valid)
@@ -579,7 +753,7 @@ void ParseVqf(TagLib::FileStream &stream, TTrackInfo &info)
                           .arg(vqf.Channels == 1 ? QStringLiteral("mono") : QStringLiteral("stereo"));
 }
 
-void ParseOptimFrog(TagLib::FileStream &stream, TTrackInfo &info)
+void ParseOptimFrog(TagLib::IOStream &stream, TTrackInfo &info)
 {
     const TOptimFrogInfo ofr = ReadOptimFrog(stream);
     if (!ofr.Valid)
@@ -609,7 +783,7 @@ TTrackInfo Parse(const QString &path, const QString &format, long long size)
     info.Size = static_cast<double>(size) / 1048576.0;
     const QByteArray name = QFile::encodeName(path);
     try {
-        TagLib::FileStream stream(name.constData(), true);
+        TReadStream stream(name);
         if (!stream.isOpen())
             return info;
         if (format == u"mp3")
@@ -664,6 +838,13 @@ void WriteId3v2(TagLib::ID3v2::Tag &tag, TField field, const QString &value)
                 mine = comment;
                 break;
             }
+        }
+        // A comment kept as a user text frame (ffmpeg) gives way to it.
+        const TagLib::ID3v2::FrameList users = tag.frameListMap()["TXXX"];
+        for (TagLib::ID3v2::Frame *frame : users) {
+            auto *user = dynamic_cast<TagLib::ID3v2::UserTextIdentificationFrame *>(frame);
+            if (user && user->description().upper() == "COMMENT")
+                tag.removeFrame(user);
         }
         if (value.trimmed().isEmpty()) {
             if (mine)
@@ -751,7 +932,10 @@ void WriteAsf(TagLib::ASF::Tag &tag, TField field, const QString &value)
     switch (field) {
     case TField::Title: tag.setTitle(text); break;
     case TField::Artist: tag.setArtist(text); break;
-    case TField::Comment: tag.setComment(text); break;
+    case TField::Comment:
+        tag.setComment(text);
+        tag.removeItem("Description"); // a comment kept as an attribute (ffmpeg)
+        break;
     case TField::Album:
     case TField::Year:
     case TField::Genre:
@@ -783,6 +967,8 @@ void WriteInfo(TagLib::RIFF::Info::Tag &tag, TField field, const QString &value)
     case TField::Comment: id = "ICMT"; break;
     case TField::Track: id = "ITRK"; break;
     }
+    if (field == TField::Track)
+        tag.removeField("IPRT"); // the track number as ffmpeg writes it
     if (value.trimmed().isEmpty())
         tag.removeField(id);
     else
@@ -841,7 +1027,8 @@ bool WriteFile(const QString &path, const QString &format, TField field, const Q
             const long long begin = EncoderProfile::LeadingId3v2Size(stream);
             const long long end = stream.length()
                                   - TrailingTagBytes(probe.hasID3v1Tag(), probe.hasAPETag() ? probe.APETag() : nullptr);
-            if (!ReadAacStream(stream, begin, end).Valid)
+            const TAacStreamInfo aac = ReadAacStream(stream, begin, end);
+            if (!aac.Valid || aac.Adif) // an ID3v2 tag in front of ADIF is nothing players expect
                 return false;
         }
         TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
@@ -916,7 +1103,7 @@ bool WriteFile(const QString &path, const QString &format, TField field, const Q
 
 TAudioLibrary::TAudioLibrary(int capacity) : capacity_(std::max(1, capacity))
 {
-    InstallTextHandlers();
+    InstallTagLibHandlers();
 }
 
 TAudioLibrary::~TAudioLibrary() = default;

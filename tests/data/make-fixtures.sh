@@ -43,14 +43,11 @@ lame --quiet -b 32 --cbr -m m --id3v1-only \
 lame --quiet --abr 40 -m m "$work/t44m.wav" "$work/abr.mp3"
 ffmpeg -v error -y -i "$work/abr.mp3" -c copy -map_metadata -1 -write_xing 0 -id3v2_version 3 \
     -metadata title="$title" -metadata genre="(17)" -metadata track="05/12" "$work/abr-tagged.mp3"
-# ffmpeg copies the frames but not LAME's own header frame: put it back.
-python3 - "$work/abr.mp3" "$work/abr-tagged.mp3" "$out/lame-abr-tcon.mp3" <<'PY'
-import sys
-lame = open(sys.argv[1], 'rb').read()
-tagged = open(sys.argv[2], 'rb').read()
-size = 10 + ((tagged[6] << 21) | (tagged[7] << 14) | (tagged[8] << 7) | tagged[9])
-open(sys.argv[3], 'wb').write(tagged[:size] + lame)
-PY
+# ffmpeg copies the frames but not LAME's own header frame: put the tag in
+# front of LAME's file.
+read -r b6 b7 b8 b9 < <(od -An -tu1 -j6 -N4 "$work/abr-tagged.mp3")
+size=$((10 + (b6 << 21) + (b7 << 14) + (b8 << 7) + b9))
+{ head -c "$size" "$work/abr-tagged.mp3"; cat "$work/abr.mp3"; } > "$out/lame-abr-tcon.mp3"
 
 # Ogg Vorbis: quality 0, mono 44.1 kHz, every field.
 oggenc -Q -q 0 -t "$title" -a "$artist" -l "$album" -d "$year" -G "Acid Punk" -N 3 \

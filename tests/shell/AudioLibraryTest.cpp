@@ -1,0 +1,473 @@
+// The audio binding on fixtures made by real encoders (tests/data/audio, see
+// tests/data/make-fixtures.sh): the facts of every format, the format key,
+// the genre table, the cache and the writes.
+
+#include "common/TestSupport.h"
+#include "platform/CodePage.h"
+#include "shell/AudioLibrary.h"
+#include "shell/GenreTable.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <vector>
+#include <utime.h>
+
+namespace {
+
+const QString PolishTitle = QStringLiteral("Zażółć gęślą jaźń");
+const QString PolishArtist = QStringLiteral("Łódź Śpiewa");
+const QString PolishAlbum = QStringLiteral("Żółty album");
+const QString PolishComment = QStringLiteral("Próba ąćęłńóśźż");
+
+QString Fixture(const QString &name)
+{
+    return TestSupport::DataPath(QStringLiteral("audio/") + name);
+}
+
+// A copy of a file in a temporary folder, for tests that change files.
+QString CopyTo(const QTemporaryDir &dir, const QString &source, const QString &name = {})
+{
+    const QString target = dir.filePath(name.isEmpty() ? QFileInfo(source).fileName() : name);
+    QFile::remove(target);
+    EXPECT_TRUE(QFile::copy(source, target)) << qPrintable(source);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    return target;
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(AudioLibraryFormatKey, LastThreeCharactersInLowerCaseWithLacAsFlac)
+{
+    const struct {
+        const char *name;
+        const char *key;
+    } cases[] = {
+        {"01 - Intro.mp3", "mp3"},
+        {"01 - Intro.MP3", "mp3"},
+        {"07 - Outro.flac", "flac"},
+        {"07 - Outro.FLAC", "flac"},
+        {"track.mp+", "mp+"},
+        {"track.Mpp", "mpp"},
+        {"/music/Album/track.OGG", "ogg"},
+        {"a.wma", "wma"},
+        {"song.aac", "aac"},
+        {"x.vqf", "vqf"},
+        {"x.ofr", "ofr"},
+        {"x.ape", "ape"},
+        {"x.wav", "wav"},
+        {"x.mpc", "mpc"},
+        {"ab", "ab"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatKey(QString::fromUtf8(c.name)), QString::fromUtf8(c.key)) << c.name;
+}
+
+TEST(AudioLibraryGenres, TableHas148NamesSpelledAsTheWinampTable)
+{
+    const QStringList &names = GenreNames();
+    ASSERT_EQ(names.size(), 148);
+    const struct {
+        int index;
+        const char *name;
+    } cases[] = {
+        {0, "Blues"},          {17, "Rock"},         {50, "Darkwave"},          {67, "Psychadelic"},
+        {79, "Hard Rock"},     {80, "Folk"},         {85, "Bebob"},             {92, "Progessive Rock"},
+        {93, "Psychedelic Rock"}, {123, "A capella"}, {132, "BritPop"},         {144, "Trash Metal"},
+        {146, "JPop"},         {147, "Synthpop"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(names.at(c.index), QString::fromUtf8(c.name)) << c.index;
+    QStringList unique = names;
+    EXPECT_EQ(unique.removeDuplicates(), 0);
+}
+
+TEST(AudioLibraryGenres, StoredReferencesGiveNames)
+{
+    const struct {
+        const char *stored;
+        const char *name;
+    } cases[] = {
+        {"17", "Rock"},
+        {"(17)", "Rock"},
+        {"(17)Rock", "Rock"},
+        {" (50) ", "Darkwave"},
+        {"(4)Eurodisco", "Eurodisco"},
+        {"(17)(18)", "Rock"},
+        {"((Live)", "(Live)"},
+        {"Brit Pop", "Brit Pop"},
+        {"  Polka ", "Polka"},
+        {"147", "Synthpop"},
+        {"148", ""},
+        {"255", ""},
+        {"(255)", ""},
+        {"", ""},
+        {"(abc)", "(abc)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(GenreFromText(QString::fromUtf8(c.stored)), QString::fromUtf8(c.name)) << c.stored;
+    EXPECT_EQ(GenreIndex(QStringLiteral("trash metal")), 144);
+    EXPECT_EQ(GenreIndex(QStringLiteral("Thrash Metal")), -1);
+}
+
+// ---------------------------------------------------------------------------
+// Facts of the fixtures, each read by its own call as the track list does.
+
+struct TFixtureCase {
+    const char *file;
+    QString title, artist, album, year, genre, comment, track, profile;
+    int timeMin, timeMax;       // whole seconds
+    int bitrateMin, bitrateMax; // kbit/s
+    bool id3v1, id3v2, ape;
+};
+
+// Lengths: the fixtures are 1.5 s (WAV 0.5 s), cut to whole seconds. The
+// bitrates are the encoders' settings: exact for CBR, around the target for
+// ABR and VBR of a quiet tone (well below the -V 2 or q0 nominal rates).
+const TFixtureCase FixtureCases[] = {
+    {"lame-v2.mp3", PolishTitle, PolishArtist, PolishAlbum, "2004", "Rock", PolishComment, "3",
+     "LAME 3.100 -V2", 1, 1, 8, 40, false, true, false},
+    {"lame-cbr-id3v1.mp3", "Cisza", "Artysta", "Album", "1999", "Darkwave", "komentarz", "7",
+     "CBR", 1, 1, 32, 32, true, false, false},
+    {"lame-abr-tcon.mp3", PolishTitle, "", "", "", "Rock", "", "05", "LAME 3.100 ABR 40", 1, 1, 28, 44,
+     false, true, false},
+    {"ffmpeg-adts.aac", PolishTitle, PolishArtist, PolishAlbum, "2004", "Pop", PolishComment, "3", "LC",
+     1, 1, 25, 40, false, true, false},
+    {"ffmpeg-wmav2.wma", PolishTitle, PolishArtist, PolishAlbum, "2004", "Blues", PolishComment, "3",
+     "Windows Media Audio V8", 1, 1, 32, 32, false, false, false},
+    {"oggenc-q0.ogg", PolishTitle, PolishArtist, PolishAlbum, "2004", "Acid Punk", PolishComment, "3",
+     "q0", 1, 1, 5, 48, false, false, false},
+    {"flac-8k.flac", PolishTitle, PolishArtist, PolishAlbum, "2004", "Polka", PolishComment, "03",
+     "16 bit / 8 kHz", 1, 1, 10, 128, false, false, false},
+    {"mpcenc-telephone.mpc", PolishTitle, PolishArtist, PolishAlbum, "2004", "Jazz", PolishComment, "3",
+     "Telephone", 0, 1, 5, 60, false, false, true},
+    {"mpcenc-telephone.mpp", PolishTitle, PolishArtist, PolishAlbum, "2004", "Jazz", PolishComment, "3",
+     "Telephone", 0, 1, 5, 60, false, false, true},
+    {"mpcenc-telephone.mp+", PolishTitle, PolishArtist, PolishAlbum, "2004", "Jazz", PolishComment, "3",
+     "Telephone", 0, 1, 5, 60, false, false, true},
+    {"ffmpeg-pcm8-info.wav", PolishTitle, PolishArtist, PolishAlbum, "2004", "Blues", PolishComment, "3",
+     "PCM 8 bit", 0, 0, 64, 64, false, false, false},
+};
+
+TEST(AudioLibraryFixtures, EveryFactOfEveryFormat)
+{
+    TAudioLibrary audio;
+    for (const TFixtureCase &c : FixtureCases) {
+        SCOPED_TRACE(c.file);
+        const QString path = Fixture(QString::fromUtf8(c.file));
+        ASSERT_TRUE(QFileInfo::exists(path));
+        const QString format = FormatKey(path);
+        EXPECT_EQ(audio.DllReadTitle(path, format), c.title);
+        EXPECT_EQ(audio.DllReadArtist(path, format), c.artist);
+        EXPECT_EQ(audio.DllReadAlbum(path, format), c.album);
+        EXPECT_EQ(audio.DllReadYear(path, format), c.year);
+        EXPECT_EQ(audio.DllReadGenre(path, format), c.genre);
+        EXPECT_EQ(audio.DllReadComment(path, format), c.comment);
+        EXPECT_EQ(audio.DllReadTrack(path, format), c.track);
+        EXPECT_EQ(audio.DllReadProfil(path, format), c.profile);
+        const int time = audio.DllReadTime(path, format);
+        EXPECT_GE(time, c.timeMin);
+        EXPECT_LE(time, c.timeMax);
+        const int bitrate = audio.DllReadBitrate(path, format);
+        EXPECT_GE(bitrate, c.bitrateMin);
+        EXPECT_LE(bitrate, c.bitrateMax);
+        EXPECT_DOUBLE_EQ(audio.DllReadSize(path, format), QFileInfo(path).size() / 1048576.0);
+        EXPECT_EQ(audio.DllExistsTag(0, path), c.id3v1);
+        EXPECT_EQ(audio.DllExistsTag(1, path), c.id3v2);
+        EXPECT_EQ(audio.DllExistsTag(2, path), c.ape);
+        EXPECT_FALSE(audio.DllExistsTag(3, path));
+    }
+}
+
+TEST(AudioLibraryFixtures, MissingOrUnknownFilesGiveEmptyFacts)
+{
+    TAudioLibrary audio;
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("notes.txt"));
+    TestSupport::WriteBytes(text, "just text, no audio");
+    const QString cases[][2] = {
+        {dir.filePath(QStringLiteral("missing.mp3")), QStringLiteral("mp3")},
+        {text, QStringLiteral("txt")},
+        {text, QStringLiteral("mp3")},
+        {dir.path(), QStringLiteral("mp3")},
+        {QString(), QStringLiteral("mp3")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c[0] + u' ' + c[1]));
+        EXPECT_EQ(audio.DllReadTitle(c[0], c[1]), QString());
+        EXPECT_EQ(audio.DllReadTrack(c[0], c[1]), QString());
+        EXPECT_EQ(audio.DllReadProfil(c[0], c[1]), QString());
+        EXPECT_EQ(audio.DllReadTime(c[0], c[1]), 0);
+        EXPECT_EQ(audio.DllReadBitrate(c[0], c[1]), 0);
+        EXPECT_FALSE(audio.DllExistsTag(1, c[0]));
+    }
+    // A file that is there but holds no audio still has its size.
+    EXPECT_DOUBLE_EQ(audio.DllReadSize(text, QStringLiteral("mp3")), 19 / 1048576.0);
+}
+
+// ---------------------------------------------------------------------------
+// One parse per file
+
+TEST(AudioLibraryCache, ADozenCallsForOneFileParseItOnce)
+{
+    TAudioLibrary audio;
+    const QString path = Fixture(QStringLiteral("lame-v2.mp3"));
+    const QString format = FormatKey(path);
+    for (int round = 0; round < 2; ++round) {
+        audio.DllReadTime(path, format);
+        audio.DllReadBitrate(path, format);
+        audio.DllReadSize(path, format);
+        audio.DllReadTitle(path, format);
+        audio.DllReadTrack(path, format);
+        audio.DllReadTime(path, format);
+        audio.DllReadBitrate(path, format);
+        audio.DllReadSize(path, format);
+        audio.DllReadProfil(path, format);
+        audio.DllReadGenre(path, format);
+        audio.DllReadArtist(path, format);
+        audio.DllReadAlbum(path, format);
+        audio.DllReadYear(path, format);
+        audio.DllExistsTag(1, path);
+    }
+    EXPECT_EQ(audio.ParseCount(), 1);
+    EXPECT_EQ(audio.CachedCount(), 1);
+}
+
+TEST(AudioLibraryCache, AnOutsideChangeIsSeenAtTheNextCall)
+{
+    QTemporaryDir dir;
+    const QString path = CopyTo(dir, Fixture(QStringLiteral("lame-cbr-id3v1.mp3")), QStringLiteral("a.mp3"));
+    TAudioLibrary audio;
+    EXPECT_EQ(audio.DllReadTitle(path, QStringLiteral("mp3")), QStringLiteral("Cisza"));
+
+    // Another program changes the ID3v1 title in place: same size, and the
+    // modification time is set back to what it was, so only the inode of a
+    // replaced file or the time tell. First the time.
+    QByteArray bytes = TestSupport::ReadBytes(path);
+    const qsizetype tag = bytes.size() - 128;
+    ASSERT_EQ(bytes.mid(tag, 3), QByteArray("TAG"));
+    bytes.replace(tag + 3, 5, "Gwar\0", 5);
+    TestSupport::WriteBytes(path, bytes);
+    struct utimbuf times { 1000000000, 1000000000 };
+    ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
+    EXPECT_EQ(audio.DllReadTitle(path, QStringLiteral("mp3")), QStringLiteral("Gwar"));
+
+    // Then a file replaced by another of the same size and time.
+    const QString other = dir.filePath(QStringLiteral("b.mp3"));
+    bytes.replace(tag + 3, 5, "Hymn\0", 5);
+    TestSupport::WriteBytes(other, bytes);
+    ASSERT_EQ(::utime(QFile::encodeName(other).constData(), &times), 0);
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(other, path));
+    EXPECT_EQ(audio.DllReadTitle(path, QStringLiteral("mp3")), QStringLiteral("Hymn"));
+
+    // And a file that is gone gives nothing and leaves the cache.
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(audio.DllReadTitle(path, QStringLiteral("mp3")), QString());
+    EXPECT_EQ(audio.CachedCount(), 0);
+    EXPECT_EQ(audio.ParseCount(), 3);
+}
+
+TEST(AudioLibraryCache, KeepsTheMostRecentlyUsedFilesUpToItsCapacity)
+{
+    TAudioLibrary audio(2);
+    const QString a = Fixture(QStringLiteral("lame-v2.mp3"));
+    const QString b = Fixture(QStringLiteral("oggenc-q0.ogg"));
+    const QString c = Fixture(QStringLiteral("flac-8k.flac"));
+    audio.DllReadTime(a, FormatKey(a));
+    audio.DllReadTime(b, FormatKey(b));
+    audio.DllReadTime(a, FormatKey(a)); // a is now the most recent
+    audio.DllReadTime(c, FormatKey(c)); // evicts b
+    EXPECT_EQ(audio.CachedCount(), 2);
+    EXPECT_EQ(audio.ParseCount(), 3);
+    audio.DllReadTime(a, FormatKey(a));
+    EXPECT_EQ(audio.ParseCount(), 3);
+    audio.DllReadTime(b, FormatKey(b));
+    EXPECT_EQ(audio.ParseCount(), 4);
+    EXPECT_EQ(TAudioLibrary().Capacity(), TAudioLibrary::DefaultCapacity);
+}
+
+TEST(AudioLibraryCache, AnotherFormatKeyForTheSamePathIsParsedAgain)
+{
+    TAudioLibrary audio;
+    const QString path = Fixture(QStringLiteral("mpcenc-telephone.mpc"));
+    EXPECT_EQ(audio.DllReadProfil(path, QStringLiteral("mpc")), QStringLiteral("Telephone"));
+    EXPECT_EQ(audio.DllReadProfil(path, QStringLiteral("ogg")), QString());
+    EXPECT_EQ(audio.DllReadProfil(path, QStringLiteral("mpc")), QStringLiteral("Telephone"));
+    EXPECT_EQ(audio.ParseCount(), 3);
+}
+
+// ---------------------------------------------------------------------------
+// Writes
+
+struct TWriteCase {
+    QString source;
+    QString name; // the copy's name, which gives the format key
+};
+
+std::vector<TWriteCase> WritableCases()
+{
+    return {
+        {Fixture("lame-v2.mp3"), "v2.mp3"},
+        {Fixture("lame-cbr-id3v1.mp3"), "v1.mp3"},
+        {Fixture("lame-abr-tcon.mp3"), "abr.mp3"},
+        {TestSupport::SamplesPath("mp3/ape-id3v2.mp3"), "ape-id3v2.mp3"},
+        {TestSupport::SamplesPath("mp3/xing.mp3"), "untagged.mp3"},
+        {Fixture("ffmpeg-adts.aac"), "a.aac"},
+        {TestSupport::SamplesPath("aac/empty.aac"), "untagged.aac"},
+        {Fixture("ffmpeg-wmav2.wma"), "a.wma"},
+        {Fixture("oggenc-q0.ogg"), "a.ogg"},
+        {Fixture("flac-8k.flac"), "a.flac"},
+        {TestSupport::SamplesPath("flac/no-tags.flac"), "untagged.flac"},
+        {Fixture("mpcenc-telephone.mpc"), "a.mpc"},
+        {Fixture("mpcenc-telephone.mpp"), "a.mpp"},
+        {Fixture("mpcenc-telephone.mp+"), "a.mp+"},
+        {TestSupport::SamplesPath("mpc/SV7.mpc"), "sv7.mpc"},
+        {TestSupport::SamplesPath("ape/3.ape"), "a.ape"},
+        {TestSupport::SamplesPath("ape/mac-399.ape"), "untagged.ape"},
+        {Fixture("ffmpeg-pcm8-info.wav"), "a.wav"},
+        {TestSupport::SamplesPath("wav/alaw.wav"), "untagged.wav"},
+        {TestSupport::SamplesPath("ofr/silence-2s-44100-16.ofr"), "untagged.ofr"},
+        {TestSupport::SamplesPath("ofr/silence-2s-44100-16.apev2-derived.ofr"), "tagged.ofr"},
+    };
+}
+
+TEST(AudioLibraryWrites, EveryFieldRoundTripsInEveryWritableFormat)
+{
+    QTemporaryDir dir;
+    for (const TWriteCase &c : WritableCases()) {
+        SCOPED_TRACE(qPrintable(c.name));
+        const QString path = CopyTo(dir, c.source, c.name);
+        const QString format = FormatKey(path);
+        TAudioLibrary audio;
+        const int time = audio.DllReadTime(path, format);
+        const int bitrate = audio.DllReadBitrate(path, format);
+        const QString profile = audio.DllReadProfil(path, format);
+
+        EXPECT_TRUE(audio.DllWriteTrack(QStringLiteral("09"), path, format));
+        EXPECT_TRUE(audio.DllWriteTitle(QStringLiteral("Pieśń o ziemi"), path, format));
+        EXPECT_TRUE(audio.DllWriteYear(QStringLiteral("1987"), path, format));
+        EXPECT_TRUE(audio.DllWriteArtist(QStringLiteral("Łukasz Żółć"), path, format));
+        EXPECT_TRUE(audio.DllWriteAlbum(QStringLiteral("Ścieżki dźwiękowe"), path, format));
+        EXPECT_TRUE(audio.DllWriteGenre(QStringLiteral("Trash Metal"), path, format));
+        EXPECT_TRUE(audio.DllWriteComment(QStringLiteral("Nagrano w Gdańsku"), path, format));
+
+        // The same object and a fresh one (a new parse of the file) agree.
+        TAudioLibrary fresh;
+        for (TAudioLibrary *reader : {&audio, &fresh}) {
+            EXPECT_EQ(reader->DllReadTitle(path, format), QStringLiteral("Pieśń o ziemi"));
+            EXPECT_EQ(reader->DllReadArtist(path, format), QStringLiteral("Łukasz Żółć"));
+            EXPECT_EQ(reader->DllReadAlbum(path, format), QStringLiteral("Ścieżki dźwiękowe"));
+            EXPECT_EQ(reader->DllReadYear(path, format), QStringLiteral("1987"));
+            EXPECT_EQ(reader->DllReadGenre(path, format), QStringLiteral("Trash Metal"));
+            EXPECT_EQ(reader->DllReadComment(path, format), QStringLiteral("Nagrano w Gdańsku"));
+            EXPECT_EQ(reader->DllReadTrack(path, format), QStringLiteral("09"));
+            // The stream is untouched.
+            EXPECT_EQ(reader->DllReadTime(path, format), time);
+            EXPECT_EQ(reader->DllReadBitrate(path, format), bitrate);
+            EXPECT_EQ(reader->DllReadProfil(path, format), profile);
+        }
+
+        // An empty value removes the field.
+        EXPECT_TRUE(audio.DllWriteComment(QString(), path, format));
+        EXPECT_TRUE(audio.DllWriteTrack(QString(), path, format));
+        EXPECT_EQ(TAudioLibrary().DllReadComment(path, format), QString());
+        EXPECT_EQ(TAudioLibrary().DllReadTrack(path, format), QString());
+        EXPECT_EQ(TAudioLibrary().DllReadTitle(path, format), QStringLiteral("Pieśń o ziemi"));
+    }
+}
+
+TEST(AudioLibraryWrites, AnId3v1TagHoldsWindows1250TextAndTheGenreByte)
+{
+    QTemporaryDir dir;
+    const QString path = CopyTo(dir, Fixture(QStringLiteral("lame-cbr-id3v1.mp3")), QStringLiteral("a.mp3"));
+    TAudioLibrary audio;
+    ASSERT_TRUE(audio.DllWriteTitle(QStringLiteral("Zażółć gęślą jaźń"), path, QStringLiteral("mp3")));
+    ASSERT_TRUE(audio.DllWriteGenre(QStringLiteral("trash metal"), path, QStringLiteral("mp3")));
+    ASSERT_TRUE(audio.DllWriteTrack(QStringLiteral("12"), path, QStringLiteral("mp3")));
+
+    const QByteArray bytes = TestSupport::ReadBytes(path);
+    const QByteArray tag = bytes.right(128);
+    ASSERT_TRUE(tag.startsWith("TAG"));
+    EXPECT_EQ(tag.mid(3, 17), CodePage::EncodeWindows1250(u"Zażółć gęślą jaźń"));
+    EXPECT_EQ(static_cast<unsigned char>(tag.at(126)), 12);  // track
+    EXPECT_EQ(static_cast<unsigned char>(tag.at(127)), 144); // genre "Trash Metal"
+    // The file now has an ID3v2 tag too, in version 2.3.
+    ASSERT_TRUE(bytes.startsWith("ID3"));
+    EXPECT_EQ(bytes.at(3), 3);
+    EXPECT_TRUE(audio.DllExistsTag(0, path));
+    EXPECT_TRUE(audio.DllExistsTag(1, path));
+
+    // A genre outside the table is text in ID3v2 and "none" (255) in ID3v1.
+    ASSERT_TRUE(audio.DllWriteGenre(QStringLiteral("Disco polo"), path, QStringLiteral("mp3")));
+    EXPECT_EQ(static_cast<unsigned char>(TestSupport::ReadBytes(path).right(128).at(127)), 255);
+    EXPECT_EQ(audio.DllReadGenre(path, QStringLiteral("mp3")), QStringLiteral("Disco polo"));
+}
+
+TEST(AudioLibraryWrites, APrivateCommentFrameIsNeitherReadNorOverwritten)
+{
+    // too-short.mp3 carries only iTunes' "iTunNORM" comment frame.
+    QTemporaryDir dir;
+    const QString path = CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("mp3/too-short.mp3")));
+    TAudioLibrary audio;
+    EXPECT_EQ(audio.DllReadComment(path, QStringLiteral("mp3")), QString());
+    EXPECT_TRUE(TestSupport::ReadBytes(path).contains("iTunNORM"));
+}
+
+TEST(AudioLibraryWrites, FormatsAndFilesThatCannotBeWrittenAreLeftAlone)
+{
+    QTemporaryDir dir;
+    const QString garbage = dir.filePath(QStringLiteral("garbage.mp3"));
+    TestSupport::WriteBytes(garbage, QByteArray(3000, 'x'));
+    const QString readOnly = CopyTo(dir, Fixture(QStringLiteral("oggenc-q0.ogg")), QStringLiteral("ro.ogg"));
+    QFile::setPermissions(readOnly, QFile::ReadOwner);
+    const bool rootIgnoresPermissions = QFile(readOnly).open(QIODevice::ReadWrite);
+
+    std::vector<QString> cases = {
+        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("vqf/vqf.vqf"))),
+        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("wav/segfault.wav"))),
+        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("wav/invalid-chunk.wav"))),
+        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("ape/zerodiv.ape"))),
+        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("mpc/zerodiv.mpc"))),
+        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("mpc/segfault.mpc"))),
+        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("aac/adts-sf-escape.aac"))),
+        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("aac/adif.aac")), QStringLiteral("adif.aac")),
+        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("ogg/segfault.oga")), QStringLiteral("segfault.ogg")),
+        CopyTo(dir, Fixture(QStringLiteral("oggenc-q0.ogg")), QStringLiteral("ogg-named.mp3")),
+        CopyTo(dir, Fixture(QStringLiteral("lame-v2.mp3")), QStringLiteral("mp3-named.ofr")),
+        garbage,
+        dir.filePath(QStringLiteral("missing.flac")),
+    };
+    if (!rootIgnoresPermissions)
+        cases.push_back(readOnly);
+    TAudioLibrary audio;
+    for (const QString &path : cases) {
+        SCOPED_TRACE(qPrintable(QFileInfo(path).fileName()));
+        const QByteArray before = TestSupport::ReadBytes(path);
+        const QString format = FormatKey(path);
+        EXPECT_FALSE(audio.DllWriteTitle(QStringLiteral("Tytuł"), path, format));
+        EXPECT_FALSE(audio.DllWriteGenre(QStringLiteral("Rock"), path, format));
+        EXPECT_FALSE(audio.DllWriteTrack(QStringLiteral("1"), path, format));
+        EXPECT_EQ(TestSupport::ReadBytes(path), before);
+    }
+}
+
+TEST(AudioLibraryWrites, AWriteForgetsTheParse)
+{
+    QTemporaryDir dir;
+    const QString path = CopyTo(dir, Fixture(QStringLiteral("flac-8k.flac")));
+    TAudioLibrary audio;
+    EXPECT_EQ(audio.DllReadAlbum(path, QStringLiteral("flac")), PolishAlbum);
+    const long long parses = audio.ParseCount();
+    ASSERT_TRUE(audio.DllWriteAlbum(QStringLiteral("Nowy"), path, QStringLiteral("flac")));
+    EXPECT_EQ(audio.DllReadAlbum(path, QStringLiteral("flac")), QStringLiteral("Nowy"));
+    EXPECT_EQ(audio.ParseCount(), parses + 1);
+}
+
+} // namespace
