@@ -508,6 +508,25 @@ TEST_F(ProfileFileTest, OutsideChangeBetweenTwoCallsIsSeen)
     }
 }
 
+TEST_F(ProfileFileTest, TwoNamesOfOneFileSeeEachOthersWrites)
+{
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("sub")));
+    const QString path = PathOf(QStringLiteral("names.ini"));
+    TProfileFile direct = Make("[A]\r\nk=1\r\n", QStringLiteral("names.ini"));
+    TProfileFile roundabout(PathOf(QStringLiteral("sub/../names.ini")));
+    ASSERT_TRUE(QFile::link(path, PathOf(QStringLiteral("link.ini"))));
+    TProfileFile linked(PathOf(QStringLiteral("link.ini")));
+    for (const TProfileFile *file : {&direct, &roundabout, &linked})
+        ASSERT_EQ(file->ReadString("A", "k"), "1");
+    int value = 1;
+    for (TProfileFile *writer : {&direct, &roundabout, &linked}) {
+        writer->WriteInteger("A", "k", ++value);
+        for (const TProfileFile *reader : {&direct, &roundabout, &linked})
+            EXPECT_EQ(reader->ReadInteger("a", "K"), value);
+    }
+    EXPECT_EQ(ReadBytes(path), "[A]\r\nk=4\r\n");
+}
+
 TEST_F(ProfileFileTest, ParsedCopyAfterOwnWritesMatchesAFreshRead)
 {
     const QString path = PathOf(QStringLiteral("fresh.ini"));
