@@ -908,6 +908,11 @@ QString TMainForm::StatusText() const
     return statusText_->Text();
 }
 
+QString TMainForm::StatusTextShown() const
+{
+    return statusText_->DisplayedText();
+}
+
 void TMainForm::SetLibraryCounts(int artists, int albums)
 {
     artistCount_->setText(QStringLiteral("Wykonawców: %1").arg(artists));
@@ -1190,16 +1195,23 @@ void TMainForm::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void TMainForm::setVisible(bool visible)
+{
+    const bool first = visible && !firstShowDone_;
+    if (first) {
+        firstShowDone_ = true;
+        SettingsToControls();
+    }
+    QMainWindow::setVisible(visible);
+    // The first activation follows as soon as the window is up, whether or
+    // not the window system activates it.
+    if (first)
+        QTimer::singleShot(0, this, &TMainForm::RunFirstActivation);
+}
+
 void TMainForm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (firstShowDone_)
-        return;
-    firstShowDone_ = true;
-    SettingsToControls();
-    // The first activation follows as soon as the window is up, whether or
-    // not the window system activates it.
-    QTimer::singleShot(0, this, &TMainForm::RunFirstActivation);
 }
 
 void TMainForm::changeEvent(QEvent *event)

@@ -100,6 +100,8 @@ public:
     QMenu *TrayMenu() const { return trayMenu_; }
     QMenu *BarsMenu();
     QString StatusText() const;
+    // The status text as the field shows it (shortened in the middle).
+    QString StatusTextShown() const;
     QString ArtistCountText() const;
     QString AlbumCountText() const;
     bool ProgressVisible() const;
@@ -129,12 +131,18 @@ public:
     void ControlsToSettings();
     void SettingsToControls();
 
+    // Swallows the tips of this window while hints are off.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // The first show restores the layout (SettingsToControls) before the
+    // window appears.
+    void setVisible(bool visible) override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     QMenu *createPopupMenu() override;
 
 private:
