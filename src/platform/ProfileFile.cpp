@@ -30,6 +30,18 @@
 // the file would produce them (trimmed, cut at a NUL), so what the cache
 // holds after our own write is what a re-parse of that file gives.
 //
+// Where the profile functions leave a choice, this layer decides:
+// - a value is written trimmed and cut at a NUL, which reads back the same as
+//   the text given; text after a header's last ']' is dropped by a rewrite;
+// - ReadSectionLines gives name=value as read (trimmed, quotes kept), and a
+//   key line without '=' as its name alone;
+// - lines for the nameless section "" are written at the top of the file, the
+//   only place a read finds them;
+// - a key that would not read back as written (it holds '=', or its line
+//   would read as a header or a comment) is written as given, and the parsed
+//   copy is dropped so the next call sees what a read of the file gives;
+// - listings are not limited in length.
+//
 // The cache
 // ---------
 // Parsed files are kept per absolute path (at most kCacheLimit files, the one
