@@ -479,7 +479,10 @@ public:
     {
         if (fd_ < 0 || position_ >= length_ || size == 0)
             return {};
-        const long long wanted = std::min<long long>(static_cast<long long>(size), length_ - position_);
+        // No tag or header of an audio file is near 256 MB: a larger request
+        // comes from a corrupt length field and gets what fits that bound.
+        constexpr long long MaxRead = 256LL * 1024 * 1024;
+        const long long wanted = std::min({static_cast<long long>(size), length_ - position_, MaxRead});
         TagLib::ByteVector out(static_cast<unsigned int>(wanted), '\0');
         long long done = 0;
         if (wanted > 2 * BlockSize) {
