@@ -1,6 +1,7 @@
 #include "shell/MainForm.h"
 
 #include "Bin.h"
+#include "library/LibraryMaintenance.h"
 #include "platform/AppFolder.h"
 #include "platform/HiveRegistry.h"
 #include "settings/Look.h"
@@ -443,11 +444,14 @@ void TMainForm::CreateCommands()
         AddCommand(caption, 0, nullptr, pending)->setObjectName(QStringLiteral("Dodaj utwory ocenione %1").arg(threshold));
     }
 
-    // " Biblioteka "
-    AddCommand(QStringLiteral("Dodaj albumy"), 36, nullptr, pending);
-    AddCommand(QStringLiteral("Usuń bibliotekę"), 37, nullptr, pending);
-    AddCommand(QStringLiteral("Usuń statystyki"), 38, nullptr, pending);
-    AddCommand(QStringLiteral("Usuń nieistniejące wpisy z biblioteki"), 39, nullptr, pending);
+    // " Biblioteka ": the import and clean-up, with their two windows, made
+    // once here; the object is a child of this window.
+    auto *maintenance = new TLibraryMaintenance(*this);
+    AddCommand(QStringLiteral("Dodaj albumy"), 36, [maintenance] { maintenance->AddAlbums(); }, always);
+    AddCommand(QStringLiteral("Usuń bibliotekę"), 37, [maintenance] { maintenance->DeleteLibrary(); }, always);
+    AddCommand(QStringLiteral("Usuń statystyki"), 38, [maintenance] { maintenance->RemoveStatistics(); }, always);
+    AddCommand(QStringLiteral("Usuń nieistniejące wpisy z biblioteki"), 39,
+               [maintenance] { maintenance->RemoveStaleEntries(); }, always);
 
     // " Playlista "
     AddCommand(QStringLiteral("Nowa playlista"), 40, nullptr, pending);
@@ -480,7 +484,8 @@ void TMainForm::CreateCommands()
                [tree] { return tree->SelectedLevel() == 0; });
     AddCommand(QStringLiteral("Kopiuj nazwę albumu"), 16, [tree] { tree->CopyAlbumName(); },
                [tree] { return tree->SelectedLevel() == 1; });
-    AddCommand(QStringLiteral("Usuń z biblioteki"), 13, nullptr, pending);
+    AddCommand(QStringLiteral("Usuń z biblioteki"), 13, [maintenance] { maintenance->RemoveFromLibrary(); },
+               always);
     AddCommand(QStringLiteral("Kopiuj nazwę utworu"), 16, [tracks] { tracks->CopyTrackName(); },
                [tracks] { return tracks->CanCopyTrackName(); });
     AddCommand(QStringLiteral("Powrót"), 50, [this] { GoBack(); }, always);
@@ -1157,6 +1162,9 @@ void TMainForm::SettingsToControls()
     playbackBar_->setVisible(settings.Options.ToolBar2);
     viewPanel_->setVisible(settings.Options.ViewBar);
     SetStatusBarShown(settings.Options.StatusBar);
+    // The add-albums window's folder field.
+    if (auto *maintenance = findChild<TLibraryMaintenance *>(QString(), Qt::FindDirectChildrenOnly))
+        maintenance->Search().SettingsToControls(settings);
 }
 
 void TMainForm::ControlsToSettings()
@@ -1173,6 +1181,10 @@ void TMainForm::ControlsToSettings()
         settings.Position.ControlPanelSide = dockWidgetArea(viewPanel_) == Qt::RightDockWidgetArea ? 1 : 0;
         if (viewPanel_->isVisible())
             settings.Position.ControlPanelWidth = viewPanel_->width();
+    }
+    if (auto *maintenance = findChild<TLibraryMaintenance *>(QString(), Qt::FindDirectChildrenOnly)) {
+        maintenance->Search().ControlsToSettings(settings);
+        info_.Path.SearchPath = settings.SearchPath;
     }
 }
 

@@ -2,16 +2,21 @@
 
 #include "library/AlbumImport.h"
 #include "library/LibraryCleanup.h"
+#include "library/LibraryMaintenance.h"
 #include "library/ManualSearch.h"
 #include "library/Search.h"
 #include "platform/HiveRegistry.h"
 #include "shell/CommandGuard.h"
+#include "shell/LibraryTree.h"
+#include "shell/MainForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -363,4 +368,98 @@ TEST_F(SearchWindowTest, AWriteErrorReachesTheErrorHandlerAfterTheWindowCloses)
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(errors, QStringList{"Unable to write to " + root + "a/tonaris.tnv"});
     EXPECT_EQ(host.Lines("reset views"), QStringList{"reset views 1 1"});
+}
+
+// ===========================================================================
+// The commands of the main window
+// ===========================================================================
+
+namespace {
+
+// Answers the message box that comes up next with the button, after
+// checking its title, icon and text.
+void AnswerNextQuestion(QMessageBox::StandardButton button, QString *text)
+{
+    QTimer::singleShot(0, [button, text] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), "Tonaris");
+        EXPECT_EQ(box->icon(), QMessageBox::Question);
+        *text = box->text();
+        box->button(button)->click();
+    });
+}
+
+} // namespace
+
+TEST_F(SearchWindowTest, TheMainWindowCommandsReachTheImportAndTheCleanUp)
+{
+    const QString app = base + "program/";
+    QDir().mkpath(app + "database");
+    const QString index = app + "database/database.tdb";
+    const QString first = base + "First/", second = base + "Second/", gamma = base + "Gamma/";
+    WriteBytes(index, IniBytes({"[Alpha]", Key("2001", "First", first), Key("2003", "Second", second), "[Beta]",
+                                Key("", "Gamma", gamma)}));
+    TMainFormSetup setup;
+    setup.AppFolder = app;
+    setup.HivePath = base + "config/Tonaris.reg";
+    TMainForm form(setup);
+    form.show();
+    form.RunFirstActivation();
+    form.UpdateCommands();
+    const QStringList captions = {"Dodaj albumy", "Usuń bibliotekę", "Usuń statystyki",
+                                  "Usuń nieistniejące wpisy z biblioteki", "Usuń z biblioteki"};
+    for (const QString &caption : captions)
+        EXPECT_TRUE(form.Command(caption)->isEnabled()) << caption.toStdString();
+
+    // The folder field travels with the settings.
+    auto *maintenance = form.findChild<TLibraryMaintenance *>();
+    ASSERT_NE(maintenance, nullptr);
+    auto *edit = Find<QLineEdit>(&maintenance->Search(), "BrowseEdit");
+    form.Info().Settings.SearchPath = root;
+    form.SettingsToControls();
+    EXPECT_EQ(edit->text(), root);
+    edit->setText(base + "inny");
+    form.ControlsToSettings();
+    EXPECT_EQ(form.Info().Settings.SearchPath, base + "inny");
+    EXPECT_EQ(form.Info().Path.SearchPath, base + "inny");
+
+    // "Dodaj albumy" opens the import window.
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = maintenance->Search().isVisible();
+        maintenance->Search().reject();
+    });
+    form.Command("Dodaj albumy")->trigger();
+    EXPECT_TRUE(shown);
+
+    // "Usuń z biblioteki" on an album of an artist with two.
+    form.Command("Biblioteka albumów")->trigger();
+    ASSERT_TRUE(form.LibraryTree()->SelectTreeNode("Alpha", "2001 - First"));
+    const int nodes = form.LibraryTree()->NodeCount();
+    QString asked;
+    AnswerNextQuestion(QMessageBox::No, &asked);
+    form.Command("Usuń z biblioteki")->trigger();
+    EXPECT_EQ(asked, "Czy na pewno mam usunąć album \"First\" z biblioteki?");
+    EXPECT_EQ(form.LibraryTree()->NodeCount(), nodes);
+    AnswerNextQuestion(QMessageBox::Yes, &asked);
+    form.Command("Usuń z biblioteki")->trigger();
+    EXPECT_EQ(ReadBytes(index), IniBytes({"[Alpha]", Key("2003", "Second", second), "[Beta]",
+                                          Key("", "Gamma", gamma)}));
+    EXPECT_EQ(form.LibraryTree()->NodeCount(), nodes - 1);
+    EXPECT_EQ(form.ArtistCountText(), "Wykonawców: 2");
+    EXPECT_EQ(form.AlbumCountText(), "Albumów: 2");
+
+    // "Usuń bibliotekę": No keeps it, Yes deletes it.
+    AnswerNextQuestion(QMessageBox::No, &asked);
+    form.Command("Usuń bibliotekę")->trigger();
+    EXPECT_EQ(asked, "Czy na pewno mam usunąć bibliotekę utworów programu Tonaris?");
+    EXPECT_TRUE(QFile::exists(index));
+    AnswerNextQuestion(QMessageBox::Yes, &asked);
+    form.Command("Usuń bibliotekę")->trigger();
+    EXPECT_FALSE(QFile::exists(index));
+    EXPECT_EQ(form.CurrentPage(), TMainForm::PageStart);
+    EXPECT_EQ(form.LibraryTree()->NodeCount(), 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    form.close();
 }
