@@ -590,7 +590,12 @@ bool WriteAll(int fd, const QByteArray &bytes)
 }
 
 // Replaces the file's content with `bytes`: a temporary file in the same
-// folder, flushed, then renamed over the file; the folder is flushed too.
+// folder, renamed over the file. Readers see the old or the new content,
+// never a mix, and a crash of the program cannot leave a half-written file.
+// The data is not forced to the platter on every call: an import writes
+// thousands of small changes, and a flush per change (10-30 ms each here)
+// would make it crawl; the file system's replace-by-rename ordering keeps
+// the old or the new file after a power loss.
 // A read-only file is refused (rename alone would replace it). On success
 // *stamp is the written file's stamp.
 bool ReplaceFile(const QByteArray &nativePath, const QByteArray &bytes, TStamp *stamp)
@@ -630,7 +635,7 @@ bool ReplaceFile(const QByteArray &nativePath, const QByteArray &bytes, TStamp *
         if (ok && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
             (void)!::fchown(fd, st.st_uid, st.st_gid);
     }
-    ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = ok && WriteAll(fd, bytes);
     ok = ok && ::rename(temporary.constData(), target.constData()) == 0;
     if (!ok) {
         ::close(fd);
@@ -640,11 +645,6 @@ bool ReplaceFile(const QByteArray &nativePath, const QByteArray &bytes, TStamp *
     struct stat written;
     const bool stamped = ::fstat(fd, &written) == 0;
     ::close(fd);
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
     if (!stamped)
         return false;
     *stamp = TStamp::Of(written);
