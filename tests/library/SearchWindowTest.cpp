@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -424,14 +425,27 @@ TEST_F(SearchWindowTest, TheMainWindowCommandsReachTheImportAndTheCleanUp)
     EXPECT_EQ(form.Info().Settings.SearchPath, base + "inny");
     EXPECT_EQ(form.Info().Path.SearchPath, base + "inny");
 
-    // "Dodaj albumy" opens the import window.
+    // "Dodaj albumy" opens the import window; a scan from there reaches
+    // the library tree and the status bar.
+    AddTrack(root + "Nowy/Album/", "01.mp3", {"Nowy", "Album", "", 2020});
     bool shown = false;
     QTimer::singleShot(0, [&] {
         shown = maintenance->Search().isVisible();
-        maintenance->Search().reject();
+        edit->setText(root);
+        Find<QCheckBox>(&maintenance->Search(), "CheckBoxClear")->setChecked(false);
+        QTest::mouseClick(Find<QPushButton>(&maintenance->Search(), "SearchButton"), Qt::LeftButton);
     });
     form.Command("Dodaj albumy")->trigger();
     EXPECT_TRUE(shown);
+    EXPECT_FALSE(maintenance->Search().isVisible());
+    EXPECT_EQ(ReadBytes(index), IniBytes({"[Alpha]", Key("2001", "First", first), Key("2003", "Second", second),
+                                          "[Beta]", Key("", "Gamma", gamma), "[Nowy]",
+                                          Key("2020", "Album", root + "Nowy/Album/")}));
+    EXPECT_EQ(form.ArtistCountText(), "Wykonawców: 3");
+    EXPECT_EQ(form.AlbumCountText(), "Albumów: 4");
+    EXPECT_FALSE(form.ProgressVisible());
+    EXPECT_TRUE(form.menuBar()->isEnabled());
+    EXPECT_EQ(form.StatusText(), form.Info().Info.VersionTitle);
 
     // "Usuń z biblioteki" on an album of an artist with two.
     form.Command("Biblioteka albumów")->trigger();
@@ -445,10 +459,11 @@ TEST_F(SearchWindowTest, TheMainWindowCommandsReachTheImportAndTheCleanUp)
     AnswerNextQuestion(QMessageBox::Yes, &asked);
     form.Command("Usuń z biblioteki")->trigger();
     EXPECT_EQ(ReadBytes(index), IniBytes({"[Alpha]", Key("2003", "Second", second), "[Beta]",
-                                          Key("", "Gamma", gamma)}));
+                                          Key("", "Gamma", gamma), "[Nowy]",
+                                          Key("2020", "Album", root + "Nowy/Album/")}));
     EXPECT_EQ(form.LibraryTree()->NodeCount(), nodes - 1);
-    EXPECT_EQ(form.ArtistCountText(), "Wykonawców: 2");
-    EXPECT_EQ(form.AlbumCountText(), "Albumów: 2");
+    EXPECT_EQ(form.ArtistCountText(), "Wykonawców: 3");
+    EXPECT_EQ(form.AlbumCountText(), "Albumów: 3");
 
     // "Usuń bibliotekę": No keeps it, Yes deletes it.
     AnswerNextQuestion(QMessageBox::No, &asked);
