@@ -35,7 +35,7 @@ void ApplyLook(TMainForm &form)
     tracks.SetBarColors(options.Color, options.BorderColor);
 
     info.SetGradientsVisible(options.OriginalGradient);
-    form.SetCoverSmoothing(options.AntiAlias);
+    info.SetCoverSmoothing(options.AntiAlias);
 
     // Copied first: each bar's toggle writes its setting back when shown or hidden.
     const bool toolBar = options.ToolBar1;

@@ -113,12 +113,6 @@ public:
     // Look state set by ApplyLook.
     void SetCloseEffect(int effect) { closeEffect_ = effect; }
     int CloseEffect() const { return closeEffect_; }
-    void SetCoverSmoothing(bool smooth) { coverSmoothing_ = smooth; }
-    // Scaling of the mini cover: smooth (AntiAlias) or nearest neighbour.
-    Qt::TransformationMode CoverTransformation() const
-    {
-        return coverSmoothing_ ? Qt::SmoothTransformation : Qt::FastTransformation;
-    }
     void SetHintsEnabled(bool on) { hintsEnabled_ = on; }
     bool HintsEnabled() const { return hintsEnabled_; }
     // Tray: 0 none, 1 icon, 2 icon and hide into it when minimised.
@@ -225,7 +219,6 @@ private:
 
     int closeEffect_ = 6;
     int trayMode_ = 0;
-    bool coverSmoothing_ = true;
     bool hintsEnabled_ = true;
     bool firstShowDone_ = false;
     bool firstActivationDone_ = false;

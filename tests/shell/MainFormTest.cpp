@@ -587,7 +587,6 @@ TEST_F(MainFormTest, ApplyLookSetsTheFrameFromTheSettings)
     EXPECT_FALSE(form->HintsEnabled());
     EXPECT_EQ(form->TrayMode(), 1);
     EXPECT_EQ(form->TrayIcon()->toolTip(), "Tonaris");
-    EXPECT_EQ(form->CoverTransformation(), Qt::FastTransformation);
     EXPECT_TRUE(form->ViewPanel()->isHidden());
     EXPECT_FALSE(form->Command("Panel widoku")->isChecked());
 

@@ -1,0 +1,111 @@
+// Start-up to the filled tree: the main window made on an application folder
+// whose library index holds 3,000 artists with 12,000 albums (settings loaded,
+// pictures read from the picture library, frame built), shown, and taken
+// through its first activation (folders, paths, look, the library tree built
+// with its counts). The splash's 300 ms before it closes is not part of it.
+
+#include "shell/LibraryTree.h"
+#include "shell/MainForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+struct TStartFolder {
+    QTemporaryDir dir;
+    QString appFolder;
+    QString hivePath;
+    QString indexPath;
+    QByteArray index;
+
+    TStartFolder()
+    {
+        appFolder = dir.filePath("app") + u'/';
+        hivePath = dir.filePath("config/Tonaris.reg");
+        indexPath = appFolder + "database/database.tdb";
+        QDir().mkpath(appFolder + "database");
+        for (int a = 0; a < 3000; ++a) {
+            const QByteArray artist = "Wykonawca " + QByteArray::number(a);
+            index += "[" + artist + "]\r\n";
+            for (int b = 0; b < 4; ++b) {
+                const QByteArray album = "P\xB3yta numer " + QByteArray::number(b);
+                index += QByteArray::number(1970 + (a + b) % 50) + "*" + album + "*/home/muzyka/" + artist + "/"
+                         + album + "/*=\r\n";
+            }
+        }
+        WriteIndex();
+    }
+
+    // Written again, the index is parsed afresh at the next start, as at a
+    // real start of the program.
+    void WriteIndex()
+    {
+        QFile file(indexPath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(index) != index.size())
+            std::abort();
+    }
+
+    TMainFormSetup Setup() const
+    {
+        TMainFormSetup setup;
+        setup.AppFolder = appFolder;
+        setup.HivePath = hivePath;
+        setup.GraphicsLibrary = QCoreApplication::applicationDirPath() + "/../out/libgraphics.so";
+        return setup;
+    }
+};
+
+void Start(benchmark::State &state, bool freshIndex)
+{
+    TStartFolder folder;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (freshIndex)
+            folder.WriteIndex();
+        state.ResumeTiming();
+
+        auto form = std::make_unique<TMainForm>(folder.Setup());
+        form->show();
+        form->RunFirstActivation();
+        QCoreApplication::processEvents();
+        if (form->LibraryTree()->NodeCount() != 15000)
+            state.SkipWithError("the tree is not filled");
+
+        state.PauseTiming();
+        form.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void BM_StartupToFilledTree(benchmark::State &state)
+{
+    Start(state, true);
+}
+BENCHMARK(BM_StartupToFilledTree)->Unit(benchmark::kMillisecond);
+
+void BM_StartupToFilledTreeIndexCached(benchmark::State &state)
+{
+    Start(state, false);
+}
+BENCHMARK(BM_StartupToFilledTreeIndexCached)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
