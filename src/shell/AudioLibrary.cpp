@@ -1014,6 +1014,19 @@ bool WriteApeTrailer(TagLib::APE::File &file, TField field, const QString &value
 
 bool WriteFile(const QString &path, const QString &format, TField field, const QString &value)
 {
+    if (format == u"vqf") { // TwinVQ: header chunks of our own
+        const char *id = nullptr;
+        switch (field) {
+        case TField::Title: id = "NAME"; break;
+        case TField::Artist: id = "AUTH"; break;
+        case TField::Album: id = "ALBM"; break;
+        case TField::Year: id = "DATE"; break;
+        case TField::Genre: id = "GENR"; break;
+        case TField::Comment: id = "COMT"; break;
+        case TField::Track: id = "TRCK"; break;
+        }
+        return WriteVqfText(path, id, value);
+    }
     const QByteArray name = QFile::encodeName(path);
     TagLib::FileStream stream(name.constData(), false);
     if (!stream.isOpen() || stream.readOnly())
@@ -1097,7 +1110,7 @@ bool WriteFile(const QString &path, const QString &format, TField field, const Q
             WriteId3v1(*file.ID3v1Tag(), field, value);
         return file.save();
     }
-    return false; // vqf and anything unknown
+    return false;
 }
 
 } // namespace

@@ -5,7 +5,12 @@
 #include <taglib/tbytevector.h>
 #include <taglib/tiostream.h>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QStringDecoder>
+
+#include <vector>
 
 namespace {
 
@@ -113,4 +118,106 @@ TVqfInfo ReadVqf(TagLib::IOStream &stream)
         dataSize = available;
     info.LengthMs = dataSize * 8 / info.Bitrate;
     return info;
+}
+
+bool WriteVqfText(const QString &path, const char *id, const QString &value)
+{
+    QFile file(path);
+    // Writable in place, not merely replaceable through its folder.
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray start = file.read(16);
+    if (start.size() < 16 || !start.startsWith("TWIN"))
+        return false;
+    const auto *s = reinterpret_cast<const unsigned char *>(start.constData());
+    const long long headerSize = BigEndian32(s + 12);
+    if (headerSize < 8 || headerSize > 1024 * 1024 || 16 + headerSize > file.size())
+        return false;
+    const QByteArray header = file.read(headerSize);
+    if (header.size() < headerSize)
+        return false;
+
+    // The chunks, which must fill the header exactly.
+    struct TChunk {
+        QByteArray Id;
+        QByteArray Body;
+    };
+    std::vector<TChunk> chunks;
+    const auto *h = reinterpret_cast<const unsigned char *>(header.constData());
+    long long at = 0;
+    bool haveComm = false;
+    while (at < headerSize) {
+        if (at + 8 > headerSize || chunks.size() >= 1000)
+            return false;
+        const long long size = BigEndian32(h + at + 4);
+        if (size > headerSize - at - 8)
+            return false;
+        TChunk chunk{header.mid(at, 4), header.mid(at + 8, size)};
+        haveComm = haveComm || (chunk.Id == "COMM" && size >= 12);
+        chunks.push_back(std::move(chunk));
+        at += 8 + size;
+    }
+    if (!haveComm)
+        return false;
+
+    const QByteArray key(id, 4);
+    const QString text = value.trimmed();
+    const QByteArray bytes = CodePage::CanEncodeWindows1250(text) ? CodePage::EncodeWindows1250(text) : text.toUtf8();
+    std::vector<TChunk> updated;
+    bool placed = false;
+    for (TChunk &chunk : chunks) {
+        if (chunk.Id == key) {
+            if (!placed && !bytes.isEmpty())
+                updated.push_back({key, bytes});
+            placed = true;
+            continue;
+        }
+        if (chunk.Id == "DSIZ" && !placed && !bytes.isEmpty()) {
+            updated.push_back({key, bytes}); // text chunks stand before the data size
+            placed = true;
+        }
+        updated.push_back(std::move(chunk));
+    }
+    if (!placed && !bytes.isEmpty())
+        updated.push_back({key, bytes});
+
+    QByteArray rebuilt;
+    for (const TChunk &chunk : updated) {
+        char size[4];
+        const quint32 length = static_cast<quint32>(chunk.Body.size());
+        size[0] = static_cast<char>(length >> 24);
+        size[1] = static_cast<char>(length >> 16);
+        size[2] = static_cast<char>(length >> 8);
+        size[3] = static_cast<char>(length);
+        rebuilt += chunk.Id + QByteArray(size, 4) + chunk.Body;
+    }
+    char size[4];
+    const quint32 length = static_cast<quint32>(rebuilt.size());
+    size[0] = static_cast<char>(length >> 24);
+    size[1] = static_cast<char>(length >> 16);
+    size[2] = static_cast<char>(length >> 8);
+    size[3] = static_cast<char>(length);
+
+    const QFile::Permissions permissions = file.permissions();
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write(start.left(12));
+    out.write(size, 4);
+    out.write(rebuilt);
+    // The rest of the file (the "DATA" mark and the audio) as it is.
+    if (!file.seek(16 + headerSize))
+        return false;
+    while (!file.atEnd()) {
+        const QByteArray block = file.read(1024 * 1024);
+        if (block.isEmpty() || out.write(block) != block.size()) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    file.close();
+    if (!out.commit())
+        return false;
+    QFile::setPermissions(path, permissions);
+    return true;
 }

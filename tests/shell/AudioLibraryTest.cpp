@@ -335,6 +335,8 @@ std::vector<TWriteCase> WritableCases()
         {TestSupport::SamplesPath("wav/alaw.wav"), "untagged.wav"},
         {TestSupport::SamplesPath("ofr/silence-2s-44100-16.ofr"), "untagged.ofr"},
         {TestSupport::SamplesPath("ofr/silence-2s-44100-16.apev2-derived.ofr"), "tagged.ofr"},
+        {TestSupport::SamplesPath("vqf/vqf.vqf"), "tagged.vqf"},
+        {TestSupport::SamplesPath("vqf/empty.vqf"), "untagged.vqf"},
     };
 }
 
@@ -410,6 +412,34 @@ TEST(AudioLibraryWrites, AnId3v1TagHoldsWindows1250TextAndTheGenreByte)
     EXPECT_EQ(audio.DllReadGenre(path, QStringLiteral("mp3")), QStringLiteral("Disco polo"));
 }
 
+TEST(AudioLibraryWrites, ATwinVqHeaderIsRebuiltAroundTheSameAudio)
+{
+    QTemporaryDir dir;
+    const QString source = TestSupport::SamplesPath(QStringLiteral("vqf/vqf.vqf"));
+    const QString path = CopyTo(dir, source);
+    const QByteArray before = TestSupport::ReadBytes(source);
+    TAudioLibrary audio;
+    ASSERT_TRUE(audio.DllWriteTitle(QStringLiteral("Gęśla"), path, QStringLiteral("vqf")));
+    ASSERT_TRUE(audio.DllWriteComment(QString(), path, QStringLiteral("vqf")));
+
+    const QByteArray after = TestSupport::ReadBytes(path);
+    // The header: NAME now holds 5 bytes of Windows-1250, COMT is gone,
+    // COMM and DSIZ are as they were; the header size field follows.
+    const qsizetype name = after.indexOf("NAME");
+    ASSERT_GT(name, 0);
+    EXPECT_EQ(after.mid(name + 4, 4), QByteArray("\0\0\0\x05", 4));
+    EXPECT_EQ(after.mid(name + 8, 5), CodePage::EncodeWindows1250(u"Gęśla"));
+    EXPECT_EQ(after.indexOf("COMT"), -1);
+    EXPECT_EQ(after.mid(16, 24), before.mid(16, 24)); // COMM first, unchanged
+    const qsizetype header = (static_cast<unsigned char>(after.at(14)) << 8) | static_cast<unsigned char>(after.at(15));
+    EXPECT_EQ(after.mid(16 + header, 4), QByteArray("DATA"));
+    // Everything from the "DATA" mark on is the same.
+    const qsizetype oldHeader = (static_cast<unsigned char>(before.at(14)) << 8) | static_cast<unsigned char>(before.at(15));
+    EXPECT_EQ(after.mid(16 + header), before.mid(16 + oldHeader));
+    EXPECT_EQ(audio.DllReadTime(path, QStringLiteral("vqf")), 120);
+    EXPECT_EQ(audio.DllReadArtist(path, QStringLiteral("vqf")), QStringLiteral("Artist"));
+}
+
 TEST(AudioLibraryWrites, APrivateCommentFrameIsNeitherReadNorOverwritten)
 {
     // too-short.mp3 carries only iTunes' "iTunNORM" comment frame.
@@ -429,8 +459,12 @@ TEST(AudioLibraryWrites, FormatsAndFilesThatCannotBeWrittenAreLeftAlone)
     QFile::setPermissions(readOnly, QFile::ReadOwner);
     const bool rootIgnoresPermissions = QFile(readOnly).open(QIODevice::ReadWrite);
 
+    // A TwinVQ file cut inside its header.
+    const QString cutVqf = dir.filePath(QStringLiteral("cut.vqf"));
+    TestSupport::WriteBytes(cutVqf, TestSupport::ReadBytes(TestSupport::SamplesPath(QStringLiteral("vqf/vqf.vqf"))).left(100));
+
     std::vector<QString> cases = {
-        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("vqf/vqf.vqf"))),
+        cutVqf,
         CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("wav/segfault.wav"))),
         CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("wav/invalid-chunk.wav"))),
         CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("ape/zerodiv.ape"))),
@@ -441,6 +475,7 @@ TEST(AudioLibraryWrites, FormatsAndFilesThatCannotBeWrittenAreLeftAlone)
         CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("ogg/segfault.oga")), QStringLiteral("segfault.ogg")),
         CopyTo(dir, Fixture(QStringLiteral("oggenc-q0.ogg")), QStringLiteral("ogg-named.mp3")),
         CopyTo(dir, Fixture(QStringLiteral("lame-v2.mp3")), QStringLiteral("mp3-named.ofr")),
+        CopyTo(dir, Fixture(QStringLiteral("lame-v2.mp3")), QStringLiteral("mp3-named.vqf")),
         garbage,
         dir.filePath(QStringLiteral("missing.flac")),
     };
