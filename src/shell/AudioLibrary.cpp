@@ -370,8 +370,13 @@ TFields FromAsf(const TagLib::ASF::Tag &tag)
     if (f.Comment.isEmpty())
         f.Comment = AsfText(tag, "Description"); // as an attribute (ffmpeg)
     f.Track = TrackText(AsfText(tag, "WM/TrackNumber"));
-    if (f.Track.isEmpty())
-        f.Track = TrackText(AsfText(tag, "WM/Track"));
+    if (f.Track.isEmpty()) {
+        // The old attribute counts from 0.
+        bool number = false;
+        const int zeroBased = TrackText(AsfText(tag, "WM/Track")).toInt(&number);
+        if (number)
+            f.Track = QString::number(zeroBased + 1);
+    }
     return f;
 }
 

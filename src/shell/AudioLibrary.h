@@ -36,6 +36,15 @@ public:
     // on this object.
     const TTrackInfo &Read(const QString &path, const QString &format);
 
+    // The texts of the tags, trimmed; of several tags in a file the first
+    // that has the field gives it (ID3v2, APE, ID3v1; Vorbis comment, ID3v2,
+    // ID3v1 in FLAC; ID3v2, RIFF INFO in WAV). Several values of one field
+    // are joined with " / ". The genre is a name (a numeric ID3v1 reference
+    // is looked up in GenreNames()), the year the number the date starts
+    // with, the track the number part as stored ("05" stays "05", "3/12"
+    // gives "3") and empty when the file has none. The time is cut to whole
+    // seconds, the bitrate the stream's average in whole kbit/s, the size the
+    // file's bytes / 1048576.
     QString DllReadTitle(const QString &path, const QString &format);
     QString DllReadArtist(const QString &path, const QString &format);
     QString DllReadAlbum(const QString &path, const QString &format);
