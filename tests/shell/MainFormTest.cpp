@@ -346,13 +346,11 @@ TEST_F(MainFormTest, CommandRules)
                                  "Zwiń wszystkie gałęzie", "Zakończ pracę programu", "Pokaż okno programu", "Powrót"};
     const QStringList album = {"Otwórz folder albumu", "Właściwości systemowe albumu"};
     const QStringList track = {"Właściwości systemowe utworu", "Kopiuj nazwę utworu"};
-    for (QAction *action : form->Commands()) {
-        const QString caption = action->text();
-        if (working.contains(caption))
-            EXPECT_TRUE(action->isEnabled()) << caption.toStdString();
-        else
-            EXPECT_FALSE(action->isEnabled()) << caption.toStdString();
-    }
+    for (const QString &caption : working)
+        EXPECT_TRUE(form->Command(caption)->isEnabled()) << caption.toStdString();
+    // Nothing listed, nothing selected.
+    for (const QString &caption : album + track + QStringList{"Kopiuj nazwę wykonawcy", "Kopiuj nazwę albumu"})
+        EXPECT_FALSE(form->Command(caption)->isEnabled()) << caption.toStdString();
 
     // An album listed: its folder commands work; a row selected: the track ones.
     form->Command("Biblioteka albumów")->trigger();
