@@ -442,10 +442,21 @@ TEST(AudioLibraryWrites, ATwinVqHeaderIsRebuiltAroundTheSameAudio)
 
 TEST(AudioLibraryWrites, APrivateCommentFrameIsNeitherReadNorOverwritten)
 {
-    // too-short.mp3 carries only iTunes' "iTunNORM" comment frame.
+    // The ID3v2 tag iTunes wrote into too-short.mp3 (its only comment frame
+    // is "iTunNORM"), in front of whole MP3 frames.
     QTemporaryDir dir;
-    const QString path = CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("mp3/too-short.mp3")));
+    const QByteArray itunes = TestSupport::ReadBytes(TestSupport::SamplesPath(QStringLiteral("mp3/too-short.mp3")));
+    ASSERT_TRUE(itunes.startsWith("ID3"));
+    const qsizetype tagSize = 10 + ((itunes.at(6) << 21) | (itunes.at(7) << 14) | (itunes.at(8) << 7) | itunes.at(9));
+    const QString path = dir.filePath(QStringLiteral("itunes.mp3"));
+    TestSupport::WriteBytes(path, itunes.left(tagSize) + TestSupport::ReadBytes(TestSupport::SamplesPath(QStringLiteral("mp3/xing.mp3")))); // untagged
     TAudioLibrary audio;
+    ASSERT_EQ(audio.DllReadTitle(path, QStringLiteral("mp3")), QStringLiteral("Track 10"));
+    EXPECT_EQ(audio.DllReadComment(path, QStringLiteral("mp3")), QString());
+    ASSERT_TRUE(audio.DllWriteComment(QStringLiteral("Mój komentarz"), path, QStringLiteral("mp3")));
+    EXPECT_EQ(audio.DllReadComment(path, QStringLiteral("mp3")), QStringLiteral("Mój komentarz"));
+    EXPECT_TRUE(TestSupport::ReadBytes(path).contains("iTunNORM"));
+    ASSERT_TRUE(audio.DllWriteComment(QString(), path, QStringLiteral("mp3")));
     EXPECT_EQ(audio.DllReadComment(path, QStringLiteral("mp3")), QString());
     EXPECT_TRUE(TestSupport::ReadBytes(path).contains("iTunNORM"));
 }
