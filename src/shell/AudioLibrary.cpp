@@ -661,9 +661,13 @@ void ParseVorbis(TagLib::IOStream &stream, TTrackInfo &info)
     }
 }
 
-void ParseMusepack(TagLib::IOStream &stream, TTrackInfo &info)
+// Musepack and Monkey's Audio: an APE tag and an ID3v1 tag at the end, an
+// ID3v2 tag in front read as the last resort; the profile comes from the
+// stream's own header.
+template <class TFile, class TProfile>
+void ParseApeTagged(TagLib::IOStream &stream, TTrackInfo &info, TProfile profile)
 {
-    TagLib::MPC::File file(&stream, true, Style);
+    TFile file(&stream, true, Style);
     TFields fields;
     if (file.hasAPETag())
         fields.Fill(FromApe(*file.APETag()));
@@ -678,29 +682,22 @@ void ParseMusepack(TagLib::IOStream &stream, TTrackInfo &info)
     info.HasAPE = file.hasAPETag();
     if (file.isValid() && file.audioProperties()) {
         SetStream(info, file.audioProperties());
-        info.Profil = EncoderProfile::Musepack(stream, file.audioProperties()->mpcVersion());
+        info.Profil = profile(*file.audioProperties());
     }
+}
+
+void ParseMusepack(TagLib::IOStream &stream, TTrackInfo &info)
+{
+    ParseApeTagged<TagLib::MPC::File>(stream, info, [&stream](const TagLib::MPC::Properties &properties) {
+        return EncoderProfile::Musepack(stream, properties.mpcVersion());
+    });
 }
 
 void ParseMonkeysAudio(TagLib::IOStream &stream, TTrackInfo &info)
 {
-    TagLib::APE::File file(&stream, true, Style);
-    TFields fields;
-    if (file.hasAPETag())
-        fields.Fill(FromApe(*file.APETag()));
-    if (file.hasID3v1Tag())
-        fields.Fill(FromId3v1(*file.ID3v1Tag()));
-    const auto id3v2 = LeadingId3v2(file, stream);
-    if (id3v2)
-        fields.Fill(FromId3v2(*id3v2));
-    SetFields(info, fields);
-    info.HasID3v1 = file.hasID3v1Tag();
-    info.HasID3v2 = id3v2 != nullptr;
-    info.HasAPE = file.hasAPETag();
-    if (file.isValid() && file.audioProperties()) {
-        SetStream(info, file.audioProperties());
-        info.Profil = EncoderProfile::MonkeysAudio(stream);
-    }
+    ParseApeTagged<TagLib::APE::File>(stream, info, [&stream](const TagLib::APE::Properties &) {
+        return EncoderProfile::MonkeysAudio(stream);
+    });
 }
 
 void ParseWave(TagLib::IOStream &stream, TTrackInfo &info)
@@ -1009,12 +1006,23 @@ bool WriteMpegTags(TagLib::MPEG::File &file, TField field, const QString &value)
                      TagLib::File::DoNotDuplicate);
 }
 
-bool WriteApeTrailer(TagLib::APE::File &file, TField field, const QString &value)
+// An APE tag (made when missing) and an ID3v1 tag kept when present: the
+// tags at the end of a Musepack, Monkey's Audio or OptimFROG file.
+template <class TFile>
+bool WriteApeTrailer(TFile &file, TField field, const QString &value)
 {
     WriteApe(*file.APETag(true), field, value);
     if (file.hasID3v1Tag())
         WriteId3v1(*file.ID3v1Tag(), field, value);
     return file.save();
+}
+
+// A file is written only when its audio stream was read: a file TagLib does
+// not understand is left as it is.
+template <class TFile>
+bool HasAudioStream(TFile &file)
+{
+    return file.isValid() && file.audioProperties() && file.audioProperties()->sampleRate() > 0;
 }
 
 bool WriteFile(const QString &path, const QString &format, TField field, const QString &value)
@@ -1073,16 +1081,13 @@ bool WriteFile(const QString &path, const QString &format, TField field, const Q
     }
     if (format == u"mpc" || format == u"mpp" || format == u"mp+") {
         TagLib::MPC::File file(&stream, true, Style);
-        if (!file.isValid() || !file.audioProperties() || file.audioProperties()->sampleRate() <= 0)
+        if (!HasAudioStream(file))
             return false;
-        WriteApe(*file.APETag(true), field, value);
-        if (file.hasID3v1Tag())
-            WriteId3v1(*file.ID3v1Tag(), field, value);
-        return file.save();
+        return WriteApeTrailer(file, field, value);
     }
     if (format == u"ape") {
         TagLib::APE::File file(&stream, true, Style);
-        if (!file.isValid() || !file.audioProperties() || file.audioProperties()->sampleRate() <= 0)
+        if (!HasAudioStream(file))
             return false;
         return WriteApeTrailer(file, field, value);
     }
@@ -1096,7 +1101,7 @@ bool WriteFile(const QString &path, const QString &format, TField field, const Q
     }
     if (format == u"wav") {
         TagLib::RIFF::WAV::File file(&stream, true, Style);
-        if (!file.isValid() || !file.audioProperties() || file.audioProperties()->sampleRate() <= 0)
+        if (!HasAudioStream(file))
             return false;
         const bool hadId3v2 = file.hasID3v2Tag();
         WriteId3v2(*file.ID3v2Tag(), field, value);
@@ -1106,7 +1111,7 @@ bool WriteFile(const QString &path, const QString &format, TField field, const Q
     }
     if (format == u"flac") {
         TagLib::FLAC::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), true, Style);
-        if (!file.isValid() || !file.audioProperties() || file.audioProperties()->sampleRate() <= 0)
+        if (!HasAudioStream(file))
             return false;
         WriteXiph(*file.xiphComment(true), field, value);
         if (file.hasID3v2Tag())
