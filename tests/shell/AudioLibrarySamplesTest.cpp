@@ -5,6 +5,7 @@
 
 #include "common/TestSupport.h"
 #include "shell/AudioLibrary.h"
+#include "shell/AudioTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -215,12 +216,7 @@ TEST(AudioLibrarySamples, FactsAgreeWithOtherTools)
         const QString path = TestSupport::SamplesPath(QString::fromUtf8(c.file));
         ASSERT_TRUE(QFileInfo::exists(path));
         const QString format = FormatKey(path);
-        EXPECT_EQ(audio.DllReadTitle(path, format), c.title);
-        EXPECT_EQ(audio.DllReadArtist(path, format), c.artist);
-        EXPECT_EQ(audio.DllReadAlbum(path, format), c.album);
-        EXPECT_EQ(audio.DllReadYear(path, format), c.year);
-        EXPECT_EQ(audio.DllReadGenre(path, format), c.genre);
-        EXPECT_EQ(audio.DllReadTrack(path, format), c.track);
+        AudioTestSupport::ExpectTagTexts(audio, path, format, c);
         const QString comment = audio.DllReadComment(path, format);
         if (c.comment.endsWith(u"..."))
             EXPECT_TRUE(comment.startsWith(c.comment.chopped(3))) << qPrintable(comment);
@@ -233,10 +229,7 @@ TEST(AudioLibrarySamples, FactsAgreeWithOtherTools)
             EXPECT_GE(bitrate, c.bitrateMin);
             EXPECT_LE(bitrate, c.bitrateMax);
         }
-        EXPECT_DOUBLE_EQ(audio.DllReadSize(path, format), QFileInfo(path).size() / 1048576.0);
-        EXPECT_EQ(audio.DllExistsTag(0, path), c.id3v1);
-        EXPECT_EQ(audio.DllExistsTag(1, path), c.id3v2);
-        EXPECT_EQ(audio.DllExistsTag(2, path), c.ape);
+        AudioTestSupport::ExpectSizeAndTagBlocks(audio, path, format, c);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "common/TestSupport.h"
 #include "platform/CodePage.h"
 #include "shell/AudioLibrary.h"
+#include "shell/AudioTestSupport.h"
 #include "shell/GenreTable.h"
 
 #include <gtest/gtest.h>
@@ -163,13 +164,8 @@ TEST(AudioLibraryFixtures, EveryFactOfEveryFormat)
         const QString path = Fixture(QString::fromUtf8(c.file));
         ASSERT_TRUE(QFileInfo::exists(path));
         const QString format = FormatKey(path);
-        EXPECT_EQ(audio.DllReadTitle(path, format), c.title);
-        EXPECT_EQ(audio.DllReadArtist(path, format), c.artist);
-        EXPECT_EQ(audio.DllReadAlbum(path, format), c.album);
-        EXPECT_EQ(audio.DllReadYear(path, format), c.year);
-        EXPECT_EQ(audio.DllReadGenre(path, format), c.genre);
+        AudioTestSupport::ExpectTagTexts(audio, path, format, c);
         EXPECT_EQ(audio.DllReadComment(path, format), c.comment);
-        EXPECT_EQ(audio.DllReadTrack(path, format), c.track);
         EXPECT_EQ(audio.DllReadProfil(path, format), c.profile);
         const int time = audio.DllReadTime(path, format);
         EXPECT_GE(time, c.timeMin);
@@ -177,10 +173,7 @@ TEST(AudioLibraryFixtures, EveryFactOfEveryFormat)
         const int bitrate = audio.DllReadBitrate(path, format);
         EXPECT_GE(bitrate, c.bitrateMin);
         EXPECT_LE(bitrate, c.bitrateMax);
-        EXPECT_DOUBLE_EQ(audio.DllReadSize(path, format), QFileInfo(path).size() / 1048576.0);
-        EXPECT_EQ(audio.DllExistsTag(0, path), c.id3v1);
-        EXPECT_EQ(audio.DllExistsTag(1, path), c.id3v2);
-        EXPECT_EQ(audio.DllExistsTag(2, path), c.ape);
+        AudioTestSupport::ExpectSizeAndTagBlocks(audio, path, format, c);
         EXPECT_FALSE(audio.DllExistsTag(3, path));
     }
 }
