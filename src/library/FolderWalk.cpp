@@ -97,6 +97,15 @@ QByteArray WithSlash(QByteArray path)
     return path;
 }
 
+// The name as text, or nothing when the text does not lead back to the same
+// bytes (a name in another encoding than the system's): every path the
+// program builds from the text would miss the file.
+bool DecodeName(const QByteArray &bytes, QString &name)
+{
+    name = QFile::decodeName(bytes);
+    return QFile::encodeName(name) == bytes;
+}
+
 QByteArray RealPath(const QByteArray &path)
 {
     char buffer[PATH_MAX];
@@ -168,28 +177,24 @@ bool TFolderWalk::Walk(const QString &root, const FolderHandler &onFolder, const
                        : S_ISLNK(st.st_mode)                         ? DT_LNK
                                                                      : DT_FIFO;
             }
+            if (type == DT_REG && !wantFiles)
+                continue;
+            const QByteArray bytes(name);
+            QString decoded;
             if (type == DT_DIR) {
-                const QByteArray bytes(name);
-                folders.push_back({QFile::decodeName(bytes), bytes, {}});
+                if (DecodeName(bytes, decoded))
+                    folders.push_back({decoded, bytes, {}});
             } else if (type == DT_REG) {
-                if (!wantFiles)
-                    continue;
-                const QByteArray bytes(name);
-                const QString decoded = QFile::decodeName(bytes);
-                if (masks_.Matches(decoded))
+                if (wantFiles && DecodeName(bytes, decoded) && masks_.Matches(decoded))
                     files.push_back({decoded, bytes, {}});
             } else if (type == DT_LNK) {
                 struct stat st {};
-                if (::fstatat(::dirfd(dir), name, &st, 0) != 0)
-                    continue; // dangling link
-                const QByteArray bytes(name);
-                if (S_ISDIR(st.st_mode)) {
-                    linkedFolders.push_back({QFile::decodeName(bytes), bytes, {}});
-                } else if (S_ISREG(st.st_mode) && wantFiles) {
-                    const QString decoded = QFile::decodeName(bytes);
-                    if (masks_.Matches(decoded))
-                        files.push_back({decoded, bytes, {}});
-                }
+                if (::fstatat(::dirfd(dir), name, &st, 0) != 0 || !DecodeName(bytes, decoded))
+                    continue; // dangling link, or a name the program cannot address
+                if (S_ISDIR(st.st_mode))
+                    linkedFolders.push_back({decoded, bytes, {}});
+                else if (S_ISREG(st.st_mode) && wantFiles && masks_.Matches(decoded))
+                    files.push_back({decoded, bytes, {}});
             }
         }
         ::closedir(dir);

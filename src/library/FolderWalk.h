@@ -40,6 +40,10 @@ private:
 //   over without a report;
 // - only regular files are reported (a named pipe called "x.mp3" would block
 //   the first reader);
+// - a file or folder whose name is not text in the system's encoding (bytes
+//   that do not come back the same from QFile::decodeName/encodeName, as in
+//   a name copied over in another code page) is passed over with everything
+//   below it: no path the program builds from text could reach it;
 // - a symbolic link to a folder is followed only when it leads out of the
 //   walk: a link whose target is the root, a folder below the root, or a
 //   folder above the link itself is not followed, and no folder (by device

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <memory>
 
 #include <sys/stat.h>
@@ -171,6 +172,23 @@ TEST(FolderWalkTest, PassesOverFoldersWithoutReadPermission)
     QFile::setPermissions(root + QStringLiteral("/locked"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(reports, (QStringList{"D ", "D open/", "F open/1.mp3"}));
+}
+
+TEST(FolderWalkTest, PassesOverNamesThatAreNotText)
+{
+    QTemporaryDir temp;
+    const QString root = temp.path();
+    Touch(root + QStringLiteral("/dobry/1.mp3"));
+    // "łódź/2.mp3" and "dobry/ł.mp3" in ISO-8859-2, not UTF-8: made by bytes.
+    const QByteArray base = QFile::encodeName(root);
+    ASSERT_EQ(::mkdir((base + "/\xb3\xf3d\xbc").constData(), 0755), 0);
+    for (const QByteArray &file : {base + "/\xb3\xf3d\xbc/2.mp3", base + "/dobry/\xb3.mp3"}) {
+        FILE *raw = ::fopen(file.constData(), "w");
+        ASSERT_NE(raw, nullptr);
+        ::fclose(raw);
+    }
+
+    EXPECT_EQ(WalkReports(root, {"*.mp3"}), (QStringList{"D ", "D dobry/", "F dobry/1.mp3"}));
 }
 
 TEST(FolderWalkTest, FollowsLinksOutOfTheTreeButNeverBackIntoIt)
