@@ -7,6 +7,7 @@
 // - BuildLibraryTree over an index of 3,000 artists and 12,000 albums, with
 //   the index parse cached and with a fresh parse (as at start-up).
 
+#include "BenchSupport.h"
 #include "shell/AlbumFile.h"
 #include "shell/AudioFiles.h"
 #include "shell/InfoPanel.h"
@@ -27,13 +28,6 @@
 #include <memory>
 
 namespace {
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        std::abort();
-}
 
 QString FixtureFolder()
 {
@@ -67,7 +61,7 @@ struct TListedAlbum {
                 album.WriteRanking(name, 30 * (i % 4));
         }
         host.info.Path.LibraryIndexPath = dir.filePath("database.tdb");
-        WriteFile(host.info.Path.LibraryIndexPath,
+        BenchSupport::WriteFile(host.info.Path.LibraryIndexPath,
                   "[Artysta]\r\n2004*Album*" + folder.toUtf8() + "*=\r\n");
         host.info.Settings.Options.ShowID3 = true;
         view.SetColumnsVisible(host.info.Settings.Columns);
@@ -135,7 +129,7 @@ struct TLargeIndex {
                        + QByteArray::number(b) + "/*=\r\n";
             }
         }
-        WriteFile(host.info.Path.LibraryIndexPath, index);
+        BenchSupport::WriteFile(host.info.Path.LibraryIndexPath, index);
     }
 
     void Touch()
@@ -174,13 +168,5 @@ BENCHMARK(BM_BuildLibraryTree3000ArtistsFreshParse)->Unit(benchmark::kMillisecon
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::RunWithApplication(argc, argv);
 }

@@ -2,6 +2,7 @@
 // the full listing of a large library index (every artist, then the albums
 // of each).
 
+#include "BenchSupport.h"
 #include "platform/ProfileFile.h"
 #include "shell/AlbumFile.h"
 #include "shell/LibraryIndex.h"
@@ -12,13 +13,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        std::abort();
-}
 
 // One artist with 200 album folders, each holding its description file.
 struct TPlayedArtist {
@@ -33,13 +27,13 @@ struct TPlayedArtist {
             const QString name = QStringLiteral("Album %1").arg(i, 3, 10, QLatin1Char('0'));
             const QString folder = dir.filePath(name) + u'/';
             QDir().mkpath(folder);
-            WriteFile(folder + "tonaris.tnv",
+            BenchSupport::WriteFile(folder + "tonaris.tnv",
                       "[setup]\r\nAlbum=" + name.toLatin1() + "\r\nArtist=Artysta\r\nYear=2001\r\nGenre=Rock\r\n"
                           + "recreate=" + QByteArray::number(i % 7) + "\r\n[ranting]\r\n01 - Intro.mp3=80\r\n"
                           + "02 - Dwa.mp3=60\r\n03 - Trzy.mp3=90\r\n");
             index += "2001*" + name.toLatin1() + "*" + folder.toUtf8() + "*=\r\n";
         }
-        WriteFile(indexPath, index);
+        BenchSupport::WriteFile(indexPath, index);
     }
 };
 
@@ -51,17 +45,7 @@ struct TLargeIndex {
     TLargeIndex()
     {
         indexPath = dir.filePath("database.tdb");
-        QByteArray index;
-        for (int a = 0; a < 3000; ++a) {
-            const QByteArray artist = "Wykonawca " + QByteArray::number(a);
-            index += "[" + artist + "]\r\n";
-            for (int b = 0; b < 4; ++b) {
-                const QByteArray album = "P\xB3yta numer " + QByteArray::number(b);
-                index += QByteArray::number(1970 + (a + b) % 50) + "*" + album + "*/home/muzyka/" + artist + "/"
-                         + album + "/*=\r\n";
-            }
-        }
-        WriteFile(indexPath, index);
+        BenchSupport::WriteFile(indexPath, BenchSupport::LargeIndex());
     }
 };
 

@@ -4,6 +4,7 @@
 // through its first activation (folders, paths, look, the library tree built
 // with its counts). The splash's 300 ms before it closes is not part of it.
 
+#include "BenchSupport.h"
 #include "shell/LibraryTree.h"
 #include "shell/MainForm.h"
 
@@ -29,26 +30,13 @@ struct TStartFolder {
         hivePath = dir.filePath("config/Tonaris.reg");
         indexPath = appFolder + "database/database.tdb";
         QDir().mkpath(appFolder + "database");
-        for (int a = 0; a < 3000; ++a) {
-            const QByteArray artist = "Wykonawca " + QByteArray::number(a);
-            index += "[" + artist + "]\r\n";
-            for (int b = 0; b < 4; ++b) {
-                const QByteArray album = "P\xB3yta numer " + QByteArray::number(b);
-                index += QByteArray::number(1970 + (a + b) % 50) + "*" + album + "*/home/muzyka/" + artist + "/"
-                         + album + "/*=\r\n";
-            }
-        }
+        index = BenchSupport::LargeIndex();
         WriteIndex();
     }
 
     // Written again, the index is parsed afresh at the next start, as at a
     // real start of the program.
-    void WriteIndex()
-    {
-        QFile file(indexPath);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(index) != index.size())
-            std::abort();
-    }
+    void WriteIndex() { BenchSupport::WriteFile(indexPath, index); }
 
     TMainFormSetup Setup() const
     {
@@ -99,13 +87,5 @@ BENCHMARK(BM_StartupToFilledTreeIndexCached)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::RunWithApplication(argc, argv);
 }
