@@ -798,48 +798,71 @@ bool TProfileFile::KeyExists(const QString &section, const QString &key) const
     return found && found->FindKey(Fold(Clean(key))) >= 0;
 }
 
+namespace {
+
+// Sets one key of one section in the parsed file; false when the file
+// already holds exactly that value.
+bool SetKey(TDocument &doc, const QString &sectionName, const QString &keyName, const QString &newValue)
+{
+    const QString folded = Fold(sectionName);
+    TSection *target = doc.FindSection(folded);
+    if (!target) {
+        TSection created;
+        created.name = sectionName;
+        created.header = !sectionName.isEmpty();
+        if (created.header) {
+            doc.sections.push_back(std::move(created));
+            doc.sectionIndex.insert(folded, qsizetype(doc.sections.size()) - 1);
+            doc.sectionNames.append(sectionName);
+            target = &doc.sections.back();
+        } else {
+            // Lines without a header are reached only at the top of the file.
+            doc.sections.insert(doc.sections.begin(), std::move(created));
+            doc.Reindex();
+            target = &doc.sections.front();
+        }
+    }
+    const qsizetype i = target->FindKey(Fold(keyName));
+    if (i >= 0) {
+        TLine &line = target->lines[i];
+        if (line.kind == TLine::Pair && line.value == newValue)
+            return false;
+        line.kind = TLine::Pair;
+        line.value = newValue;
+        return true;
+    }
+    target->lines.push_back(TLine{TLine::Pair, keyName, newValue});
+    target->keys.append(keyName);
+    const QString foldedKey = Fold(keyName);
+    if (target->keyIndex && !target->keyIndex->contains(foldedKey))
+        target->keyIndex->insert(foldedKey, qsizetype(target->lines.size()) - 1);
+    return true;
+}
+
+} // namespace
+
 void TProfileFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value))
+    WriteStrings(section, {{key, value}});
+}
+
+void TProfileFile::WriteStrings(const QString &section, const QList<QPair<QString, QString>> &keysAndValues)
+{
+    if (HasLineBreak(section))
         throw TError(QStringLiteral("Unable to write to ") + path_);
+    for (const auto &[key, value] : keysAndValues)
+        if (HasLineBreak(key) || HasLineBreak(value))
+            throw TError(QStringLiteral("Unable to write to ") + path_);
     const QString sectionName = Clean(section);
-    const QString keyName = Clean(key);
-    const QString newValue = Clean(value);
     Modify(path_, absolutePath_, nativePath_, true, TFailure::Throw, [&](TDocument &doc, bool *readsBack) {
-        *readsBack = ReadsBackAsWritten(keyName, newValue);
-        const QString folded = Fold(sectionName);
-        TSection *target = doc.FindSection(folded);
-        if (!target) {
-            TSection created;
-            created.name = sectionName;
-            created.header = !sectionName.isEmpty();
-            if (created.header) {
-                doc.sections.push_back(std::move(created));
-                doc.sectionIndex.insert(folded, qsizetype(doc.sections.size()) - 1);
-                doc.sectionNames.append(sectionName);
-                target = &doc.sections.back();
-            } else {
-                // Lines without a header are reached only at the top of the file.
-                doc.sections.insert(doc.sections.begin(), std::move(created));
-                doc.Reindex();
-                target = &doc.sections.front();
-            }
+        bool changed = false;
+        for (const auto &[key, value] : keysAndValues) {
+            const QString keyName = Clean(key);
+            const QString newValue = Clean(value);
+            *readsBack = *readsBack && ReadsBackAsWritten(keyName, newValue);
+            changed = SetKey(doc, sectionName, keyName, newValue) || changed;
         }
-        const qsizetype i = target->FindKey(Fold(keyName));
-        if (i >= 0) {
-            TLine &line = target->lines[i];
-            if (line.kind == TLine::Pair && line.value == newValue)
-                return false;
-            line.kind = TLine::Pair;
-            line.value = newValue;
-            return true;
-        }
-        target->lines.push_back(TLine{TLine::Pair, keyName, newValue});
-        target->keys.append(keyName);
-        const QString foldedKey = Fold(keyName);
-        if (target->keyIndex && !target->keyIndex->contains(foldedKey))
-            target->keyIndex->insert(foldedKey, qsizetype(target->lines.size()) - 1);
-        return true;
+        return changed;
     });
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -41,6 +43,9 @@ public:
     // refused with the write error, never written.
     void WriteString(const QString &section, const QString &key, const QString &value);
     void WriteInteger(const QString &section, const QString &key, int32_t value);
+    // Several keys of one section in one rewrite of the file; the file ends
+    // up as the same WriteString calls in this order would leave it.
+    void WriteStrings(const QString &section, const QList<QPair<QString, QString>> &keysAndValues);
 
     // Reports nothing, also when the file cannot be written.
     void DeleteKey(const QString &section, const QString &key);

@@ -60,11 +60,10 @@ QString TAlbumFile::ReadGenre() const
 
 void TAlbumFile::WriteSetup(const TAlbumSetup &setup)
 {
-    TProfileFile &file = profile_;
-    file.WriteString(SetupSection, AlbumKey, EncodeProfileValue(setup.Album));
-    file.WriteString(SetupSection, ArtistKey, EncodeProfileValue(setup.Artist));
-    file.WriteString(SetupSection, YearKey, EncodeProfileValue(setup.Year));
-    file.WriteString(SetupSection, GenreKey, EncodeProfileValue(setup.Genre));
+    profile_.WriteStrings(SetupSection, {{AlbumKey, EncodeProfileValue(setup.Album)},
+                                         {ArtistKey, EncodeProfileValue(setup.Artist)},
+                                         {YearKey, EncodeProfileValue(setup.Year)},
+                                         {GenreKey, EncodeProfileValue(setup.Genre)}});
 }
 
 void TAlbumFile::WriteSetupKey(const QString &key, const QString &value)

@@ -346,6 +346,33 @@ TEST_F(ProfileFileTest, ChangingWritesRewriteTheWholeFile)
     EXPECT_EQ(FolderEntries().size(), n);
 }
 
+TEST_F(ProfileFileTest, SeveralKeysAtOnceLeaveTheFileAsSeparateWritesDo)
+{
+    const QByteArray start = Cp1250(QStringLiteral("[setup]\r\nGenre=Rock\r\n; note\r\n[ranting]\r\na.mp3=5\r\n"));
+    const QList<QPair<QString, QString>> pairs = {
+        {QStringLiteral("Album"), QStringLiteral("Płyta")},
+        {QStringLiteral("GENRE"), QStringLiteral("Jazz")},
+        {QStringLiteral("Year"), QString()},
+        {QStringLiteral("album"), QStringLiteral("Płyta 2")},
+    };
+    TProfileFile one = Make(start, QStringLiteral("one.ini"));
+    for (const auto &[key, value] : pairs)
+        one.WriteString(QStringLiteral("Setup"), key, value);
+    TProfileFile batch = Make(start, QStringLiteral("batch.ini"));
+    batch.WriteStrings(QStringLiteral("Setup"), pairs);
+    EXPECT_EQ(Show(ReadBytes(PathOf(QStringLiteral("batch.ini")))), Show(ReadBytes(PathOf(QStringLiteral("one.ini")))));
+    EXPECT_EQ(batch.ReadString(QStringLiteral("setup"), QStringLiteral("Album")), QStringLiteral("Płyta 2"));
+
+    // A new section and file are made by the batch too; a line break refuses the whole batch.
+    TProfileFile fresh(PathOf(QStringLiteral("fresh.ini")));
+    EXPECT_THROW(fresh.WriteStrings(QStringLiteral("s"), {{QStringLiteral("a"), QStringLiteral("1")},
+                                                           {QStringLiteral("b"), QStringLiteral("x\ny")}}),
+                 TError);
+    EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("fresh.ini"))));
+    fresh.WriteStrings(QStringLiteral("s"), {{QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("b"), QStringLiteral("2")}});
+    EXPECT_EQ(ReadBytes(PathOf(QStringLiteral("fresh.ini"))), QByteArray("[s]\r\na=1\r\nb=2\r\n"));
+}
+
 TEST_F(ProfileFileTest, WriteThatChangesNothingLeavesTheFileUntouched)
 {
     // LF line ends and a blank line: any rewrite would change the bytes.
@@ -367,6 +394,8 @@ TEST_F(ProfileFileTest, WriteThatChangesNothingLeavesTheFileUntouched)
         {"delete in a missing section", [](TProfileFile &f) { f.DeleteKey("nothing", "k"); }},
         {"erase a missing section", [](TProfileFile &f) { f.EraseSection("nothing"); }},
         {"same integer", [](TProfileFile &f) { f.WriteInteger("other", "K", 1); }},
+        {"several same values at once",
+         [](TProfileFile &f) { f.WriteStrings("sec", {{"KEY", "same"}, {"key", " same"}}); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
