@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/Error.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 namespace TestSupport {
 
@@ -12,5 +16,16 @@ QString SamplesPath(const QString &relative = {});
 
 QByteArray ReadBytes(const QString &path);
 void WriteBytes(const QString &path, const QByteArray &bytes);
+
+// The message of the TError a call raises; empty when it raises none.
+inline QString ErrorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const TError &error) {
+        return error.Message();
+    }
+    return {};
+}
 
 } // namespace TestSupport

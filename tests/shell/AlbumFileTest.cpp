@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using TestSupport::ErrorOf;
 using TestSupport::ReadBytes;
 using TestSupport::WriteBytes;
 
@@ -23,16 +24,6 @@ protected:
     QTemporaryDir dir_;
     TAlbumFile album_{Folder()};
 };
-
-QString ErrorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const TError &error) {
-        return error.Message();
-    }
-    return {};
-}
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using TestSupport::ErrorOf;
 using TestSupport::ReadBytes;
 using TestSupport::WriteBytes;
 
@@ -28,16 +29,6 @@ protected:
     QTemporaryDir dir_;
     TLibraryIndex index_{IndexPath()};
 };
-
-QString ErrorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const TError &error) {
-        return error.Message();
-    }
-    return {};
-}
 
 } // namespace
 
