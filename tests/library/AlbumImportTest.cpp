@@ -262,20 +262,13 @@ TEST(FolderWalkTest, HandlesTenThousandFolders)
 
 namespace {
 
-class AlbumImportTest : public ::testing::Test {
+class AlbumImportTest : public LibraryFolderTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(temp.isValid());
-        root = temp.path() + QStringLiteral("/Muzyka/");
+        ASSERT_NO_FATAL_FAILURE(LibraryFolderTest::SetUp());
+        root = base + QStringLiteral("Muzyka/");
         QDir().mkpath(root);
-        QDir().mkpath(temp.path() + QStringLiteral("/app/database"));
-        indexPath = temp.path() + QStringLiteral("/app/database/database.tdb");
-        host.MarlowInfo.Path.LibraryIndexPath = indexPath;
-        host.MarlowInfo.Settings.Options.ShowBallonHint = false;
-        registry = std::make_unique<THiveRegistry>(temp.path() + QStringLiteral("/Tonaris.reg"));
-        cleanup = std::make_unique<TLibraryCleanup>(host, host, question, *registry);
-        cleanup->FinalPauseMs = 0;
         import = std::make_unique<TAlbumImport>(host, host, dialog, *cleanup);
     }
 
@@ -292,26 +285,15 @@ protected:
 
     // The folder as the walk reports it.
     QString Folder(const QString &relative) const { return root + relative + QLatin1Char('/'); }
-    QByteArray Index() const { return ReadBytes(indexPath); }
     static QByteArray Tnv(const QString &folder) { return ReadBytes(folder + QStringLiteral("tonaris.tnv")); }
     static QByteArray Setup(const QString &album, const QString &artist, const QString &year,
                             const QString &genre)
     {
         return IniBytes({"[setup]", "Album=" + album, "Artist=" + artist, "Year=" + year, "Genre=" + genre});
     }
-    static QString Key(const QString &year, const QString &album, const QString &folder)
-    {
-        return year + '*' + album + '*' + folder + "*=";
-    }
 
-    QTemporaryDir temp;
     QString root;
-    QString indexPath;
-    TRecordingHost host;
     TScriptedDialog dialog;
-    TScriptedQuestion question;
-    std::unique_ptr<THiveRegistry> registry;
-    std::unique_ptr<TLibraryCleanup> cleanup;
     std::unique_ptr<TAlbumImport> import;
 };
 

@@ -6,7 +6,9 @@
 
 #include "common/TestSupport.h"
 #include "library/ImportDialogs.h"
+#include "library/LibraryCleanup.h"
 #include "platform/CodePage.h"
+#include "platform/HiveRegistry.h"
 #include "shell/AudioLibrary.h"
 #include "shell/BrowserHost.h"
 #include "shell/MarlowInfo.h"
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <memory>
 #include <ostream>
 #include <optional>
 #include <stdexcept>
@@ -298,6 +301,40 @@ public:
 private:
     QString path_;
     bool set_;
+};
+
+// The application folder of a library test: a temporary folder (base, ending
+// in the separator) with app/database/database.tdb as the library index, the
+// host pointed at it with balloon hints off, the hive and the clean-up made.
+class LibraryFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        base = temp.path() + QLatin1Char('/');
+        QDir().mkpath(base + QStringLiteral("app/database"));
+        indexPath = base + QStringLiteral("app/database/database.tdb");
+        host.MarlowInfo.Path.LibraryIndexPath = indexPath;
+        host.MarlowInfo.Settings.Options.ShowBallonHint = false;
+        registry = std::make_unique<THiveRegistry>(base + QStringLiteral("Tonaris.reg"));
+        cleanup = std::make_unique<TLibraryCleanup>(host, host, question, *registry);
+        cleanup->FinalPauseMs = 0;
+    }
+
+    // A key line of the index.
+    static QString Key(const QString &year, const QString &album, const QString &folder)
+    {
+        return year + '*' + album + '*' + folder + "*=";
+    }
+    QByteArray Index() const { return TestSupport::ReadBytes(indexPath); }
+
+    QTemporaryDir temp;
+    QString base;
+    QString indexPath;
+    TRecordingHost host;
+    TScriptedQuestion question;
+    std::unique_ptr<THiveRegistry> registry;
+    std::unique_ptr<TLibraryCleanup> cleanup;
 };
 
 } // namespace ImportTest

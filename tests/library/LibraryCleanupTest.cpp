@@ -19,21 +19,8 @@ namespace {
 
 const QString StatisticsKey = QStringLiteral("Software\\quillforge\\Tonaris\\Statistics");
 
-class LibraryCleanupTest : public ::testing::Test {
+class LibraryCleanupTest : public LibraryFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(temp.isValid());
-        base = temp.path() + QLatin1Char('/');
-        QDir().mkpath(base + QStringLiteral("app/database"));
-        indexPath = base + QStringLiteral("app/database/database.tdb");
-        host.MarlowInfo.Path.LibraryIndexPath = indexPath;
-        host.MarlowInfo.Settings.Options.ShowBallonHint = false;
-        registry = std::make_unique<THiveRegistry>(base + QStringLiteral("Tonaris.reg"));
-        cleanup = std::make_unique<TLibraryCleanup>(host, host, question, *registry);
-        cleanup->FinalPauseMs = 0;
-    }
-
     // An album folder below the temporary folder, with its description file
     // when lines are given.
     QString Album(const QString &name, const QStringList &description = {}) const
@@ -44,20 +31,8 @@ protected:
             WriteBytes(folder + QStringLiteral("tonaris.tnv"), IniBytes(description));
         return folder;
     }
-    static QString Key(const QString &year, const QString &album, const QString &folder)
-    {
-        return year + '*' + album + '*' + folder + "*=";
-    }
-    QByteArray Index() const { return ReadBytes(indexPath); }
 
-    QTemporaryDir temp;
-    QString base;
-    QString indexPath;
-    TRecordingHost host;
     TScriptedDialog dialog;
-    TScriptedQuestion question;
-    std::unique_ptr<THiveRegistry> registry;
-    std::unique_ptr<TLibraryCleanup> cleanup;
 };
 
 } // namespace

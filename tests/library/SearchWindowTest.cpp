@@ -80,20 +80,12 @@ void SelectPathPart(QListWidget *list, const QString &text)
     items.first()->setSelected(true);
 }
 
-class SearchWindowTest : public ::testing::Test {
+class SearchWindowTest : public LibraryFolderTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(temp.isValid());
-        base = temp.path() + QLatin1Char('/');
+        ASSERT_NO_FATAL_FAILURE(LibraryFolderTest::SetUp());
         root = base + QStringLiteral("Muzyka/");
-        QDir().mkpath(base + QStringLiteral("app/database"));
-        indexPath = base + QStringLiteral("app/database/database.tdb");
-        host.MarlowInfo.Path.LibraryIndexPath = indexPath;
-        host.MarlowInfo.Settings.Options.ShowBallonHint = false;
-        registry = std::make_unique<THiveRegistry>(base + QStringLiteral("Tonaris.reg"));
-        cleanup = std::make_unique<TLibraryCleanup>(host, host, question, *registry);
-        cleanup->FinalPauseMs = 0;
         manual = std::make_unique<TManualSearch>(host.MarlowInfo);
         import = std::make_unique<TAlbumImport>(host, host, *manual, *cleanup);
         search = std::make_unique<TSearch>(host.MarlowInfo, *import);
@@ -107,19 +99,8 @@ protected:
         QTimer::singleShot(0, search.get(), [steps = std::move(steps)] { steps(); });
         return search->Open();
     }
-    static QString Key(const QString &year, const QString &album, const QString &folder)
-    {
-        return year + '*' + album + '*' + folder + "*=";
-    }
 
-    QTemporaryDir temp;
-    QString base;
     QString root;
-    QString indexPath;
-    TRecordingHost host;
-    TScriptedQuestion question;
-    std::unique_ptr<THiveRegistry> registry;
-    std::unique_ptr<TLibraryCleanup> cleanup;
     std::unique_ptr<TManualSearch> manual;
     std::unique_ptr<TAlbumImport> import;
     std::unique_ptr<TSearch> search;
