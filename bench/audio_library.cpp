@@ -42,7 +42,7 @@ struct TCorpus {
 
 QStringList SourceFiles()
 {
-    const QDir here = QFileInfo(QStringLiteral(__FILE__)).dir();
+    const QDir here(QStringLiteral(TONARIS_SOURCE_DIR "/bench"));
     QStringList sources;
     for (const QString &root : {here.filePath(QStringLiteral("../tests/data/audio")),
                                 here.filePath(QStringLiteral("../../shared/samples"))}) {

@@ -48,7 +48,7 @@ constexpr int AlbumCount = ArtistCount * AlbumsPerArtist;
 
 QString SourceFolder()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath();
+    return QStringLiteral(TONARIS_SOURCE_DIR "/bench");
 }
 
 QString FixtureMp3()
