@@ -7,8 +7,8 @@
 //   file of each folder and writes nothing.
 //
 // Each runs on a tree on the local disk (/tmp) and on one in memory
-// (/dev/shm), so the cost of the file system's flushes (every profile write
-// is flushed to disk before it returns) is seen apart from the program's own.
+// (/dev/shm), so the cost of the file system (every profile write replaces
+// its file by rename) is seen apart from the program's own.
 //
 // TONARIS_BENCH_TREE=<folder> builds the disk tree there and leaves it, for
 // running other cataloguers over the same files.
