@@ -8,6 +8,7 @@
 #include "settings/SettingsStore.h"
 #include "shell/AudioLibrary.h"
 #include "shell/CommandGuard.h"
+#include "shell/ControlName.h"
 #include "shell/InfoPanel.h"
 #include "shell/LibraryTree.h"
 #include "shell/Splash.h"
@@ -48,12 +49,6 @@ constexpr int AlbumFieldWidth = 90;
 constexpr int ProgressFieldWidth = 100;
 constexpr int ToolTipDurationMs = 20000;
 
-void Name(QWidget *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    widget->setAccessibleName(name);
-}
-
 // A link of the view panel: a caption with its picture that runs a command
 // when clicked, enabled with the command.
 class TLink : public QToolButton {
@@ -61,7 +56,7 @@ public:
     TLink(const QString &caption, QAction *command, const QIcon &icon, QWidget *parent)
         : QToolButton(parent), command_(command)
     {
-        Name(this, caption);
+        NameControl(this, caption);
         setText(caption);
         setIcon(icon);
         setIconSize(QSize(TPictures::ListPictureSize, TPictures::ListPictureSize));
@@ -107,7 +102,7 @@ class TStatusText : public QFrame {
 public:
     explicit TStatusText(QWidget *parent) : QFrame(parent)
     {
-        Name(this, QStringLiteral("StatusText"));
+        NameControl(this, QStringLiteral("StatusText"));
         setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         setFont(QFont(LinkFontFamily));
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -227,7 +222,7 @@ void TMainForm::SetToolTipLook()
 void TMainForm::CreateCentre()
 {
     centre_ = new QWidget(this);
-    Name(centre_, QStringLiteral("CentrePanel"));
+    NameControl(centre_, QStringLiteral("CentrePanel"));
     auto *layout = new QVBoxLayout(centre_);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
@@ -241,7 +236,7 @@ void TMainForm::CreateCentre()
 QWidget *TMainForm::CreatePage(const QString &name)
 {
     auto *page = new QWidget(pages_);
-    Name(page, name);
+    NameControl(page, name);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(2);
@@ -275,13 +270,13 @@ void TMainForm::AddLink(QWidget *page, const QString &caption, QAction *action, 
 void TMainForm::CreateViewPanel()
 {
     viewPanel_ = new QDockWidget(QStringLiteral("Panel widoku"), this);
-    Name(viewPanel_, QStringLiteral("Panel widoku"));
+    NameControl(viewPanel_, QStringLiteral("Panel widoku"));
     viewPanel_->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     viewPanel_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
                             | QDockWidget::DockWidgetFloatable);
     viewPanel_->setMaximumWidth(ViewPanelMaxWidth);
     pages_ = new QStackedWidget(viewPanel_);
-    Name(pages_, QStringLiteral("ViewPages"));
+    NameControl(pages_, QStringLiteral("ViewPages"));
     pages_->setMinimumWidth(120);
     viewPanel_->setWidget(pages_);
     addDockWidget(Qt::LeftDockWidgetArea, viewPanel_);
@@ -299,20 +294,20 @@ void TMainForm::CreateViewPanel()
     libraryTree_->SetTrackView(trackView_);
     libraryTree_->SetInfoPanel(infoPanel_);
     playlistTree_ = new QTreeView;
-    Name(playlistTree_, QStringLiteral("PlaylistTree"));
+    NameControl(playlistTree_, QStringLiteral("PlaylistTree"));
     playlistTree_->setHeaderHidden(true);
 }
 
 void TMainForm::CreateStatusBar()
 {
     QStatusBar *bar = statusBar();
-    Name(bar, QStringLiteral("Pasek statusu"));
+    NameControl(bar, QStringLiteral("Pasek statusu"));
     bar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(bar, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { BarsMenu()->popup(statusBar()->mapToGlobal(at)); });
 
     auto field = [bar](QLabel *label, const QString &name, int width) {
-        Name(label, name);
+        NameControl(label, name);
         label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         label->setFixedWidth(width);
         label->setFont(QFont(LinkFontFamily));
@@ -324,13 +319,13 @@ void TMainForm::CreateStatusBar()
     field(albumCount_, QStringLiteral("AlbumCount"), AlbumFieldWidth);
 
     progressField_ = new QFrame(bar);
-    Name(progressField_, QStringLiteral("ProgressField"));
+    NameControl(progressField_, QStringLiteral("ProgressField"));
     static_cast<QFrame *>(progressField_)->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     progressField_->setFixedWidth(ProgressFieldWidth);
     auto *progressLayout = new QVBoxLayout(progressField_);
     progressLayout->setContentsMargins(2, 2, 2, 2);
     progress_ = new QProgressBar(progressField_);
-    Name(progress_, QStringLiteral("ProgressBar"));
+    NameControl(progress_, QStringLiteral("ProgressBar"));
     progress_->setRange(0, 100);
     progress_->setTextVisible(true);
     progress_->setFormat(QStringLiteral("%p%"));
@@ -503,15 +498,15 @@ void TMainForm::CreateCommands()
 void TMainForm::CreateMenus()
 {
     QMenuBar *bar = menuBar();
-    Name(bar, QStringLiteral("Pasek menu"));
+    NameControl(bar, QStringLiteral("Pasek menu"));
     auto menu = [this, bar](const QString &title, const QString &name) {
         QMenu *m = bar->addMenu(title);
-        Name(m, name);
+        NameControl(m, name);
         return m;
     };
     auto submenu = [this](QMenu *parent, const QString &title, int picture) {
         QMenu *m = parent->addMenu(title);
-        Name(m, title);
+        NameControl(m, title);
         m->menuAction()->setObjectName(title);
         m->menuAction()->setProperty("picture", picture);
         return m;
@@ -664,7 +659,7 @@ void TMainForm::CreateToolBars()
     auto c = [this](const char *caption) { return Command(QString::fromUtf8(caption)); };
     auto makeBar = [this](const QString &title) {
         auto *bar = new QToolBar(title, this);
-        Name(bar, title);
+        NameControl(bar, title);
         bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         bar->setIconSize(QSize(TPictures::ListPictureSize, TPictures::ListPictureSize));
         bar->setAllowedAreas(Qt::TopToolBarArea);
@@ -722,7 +717,7 @@ void TMainForm::CreateContextMenus()
     auto c = [this](const char *caption) { return Command(QString::fromUtf8(caption)); };
 
     artistMenu_ = new QMenu(this);
-    Name(artistMenu_, QStringLiteral("ArtistMenu"));
+    NameControl(artistMenu_, QStringLiteral("ArtistMenu"));
     artistMenu_->addAction(c("Kopiuj nazwę wykonawcy"));
     artistMenu_->addSeparator();
     artistMenu_->addAction(c("Wykonawca"));
@@ -734,7 +729,7 @@ void TMainForm::CreateContextMenus()
     artistMenu_->addAction(c("Zwiń wszystkie gałęzie"));
 
     albumMenu_ = new QMenu(this);
-    Name(albumMenu_, QStringLiteral("AlbumMenu"));
+    NameControl(albumMenu_, QStringLiteral("AlbumMenu"));
     albumMenu_->addAction(c("Otwórz folder albumu"));
     albumMenu_->addSeparator();
     albumMenu_->addAction(Alias(c("Odtwórz album"), QStringLiteral("Odtwórz album"), true));
@@ -756,7 +751,7 @@ void TMainForm::CreateContextMenus()
     // The track menu shows some items only in one of the two views; it has
     // items of its own for them, so hiding one leaves the menu bar alone.
     trackMenu_ = new QMenu(this);
-    Name(trackMenu_, QStringLiteral("TrackMenu"));
+    NameControl(trackMenu_, QStringLiteral("TrackMenu"));
     goToAlbum_ = Alias(c("Przejdź do albumu"), QStringLiteral("Przejdź do albumu"));
     trackMenu_->addAction(goToAlbum_);
     goToAlbumSeparator_ = trackMenu_->addSeparator();
@@ -770,7 +765,7 @@ void TMainForm::CreateContextMenus()
     trackMenu_->addSeparator();
     trackMenu_->addAction(c("Edytor tagów"));
     QMenu *trackRanking = trackMenu_->addMenu(QStringLiteral("Ranking"));
-    Name(trackRanking, QStringLiteral("TrackRankingMenu"));
+    NameControl(trackRanking, QStringLiteral("TrackRankingMenu"));
     trackRanking->menuAction()->setProperty("picture", 8);
     commands_.push_back({trackRanking->menuAction(), [] { return false; }});
     trackMenu_->addSeparator();
@@ -788,7 +783,7 @@ void TMainForm::CreateContextMenus()
     trackView_->SetTrackMenu(trackMenu_, items);
 
     trayMenu_ = new QMenu(this);
-    Name(trayMenu_, QStringLiteral("TrayMenu"));
+    NameControl(trayMenu_, QStringLiteral("TrayMenu"));
     trayMenu_->addAction(Alias(c("Pokaż okno programu"), QStringLiteral("Pokaż okno programu"), true));
     trayMenu_->addSeparator();
     trayMenu_->addAction(c("O programie..."));
@@ -797,7 +792,7 @@ void TMainForm::CreateContextMenus()
     tray_->setContextMenu(trayMenu_);
 
     barsMenu_ = new QMenu(this);
-    Name(barsMenu_, QStringLiteral("BarsMenu"));
+    NameControl(barsMenu_, QStringLiteral("BarsMenu"));
     barsMenu_->addAction(viewPanel_->toggleViewAction());
     barsMenu_->addSeparator();
     barsMenu_->addAction(toolBar_->toggleViewAction());

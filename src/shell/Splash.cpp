@@ -1,6 +1,7 @@
 #include "shell/Splash.h"
 
 #include "Bin.h"
+#include "shell/ControlName.h"
 #include "shell/Pictures.h"
 
 #include <QGuiApplication>
@@ -15,12 +16,6 @@ constexpr int SplashHeight = 281;
 // The picture leaves a light strip at the bottom for the steps.
 constexpr int StepsTop = 222;
 constexpr int StateSize = 16;
-
-void Name(QWidget *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    widget->setAccessibleName(name);
-}
 } // namespace
 
 TSplash::TSplash(QString graphicsLibrary, QWidget *parent)
@@ -28,7 +23,7 @@ TSplash::TSplash(QString graphicsLibrary, QWidget *parent)
                           | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus),
       graphicsLibrary_(std::move(graphicsLibrary))
 {
-    Name(this, QStringLiteral("Splash"));
+    NameControl(this, QStringLiteral("Splash"));
     setWindowTitle(QStringLiteral("Tonaris"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(SplashWidth, SplashHeight);
@@ -39,13 +34,13 @@ TSplash::TSplash(QString graphicsLibrary, QWidget *parent)
     setPalette(palette);
 
     picture_ = new QLabel(this);
-    Name(picture_, QStringLiteral("SplashPicture"));
+    NameControl(picture_, QStringLiteral("SplashPicture"));
     picture_->setGeometry(0, 0, SplashWidth, SplashHeight);
 
     // The picture carries the version itself; this label stands in for it
     // when the picture library is missing.
     version_ = new QLabel(QStringLiteral("wersja 3.02"), this);
-    Name(version_, QStringLiteral("Version"));
+    NameControl(version_, QStringLiteral("Version"));
     version_->setGeometry(24, 150, 200, 20);
 
     const QString captions[2] = {QStringLiteral("wczytywanie"), QStringLiteral("analiza biblioteki")};
@@ -53,11 +48,11 @@ TSplash::TSplash(QString graphicsLibrary, QWidget *parent)
     for (int step = 0; step < 2; ++step) {
         const int top = StepsTop + step * 24;
         states_[step] = new QLabel(this);
-        Name(states_[step], names[step] + QStringLiteral("State"));
+        NameControl(states_[step], names[step] + QStringLiteral("State"));
         states_[step]->setGeometry(24, top, StateSize, StateSize);
         states_[step]->setPixmap(StatePicture(0));
         labels_[step] = new QLabel(captions[step], this);
-        Name(labels_[step], names[step] + QStringLiteral("Label"));
+        NameControl(labels_[step], names[step] + QStringLiteral("Label"));
         labels_[step]->setGeometry(24 + StateSize + 8, top - 2, 300, 20);
     }
 
