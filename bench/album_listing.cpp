@@ -31,7 +31,7 @@ namespace {
 
 QString FixtureFolder()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../tests/data/audio")) + u'/';
+    return QStringLiteral(TONARIS_SOURCE_DIR "/tests/data/audio/");
 }
 
 // A library of one artist with one album of 20 tracks (copies of the

@@ -13,6 +13,7 @@
 // TONARIS_BENCH_TREE=<folder> builds the disk tree there and leaves it, for
 // running other cataloguers over the same files.
 
+#include "BenchSupport.h"
 #include "library/AlbumImport.h"
 #include "library/FolderWalk.h"
 #include "library/ImportDialogs.h"
@@ -298,11 +299,5 @@ BENCHMARK(BareTagLibWalk)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMilli
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::RunWithApplication(argc, argv);
 }

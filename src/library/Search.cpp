@@ -3,6 +3,7 @@
 #include "Bin.h"
 #include "settings/Settings.h"
 #include "shell/CommandGuard.h"
+#include "shell/ControlName.h"
 #include "shell/MarlowInfo.h"
 
 #include <QAction>
@@ -22,12 +23,6 @@
 
 namespace {
 
-void Name(QWidget *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    widget->setAccessibleName(name);
-}
-
 } // namespace
 
 bool TMessageBoxQuestion::AskYesNo(const QString &text)
@@ -46,10 +41,10 @@ TSearch::TSearch(TMarlowInfo &info, TAlbumImport &import, QWidget *parent)
 
     auto *locationLabel = new QLabel(QStringLiteral("Podaj lokalizację:"), this);
     browseEdit_ = new QLineEdit(this);
-    Name(browseEdit_, QStringLiteral("BrowseEdit"));
+    NameControl(browseEdit_, QStringLiteral("BrowseEdit"));
     locationLabel->setBuddy(browseEdit_);
     browseButton_ = new QPushButton(QStringLiteral("..."), this);
-    Name(browseButton_, QStringLiteral("BrowseButton"));
+    NameControl(browseButton_, QStringLiteral("BrowseButton"));
     browseButton_->setAutoDefault(false);
     browseButton_->setToolTip(QStringLiteral("Podaj lokalizację:"));
 
@@ -68,7 +63,7 @@ TSearch::TSearch(TMarlowInfo &info, TAlbumImport &import, QWidget *parent)
     int index = 0;
     for (const auto &row : typeRows) {
         auto *box = new QCheckBox(QString::fromLatin1(row.Caption), types);
-        Name(box, QString::fromLatin1(row.Name));
+        NameControl(box, QString::fromLatin1(row.Name));
         box->setChecked(row.Checked);
         typeGrid->addWidget(box, index / 4, index % 4);
         typeBoxes_.append({box, QStringLiteral("*.") + QString::fromLatin1(row.Caption)});
@@ -83,9 +78,9 @@ TSearch::TSearch(TMarlowInfo &info, TAlbumImport &import, QWidget *parent)
         QStringLiteral("Sprawdzaj poprawność istniejących wpisów w bibliotece (zalecane)"), options);
     checkBoxRemove_ =
         new QCheckBox(QStringLiteral("Usuń istniejącą bibliotekę przed dodaniem nowych albumów"), options);
-    Name(checkBoxID3_, QStringLiteral("CheckBoxID3"));
-    Name(checkBoxClear_, QStringLiteral("CheckBoxClear"));
-    Name(checkBoxRemove_, QStringLiteral("CheckBoxRemove"));
+    NameControl(checkBoxID3_, QStringLiteral("CheckBoxID3"));
+    NameControl(checkBoxClear_, QStringLiteral("CheckBoxClear"));
+    NameControl(checkBoxRemove_, QStringLiteral("CheckBoxRemove"));
     checkBoxID3_->setChecked(true);
     checkBoxClear_->setChecked(true);
     checkBoxRemove_->setChecked(false);
@@ -96,9 +91,9 @@ TSearch::TSearch(TMarlowInfo &info, TAlbumImport &import, QWidget *parent)
     searchAction_ = new QAction(QStringLiteral("Rozpocznij wyszukiwanie"), this);
     searchAction_->setObjectName(QStringLiteral("SearchAction"));
     searchButton_ = new QPushButton(searchAction_->text(), this);
-    Name(searchButton_, QStringLiteral("SearchButton"));
+    NameControl(searchButton_, QStringLiteral("SearchButton"));
     cancelButton_ = new QPushButton(QStringLiteral("Anuluj"), this);
-    Name(cancelButton_, QStringLiteral("CancelButton"));
+    NameControl(cancelButton_, QStringLiteral("CancelButton"));
     // Enter belongs to BrowseEdit's own handling, not to a default button.
     searchButton_->setAutoDefault(false);
     cancelButton_->setAutoDefault(false);
