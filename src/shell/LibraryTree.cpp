@@ -680,13 +680,16 @@ void TLibraryTree::SetFullRowSelect(bool on)
     viewport()->update();
 }
 
-void TLibraryTree::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+void TLibraryTree::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
-    QTreeView::currentChanged(current, previous);
-    if (!autoExpand_ || !current.isValid())
+    QTreeView::selectionChanged(selected, deselected);
+    // Automatic expanding follows the selection, not the focus (entering the
+    // tree makes its first node current without selecting it): the branch of
+    // the newly selected node opens, the branch of the node left closes.
+    if (!autoExpand_ || selected.isEmpty())
         return;
-    // Automatic expanding: the branch of the new node opens, the branch of
-    // the node left closes.
+    const QModelIndex current = selected.indexes().first();
+    const QModelIndex previous = deselected.isEmpty() ? QModelIndex() : deselected.indexes().first();
     const QModelIndex currentTop = TLibraryTreeModel::IsAlbum(current) ? current.parent() : current;
     const QModelIndex previousTop = TLibraryTreeModel::IsAlbum(previous) ? previous.parent() : previous;
     if (previousTop.isValid() && previousTop != currentTop)

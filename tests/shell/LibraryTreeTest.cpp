@@ -468,8 +468,15 @@ TEST_F(LibraryTreeTest, AutomaticExpandingOpensTheSelectedArtistAndClosesTheOneL
     index.AddEntry("A", "", "A1", root + "a1/");
     index.AddEntry("B", "", "B1", root + "b1/");
     tree.BuildLibraryTree();
+    // A node that is only current (the focus entering the tree) opens nothing.
+    tree.selectionModel()->setCurrentIndex(Node("A"), QItemSelectionModel::NoUpdate);
+    EXPECT_FALSE(tree.isExpanded(Node("A")));
+    // A click makes the node current first and selects it afterwards.
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(Node("B")).center());
+    EXPECT_TRUE(tree.isExpanded(Node("B")));
     Select(Node("A"));
     EXPECT_TRUE(tree.isExpanded(Node("A")));
+    EXPECT_FALSE(tree.isExpanded(Node("B")));
     Select(Node("A", "A1"));
     EXPECT_TRUE(tree.isExpanded(Node("A")));
     Select(Node("B"));
