@@ -339,7 +339,9 @@ TTrackView::TTrackView(TBrowserHost &host, QWidget *parent)
 {
     setObjectName(QStringLiteral("GridView"));
     setAccessibleName(objectName());
-    model_->SetWindowColor(palette().color(QPalette::Window));
+    // The system's window colour is the ground of lists and text fields,
+    // which is QPalette::Base (QPalette::Window is the dialog ground).
+    model_->SetWindowColor(palette().color(QPalette::Base));
     setModel(model_);
     setItemDelegate(cellDelegate_);
     setItemDelegateForColumn(ColumnRankingBar, barDelegate_);

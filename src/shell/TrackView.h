@@ -42,8 +42,8 @@ public:
     // Sets the ranking and star level of a row (ranking commands).
     void SetRowRanking(int row, int ranking, int stars);
 
-    // The column's own background below ranking 70 (window colour for
-    // columns 0 to 2, white for the others).
+    // The column's own background below ranking 70 (the system's window
+    // colour, QPalette::Base, for columns 0 to 2, white for the others).
     void SetWindowColor(const QColor &color) { windowColor_ = color; }
 
 private:

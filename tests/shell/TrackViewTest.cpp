@@ -449,11 +449,15 @@ TEST_F(TrackViewTest, RowsAreColouredByTheirRankingAndSelectedRowsKeepTheSelecti
     const QColor expected[] = {Qt::white,           QColor(243, 247, 248), QColor(243, 247, 248),
                                QColor(254, 252, 216), QColor(254, 252, 216), QColor(231, 254, 205),
                                QColor(231, 254, 205), QColor(255, 235, 255)};
+    // Below 70 columns 0 to 2 take the system's window colour: the ground of
+    // lists (Base), not the grey of dialogs (Window).
+    const QColor windowColour = view.palette().color(QPalette::Base);
+    ASSERT_NE(windowColour, view.palette().color(QPalette::Window));
     for (int row = 0; row < 8; ++row) {
         EXPECT_EQ(CellBackground(view, row, ColumnBitrate), expected[row]) << "ranking " << rankings[row];
-        EXPECT_EQ(CellBackground(view, row, ColumnTime), row == 0 ? view.palette().color(QPalette::Window)
-                                                                   : expected[row])
-            << "ranking " << rankings[row];
+        for (int column : {ColumnNumber, ColumnTitle, ColumnTime})
+            EXPECT_EQ(CellBackground(view, row, column), row == 0 ? windowColour : expected[row])
+                << "ranking " << rankings[row] << ", column " << column;
     }
 
     view.SelectRow(7);
