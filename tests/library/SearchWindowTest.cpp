@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <deque>
@@ -458,4 +460,125 @@ TEST_F(SearchWindowTest, TheMainWindowCommandsReachTheImportAndTheCleanUp)
     EXPECT_EQ(form.LibraryTree()->NodeCount(), 0);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     form.close();
+}
+
+TEST_F(SearchWindowTest, WindowTextsStandAsWritten)
+{
+    // The import window: each caption heads the controls it belongs to.
+    auto *browse = Find<QLineEdit>(search.get(), "BrowseEdit");
+    QLabel *location = nullptr;
+    for (QLabel *label : search->findChildren<QLabel *>())
+        if (label->buddy() == browse)
+            location = label;
+    ASSERT_NE(location, nullptr);
+    EXPECT_EQ(location->text(), "Podaj lokalizację:");
+    const auto groupOf = [&](const char *name) {
+        auto *group = qobject_cast<QGroupBox *>(Find<QCheckBox>(search.get(), name)->parentWidget());
+        return group ? group->title() : QString();
+    };
+    EXPECT_EQ(groupOf("CheckBoxMp3"), "Wyszukaj foldery z plikami typu:");
+    EXPECT_EQ(groupOf("CheckBoxOfr"), "Wyszukaj foldery z plikami typu:");
+    for (const char *name : {"CheckBoxID3", "CheckBoxClear", "CheckBoxRemove"})
+        EXPECT_EQ(groupOf(name), "Opcje dodatkowe:") << name;
+
+    // The album parameters dialog: the tool bar in its order, both pages.
+    QStringList tools;
+    for (QAction *action : manual->findChild<QToolBar *>("ToolBar")->actions())
+        tools << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    EXPECT_EQ(tools, (QStringList{"Kontynuuj wyszukiwanie", "Pomiń album", "|", "Przerwij"}));
+    const QString instruction =
+        "Uwaga! W bazie utworów, nie może się powtarzać nazwa albumu dla tego samego artysty.\n\n"
+        "W przypadku wydań kilku płytowych należy dodać informacje o nazwie dysku np. NazwaAlbumu (Dysk 2).";
+    const struct {
+        const char *Page;
+        const char *Edits[3];
+    } pages[] = {{"ParametersPage", {"ArtistEdit", "AlbumEdit", "YearEdit"}},
+                 {"DuplicatePage", {"DuplicateArtistEdit", "DuplicateAlbumEdit", "DuplicateYearEdit"}}};
+    for (const auto &p : pages) {
+        QWidget *page = Find<QWidget>(manual.get(), p.Page);
+        QStringList groups;
+        for (QGroupBox *group : page->findChildren<QGroupBox *>())
+            groups << group->title();
+        EXPECT_EQ(groups, (QStringList{"Wymagane informacje:", "Instrukcja:"})) << p.Page;
+        QStringList texts, captions;
+        for (QLabel *label : page->findChildren<QLabel *>())
+            texts << label->text();
+        EXPECT_TRUE(texts.contains(instruction)) << p.Page;
+        for (const char *edit : p.Edits) {
+            auto *target = Find<QLineEdit>(page, edit);
+            for (QLabel *label : page->findChildren<QLabel *>())
+                if (label->buddy() == target)
+                    captions << label->text();
+        }
+        EXPECT_EQ(captions, (QStringList{"Wykonawca", "Album", "Rok wydania"})) << p.Page;
+    }
+    EXPECT_EQ(Find<QLabel>(manual.get(), "DuplicateText")->text(),
+              "Podana wcześniej nazwa albumu istnieje w bazie danych. Zmień nazwę albumu lub w przypadku gdy jest "
+              "to album kilku płytowy dopisz nazwę pod albumu (np. Dysk 2).");
+    EXPECT_EQ(Find<QPushButton>(manual.get(), "ArtistCopyButton")->text(), "<<");
+}
+
+TEST_F(SearchWindowTest, TheParametersDialogSetsTheFlagsAsItsCommandsSay)
+{
+    const auto click = [&](const char *name) {
+        QTest::mouseClick(Find<QToolButton>(manual.get(), name), Qt::LeftButton);
+    };
+    const struct {
+        const char *Row;
+        bool Duplicate; // the page shown
+        TScanFlags Before;
+        std::function<void()> User;
+        TScanFlags After;
+        const char *Album; // the candidate's album afterwards
+    } cases[] = {
+        {"continue", false, {true, false},
+         [&] {
+             QTest::keyClicks(Find<QLineEdit>(manual.get(), "ArtistEdit"), "Nowy");
+             QTest::keyClicks(Find<QLineEdit>(manual.get(), "AlbumEdit"), "Wpisany");
+             click("ContinueActionButton");
+         },
+         {false, false}, "Wpisany"},
+        {"continue keeps skip", true, {true, true}, [&] { click("ContinueActionButton"); }, {false, true},
+         "Stary"},
+        {"skip", false, {true, false}, [&] { click("SkipActionButton"); }, {false, true}, "Stary"},
+        {"skip on the duplicate page", true, {false, false}, [&] { click("SkipActionButton"); }, {false, true},
+         "Stary"},
+        {"stop", true, {false, false}, [&] { click("StopActionButton"); }, {true, false}, "Stary"},
+        {"stop keeps skip", true, {false, true}, [&] { click("StopActionButton"); }, {true, true}, "Stary"},
+        {"window button, stop clear", true, {false, false},
+         [&] {
+             QTest::keyClicks(Find<QLineEdit>(manual.get(), "DuplicateAlbumEdit"), " 2");
+             manual->close();
+         },
+         {false, false}, "Stary"},
+        {"window button, stop set", false, {true, true}, [&] { manual->close(); }, {true, true}, "Stary"},
+        {"an emptied edit sets stop", true, {false, false},
+         [&] {
+             auto *album = Find<QLineEdit>(manual.get(), "DuplicateAlbumEdit");
+             album->clear();
+             QTest::keyClicks(album, "Stary 2");
+             manual->close();
+         },
+         {true, false}, "Stary"},
+    };
+    for (const auto &c : cases) {
+        TSearchAlbum candidate;
+        candidate.Artist = "Artysta";
+        candidate.Album = "Stary";
+        candidate.Year = "2001";
+        TScanFlags flags = c.Before;
+        manual->ClearParametersPage();
+        QTimer::singleShot(0, manual.get(), c.User);
+        if (c.Duplicate) {
+            manual->FillDuplicatePage(candidate);
+            manual->ShowDuplicatePage(candidate, flags);
+        } else {
+            manual->ShowParametersPage(root, {"Muzyka"}, candidate, flags);
+        }
+        EXPECT_FALSE(manual->isVisible()) << c.Row;
+        EXPECT_EQ(flags.StopScan, c.After.StopScan) << c.Row;
+        EXPECT_EQ(flags.SkipAlbum, c.After.SkipAlbum) << c.Row;
+        EXPECT_EQ(candidate.Album, QString::fromUtf8(c.Album)) << c.Row;
+        EXPECT_EQ(candidate.Artist, c.Album == std::string("Wpisany") ? "Nowy" : "Artysta") << c.Row;
+    }
 }
