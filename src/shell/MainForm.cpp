@@ -36,6 +36,8 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeView>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace {
@@ -677,8 +679,19 @@ void TMainForm::CreateToolBars()
     auto *summary = new QAction(QStringLiteral("Podsumowanie"), this);
     summary->setObjectName(QStringLiteral("Podsumowanie"));
     summary->setProperty("picture", 49);
-    summary->setMenu(findChild<QMenu *>(QStringLiteral("Podsumowanie i statystyki")));
+    QMenu *summaryMenu = findChild<QMenu *>(QStringLiteral("Podsumowanie i statystyki"));
+    summary->setMenu(summaryMenu);
     toolBar_->addAction(summary);
+    // The drop-down is usable while one of its summaries is (they are
+    // evaluated before it).
+    commands_.push_back({summary, [summaryMenu] {
+                             if (!summaryMenu)
+                                 return false;
+                             const QList<QAction *> items = summaryMenu->actions();
+                             return std::any_of(items.begin(), items.end(), [](QAction *item) {
+                                 return !item->isSeparator() && item->isEnabled();
+                             });
+                         }});
     if (auto *button = qobject_cast<QToolButton *>(toolBar_->widgetForAction(summary)))
         button->setPopupMode(QToolButton::InstantPopup);
     aliases_.append(summary);

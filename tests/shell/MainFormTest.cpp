@@ -348,6 +348,11 @@ TEST_F(MainFormTest, CommandRules)
     const QStringList track = {"Właściwości systemowe utworu", "Kopiuj nazwę utworu"};
     for (const QString &caption : working)
         EXPECT_TRUE(form->Command(caption)->isEnabled()) << caption.toStdString();
+    // The summaries come later: the tool bar's drop-down holding only them is disabled with them.
+    const QAction *summary = form->findChild<QAction *>(QStringLiteral("Podsumowanie"));
+    ASSERT_NE(summary, nullptr);
+    EXPECT_FALSE(form->Command("Biblioteki albumów")->isEnabled());
+    EXPECT_FALSE(summary->isEnabled());
     // Nothing listed, nothing selected.
     for (const QString &caption : album + track + QStringList{"Kopiuj nazwę wykonawcy", "Kopiuj nazwę albumu"})
         EXPECT_FALSE(form->Command(caption)->isEnabled()) << caption.toStdString();
