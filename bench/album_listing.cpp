@@ -8,8 +8,8 @@
 //   the index parse cached and with a fresh parse (as at start-up).
 
 #include "BenchSupport.h"
-#include "shell/AlbumFile.h"
-#include "shell/AudioFiles.h"
+#include "catalog/AlbumFile.h"
+#include "catalog/AudioFiles.h"
 #include "shell/InfoPanel.h"
 #include "shell/LibraryTree.h"
 #include "shell/TrackView.h"

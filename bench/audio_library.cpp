@@ -8,7 +8,7 @@
 // and the shared real-world samples (without the deliberately broken ones),
 // copied into albums of 20 files until there are at least 2,000 files.
 
-#include "shell/AudioLibrary.h"
+#include "audio/AudioLibrary.h"
 
 #include <benchmark/benchmark.h>
 

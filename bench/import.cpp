@@ -19,7 +19,7 @@
 #include "library/ImportDialogs.h"
 #include "library/LibraryCleanup.h"
 #include "platform/HiveRegistry.h"
-#include "shell/AudioLibrary.h"
+#include "audio/AudioLibrary.h"
 #include "shell/BrowserHost.h"
 #include "shell/MarlowInfo.h"
 

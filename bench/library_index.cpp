@@ -4,8 +4,8 @@
 
 #include "BenchSupport.h"
 #include "platform/ProfileFile.h"
-#include "shell/AlbumFile.h"
-#include "shell/LibraryIndex.h"
+#include "catalog/AlbumFile.h"
+#include "catalog/LibraryIndex.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,10 +2,10 @@
 
 #include "library/FolderWalk.h"
 #include "library/LibraryCleanup.h"
-#include "shell/AlbumFile.h"
-#include "shell/AudioLibrary.h"
+#include "catalog/AlbumFile.h"
+#include "audio/AudioLibrary.h"
 #include "shell/BrowserHost.h"
-#include "shell/LibraryIndex.h"
+#include "catalog/LibraryIndex.h"
 #include "shell/MarlowInfo.h"
 
 #include <QtMath>

@@ -2,9 +2,9 @@
 
 #include "library/ImportDialogs.h"
 #include "platform/Registry.h"
-#include "shell/AlbumFile.h"
+#include "catalog/AlbumFile.h"
 #include "shell/BrowserHost.h"
-#include "shell/LibraryIndex.h"
+#include "catalog/LibraryIndex.h"
 #include "shell/MarlowInfo.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/Rankings.h"
+#include "catalog/Rankings.h"
 
 #include <QPixmap>
 #include <QString>

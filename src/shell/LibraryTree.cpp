@@ -1,12 +1,12 @@
 #include "shell/LibraryTree.h"
 
-#include "shell/AlbumFile.h"
-#include "shell/AudioFiles.h"
-#include "shell/AudioLibrary.h"
+#include "catalog/AlbumFile.h"
+#include "catalog/AudioFiles.h"
+#include "audio/AudioLibrary.h"
 #include "shell/BrowserHost.h"
 #include "shell/CommandGuard.h"
 #include "shell/InfoPanel.h"
-#include "shell/LibraryIndex.h"
+#include "catalog/LibraryIndex.h"
 #include "shell/MarlowInfo.h"
 #include "shell/TrackView.h"
 

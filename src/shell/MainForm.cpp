@@ -6,7 +6,7 @@
 #include "platform/HiveRegistry.h"
 #include "settings/Look.h"
 #include "settings/SettingsStore.h"
-#include "shell/AudioLibrary.h"
+#include "audio/AudioLibrary.h"
 #include "shell/CommandGuard.h"
 #include "shell/ControlName.h"
 #include "shell/InfoPanel.h"

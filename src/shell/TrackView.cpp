@@ -1,9 +1,9 @@
 #include "shell/TrackView.h"
 
 #include "Bin.h"
-#include "library/Rankings.h"
+#include "catalog/Rankings.h"
 #include "platform/Shell.h"
-#include "shell/AudioLibrary.h"
+#include "audio/AudioLibrary.h"
 #include "shell/BrowserHost.h"
 #include "shell/MarlowInfo.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/TrackRow.h"
+#include "catalog/TrackRow.h"
 
 #include <QAbstractTableModel>
 #include <QPoint>

@@ -5,8 +5,8 @@
 #include "library/LibraryCleanup.h"
 #include "platform/Error.h"
 #include "platform/HiveRegistry.h"
-#include "shell/AlbumFile.h"
-#include "shell/LibraryIndex.h"
+#include "catalog/AlbumFile.h"
+#include "catalog/LibraryIndex.h"
 
 #include <QDir>
 #include <QFile>

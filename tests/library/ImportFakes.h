@@ -9,7 +9,7 @@
 #include "library/LibraryCleanup.h"
 #include "platform/CodePage.h"
 #include "platform/HiveRegistry.h"
-#include "shell/AudioLibrary.h"
+#include "audio/AudioLibrary.h"
 #include "shell/BrowserHost.h"
 #include "shell/MarlowInfo.h"
 

@@ -4,7 +4,7 @@
 // binding, and records what the library tree and the track view ask of the
 // main window.
 
-#include "shell/AudioLibrary.h"
+#include "audio/AudioLibrary.h"
 #include "shell/BrowserHost.h"
 #include "shell/MarlowInfo.h"
 

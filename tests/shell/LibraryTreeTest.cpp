@@ -1,11 +1,11 @@
 #include "common/TestSupport.h"
-#include "shell/AlbumFile.h"
+#include "catalog/AlbumFile.h"
 #include "shell/BrowserRecorder.h"
 #include "shell/CommandGuard.h"
 #include "shell/InfoPanel.h"
-#include "shell/LibraryIndex.h"
+#include "catalog/LibraryIndex.h"
 #include "shell/LibraryTree.h"
-#include "shell/TrackRow.h"
+#include "catalog/TrackRow.h"
 #include "shell/TrackView.h"
 
 #include <QApplication>

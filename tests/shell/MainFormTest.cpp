@@ -4,7 +4,7 @@
 #include "settings/SettingsStore.h"
 #include "shell/CommandGuard.h"
 #include "shell/InfoPanel.h"
-#include "shell/LibraryIndex.h"
+#include "catalog/LibraryIndex.h"
 #include "shell/LibraryTree.h"
 #include "shell/MainForm.h"
 #include "shell/Splash.h"

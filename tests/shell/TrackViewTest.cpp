@@ -1,8 +1,8 @@
 #include "common/TestSupport.h"
-#include "shell/AlbumFile.h"
-#include "shell/AudioFiles.h"
+#include "catalog/AlbumFile.h"
+#include "catalog/AudioFiles.h"
 #include "shell/BrowserRecorder.h"
-#include "shell/TrackRow.h"
+#include "catalog/TrackRow.h"
 #include "shell/TrackView.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "common/TestSupport.h"
 #include "platform/Error.h"
-#include "shell/AlbumFile.h"
+#include "catalog/AlbumFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 // every broken, cut and mislabelled input we can make of them.
 
 #include "common/TestSupport.h"
-#include "shell/AudioLibrary.h"
-#include "shell/AudioTestSupport.h"
+#include "audio/AudioLibrary.h"
+#include "audio/AudioTestSupport.h"
 
 #include <gtest/gtest.h>
 

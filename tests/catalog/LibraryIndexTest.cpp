@@ -1,7 +1,7 @@
 #include "common/TestSupport.h"
 #include "platform/Error.h"
-#include "shell/AlbumFile.h"
-#include "shell/LibraryIndex.h"
+#include "catalog/AlbumFile.h"
+#include "catalog/LibraryIndex.h"
 
 #include <QDir>
 #include <QFile>

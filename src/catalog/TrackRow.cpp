@@ -1,4 +1,4 @@
-#include "shell/TrackRow.h"
+#include "catalog/TrackRow.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/OptimFrogReader.h"
+#include "audio/OptimFrogReader.h"
 
 #include <taglib/tbytevector.h>
 #include <taglib/tiostream.h>

@@ -1,7 +1,7 @@
-#include "playback/PlaylistFile.h"
+#include "catalog/PlaylistFile.h"
 
 #include "platform/ProfileFile.h"
-#include "shell/LibraryIndex.h"
+#include "catalog/LibraryIndex.h"
 
 #include <QFileInfo>
 

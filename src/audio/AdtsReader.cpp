@@ -1,4 +1,4 @@
-#include "shell/AdtsReader.h"
+#include "audio/AdtsReader.h"
 
 #include <taglib/tbytevector.h>
 #include <taglib/tiostream.h>

@@ -1,6 +1,6 @@
 #include "common/TestSupport.h"
 #include "platform/Error.h"
-#include "playback/PlaylistFile.h"
+#include "catalog/PlaylistFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/TrackInfo.h"
+#include "audio/TrackInfo.h"
 
 #include <QHash>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "shell/GenreTable.h"
+#include "audio/GenreTable.h"
 
 const QStringList &GenreNames()
 {

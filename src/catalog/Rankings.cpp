@@ -1,6 +1,6 @@
-#include "library/Rankings.h"
+#include "catalog/Rankings.h"
 
-#include "shell/AlbumFile.h"
+#include "catalog/AlbumFile.h"
 
 #include <algorithm>
 #include <climits>

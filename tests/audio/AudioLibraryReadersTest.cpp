@@ -2,10 +2,10 @@
 // profile texts, on headers built byte by byte: what each field gives, and
 // that a length field pointing past the end is never followed.
 
-#include "shell/AdtsReader.h"
-#include "shell/EncoderProfile.h"
-#include "shell/OptimFrogReader.h"
-#include "shell/VqfReader.h"
+#include "audio/AdtsReader.h"
+#include "audio/EncoderProfile.h"
+#include "audio/OptimFrogReader.h"
+#include "audio/VqfReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/AudioFiles.h"
+#include "catalog/AudioFiles.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,4 +1,4 @@
-#include "shell/VqfReader.h"
+#include "audio/VqfReader.h"
 
 #include "platform/CodePage.h"
 

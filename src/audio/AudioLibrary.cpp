@@ -1,11 +1,11 @@
-#include "shell/AudioLibrary.h"
+#include "audio/AudioLibrary.h"
 
 #include "platform/CodePage.h"
-#include "shell/AdtsReader.h"
-#include "shell/EncoderProfile.h"
-#include "shell/GenreTable.h"
-#include "shell/OptimFrogReader.h"
-#include "shell/VqfReader.h"
+#include "audio/AdtsReader.h"
+#include "audio/EncoderProfile.h"
+#include "audio/GenreTable.h"
+#include "audio/OptimFrogReader.h"
+#include "audio/VqfReader.h"
 
 #include <taglib/apefile.h>
 #include <taglib/commentsframe.h>

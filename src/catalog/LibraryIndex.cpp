@@ -1,8 +1,8 @@
-#include "shell/LibraryIndex.h"
+#include "catalog/LibraryIndex.h"
 
 #include "platform/Error.h"
 #include "platform/ProfileFile.h"
-#include "shell/AlbumFile.h"
+#include "catalog/AlbumFile.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
-#include "shell/AlbumFile.h"
+#include "catalog/AlbumFile.h"
 
 #include "platform/ProfileFile.h"
-#include "shell/LibraryIndex.h"
+#include "catalog/LibraryIndex.h"
 
 #include <QFileInfo>
 

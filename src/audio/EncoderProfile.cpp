@@ -1,4 +1,4 @@
-#include "shell/EncoderProfile.h"
+#include "audio/EncoderProfile.h"
 
 #include <taglib/tbytevector.h>
 #include <taglib/tiostream.h>

@@ -1,5 +1,5 @@
 #include "common/TestSupport.h"
-#include "library/Rankings.h"
+#include "catalog/Rankings.h"
 #include "platform/Error.h"
 
 #include <QFile>

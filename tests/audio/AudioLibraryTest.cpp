@@ -4,9 +4,9 @@
 
 #include "common/TestSupport.h"
 #include "platform/CodePage.h"
-#include "shell/AudioLibrary.h"
-#include "shell/AudioTestSupport.h"
-#include "shell/GenreTable.h"
+#include "audio/AudioLibrary.h"
+#include "audio/AudioTestSupport.h"
+#include "audio/GenreTable.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // of a file, read through the binding's own calls. A case is any struct with
 // the fields these name.
 
-#include "shell/AudioLibrary.h"
+#include "audio/AudioLibrary.h"
 
 #include <gtest/gtest.h>
 
