@@ -7,6 +7,7 @@
 #include "BenchSupport.h"
 #include "shell/LibraryTree.h"
 #include "shell/MainForm.h"
+#include "shell/Program.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,7 +58,7 @@ void Start(benchmark::State &state, bool freshIndex)
             folder.WriteIndex();
         state.ResumeTiming();
 
-        auto form = std::make_unique<TMainForm>(folder.Setup());
+        auto form = ComposeMainWindow(folder.Setup());
         form->show();
         form->RunFirstActivation();
         QCoreApplication::processEvents();

@@ -12,6 +12,8 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 out=$here/bitmaps
+# The version the splash shows: the project version of the build.
+version=$(sed -n 's/^project(Tonaris VERSION \([0-9.]*\).*/\1/p' "$here/../CMakeLists.txt")
 tango=/usr/share/icons/Tango
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 font_bold=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
@@ -128,7 +130,7 @@ convert "$splash" \
     -fill '#1d3f73' -draw 'circle 385,105 385,99' \
     -fill white -font "$font_bold" -pointsize 54 -annotate +28+100 'Tonaris' \
     -fill '#dce7f5' -font "$font" -pointsize 15 -annotate +31+128 'katalog albumów muzycznych' \
-    -fill white -font "$font" -pointsize 13 -annotate +31+160 'wersja 3.02' \
+    -fill white -font "$font" -pointsize 13 -annotate +31+160 "wersja $version" \
     -fill '#f4f6f9' -draw 'rectangle 0,205 476,280' \
     -fill '#c9d3e0' -draw 'rectangle 0,205 476,206' \
     "$splash"

@@ -2,20 +2,46 @@
 
 #include "platform/HiveRegistry.h"
 #include "shell/LibraryTree.h"
-#include "shell/MainForm.h"
+#include "shell/Commands.h"
+#include "shell/FrameHost.h"
 #include "shell/TrackView.h"
 
 #include <QSystemTrayIcon>
 
-TLibraryMaintenance::TLibraryMaintenance(TMainForm &mainForm)
-    : QObject(&mainForm), main_(mainForm), question_(&mainForm), manual_(new TManualSearch(mainForm.Info(), &mainForm)),
-      cleanup_(mainForm, *this, question_, mainForm.Registry()), import_(mainForm, *this, *manual_, cleanup_),
-      search_(new TSearch(mainForm.Info(), import_, &mainForm))
+TLibraryMaintenance::TLibraryMaintenance(TFrameHost &host)
+    : main_(host), question_(host.Window()), manual_(new TManualSearch(host.Info(), host.Window())),
+      cleanup_(host, *this, question_, host.Registry()), import_(host, *this, *manual_, cleanup_),
+      search_(new TSearch(host.Info(), import_, host.Window()))
 {
     setObjectName(QStringLiteral("LibraryMaintenance"));
 }
 
 TLibraryMaintenance::~TLibraryMaintenance() = default;
+
+void TLibraryMaintenance::CreateCommands(TCommands &commands)
+{
+    using Id = TCommandId;
+    const auto always = [] { return true; };
+    commands.Add(Id::AddAlbums, QStringLiteral("Dodaj albumy"), 36, [this] { AddAlbums(); }, always);
+    commands.Add(Id::DeleteLibrary, QStringLiteral("Usuń bibliotekę"), 37, [this] { DeleteLibrary(); }, always);
+    commands.Add(Id::RemoveStatistics, QStringLiteral("Usuń statystyki"), 38, [this] { RemoveStatistics(); },
+                 always);
+    commands.Add(Id::RemoveStaleEntries, QStringLiteral("Usuń nieistniejące wpisy z biblioteki"), 39,
+                 [this] { RemoveStaleEntries(); }, always);
+    commands.Add(Id::RemoveFromLibrary, QStringLiteral("Usuń z biblioteki"), 13, [this] { RemoveFromLibrary(); },
+                 always);
+}
+
+void TLibraryMaintenance::SettingsToControls(const TSettings &settings)
+{
+    // The add-albums window's folder field.
+    search_->SettingsToControls(settings);
+}
+
+void TLibraryMaintenance::ControlsToSettings(TSettings &settings)
+{
+    search_->ControlsToSettings(settings);
+}
 
 void TLibraryMaintenance::AddAlbums()
 {
@@ -60,7 +86,7 @@ QString TLibraryMaintenance::StatusText() const
 
 void TLibraryMaintenance::ShowStartPage()
 {
-    main_.ShowPage(TMainForm::PageStart);
+    main_.ShowPage(TFrameHost::PageStart);
 }
 
 void TLibraryMaintenance::DeleteSelectedNode(bool)

@@ -5,25 +5,30 @@
 #include "library/LibraryCleanup.h"
 #include "library/ManualSearch.h"
 #include "library/Search.h"
+#include "shell/CommandSet.h"
 
 #include <QObject>
 
-class TMainForm;
+class TFrameHost;
 
-// The import and clean-up as the main window holds them: the two import
+// The library's command set: the import and clean-up with the two import
 // windows and the models behind them, made once at start-up, and the
 // commands of the menu " Biblioteka " and of the tree menus. It stands for
 // the main window towards the models (TLibraryViews).
 //
-// A child of the main window, made before the two windows, which are the
-// main window's children too: Qt deletes all three with the main window, this
-// object first.
-class TLibraryMaintenance : public QObject, public TLibraryViews {
+// The two windows are the main window's children; the main window deletes
+// its command sets, this one among them, before its children.
+class TLibraryMaintenance : public QObject, public TLibraryViews, public TCommandSet {
     Q_OBJECT
 
 public:
-    explicit TLibraryMaintenance(TMainForm &mainForm);
+    explicit TLibraryMaintenance(TFrameHost &host);
     ~TLibraryMaintenance() override;
+
+    // TCommandSet
+    void CreateCommands(TCommands &commands) override;
+    void SettingsToControls(const TSettings &settings) override;
+    void ControlsToSettings(TSettings &settings) override;
 
     TSearch &Search() { return *search_; }
     TManualSearch &ManualSearch() { return *manual_; }
@@ -47,7 +52,7 @@ public:
     void ShowTrayBalloon(const QString &title, const QString &text, int milliseconds) override;
 
 private:
-    TMainForm &main_;
+    TFrameHost &main_;
     TMessageBoxQuestion question_;
     TManualSearch *manual_;
     TLibraryCleanup cleanup_;

@@ -1,7 +1,7 @@
 // The program's entry: one running copy, the splash while the main window
 // is made, then the event loop.
 #include "platform/SingleInstance.h"
-#include "shell/MainForm.h"
+#include "shell/Program.h"
 #include "shell/Splash.h"
 
 #include <QApplication>
@@ -35,8 +35,8 @@ int main(int argc, char **argv)
 
     TMainFormSetup setup;
     setup.Splash = splash;
-    TMainForm mainForm(setup);
-    QObject::connect(&instance, &TSingleInstance::RaiseRequested, &mainForm, &TMainForm::RestoreAndRaise);
-    mainForm.show();
+    const std::unique_ptr<TMainForm> mainForm = ComposeMainWindow(setup);
+    QObject::connect(&instance, &TSingleInstance::RaiseRequested, mainForm.get(), &TMainForm::RestoreAndRaise);
+    mainForm->show();
     return QApplication::exec();
 }

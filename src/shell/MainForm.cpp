@@ -1,13 +1,16 @@
 #include "shell/MainForm.h"
 
 #include "Bin.h"
-#include "library/LibraryMaintenance.h"
 #include "platform/AppFolder.h"
 #include "platform/HiveRegistry.h"
 #include "settings/Look.h"
 #include "settings/SettingsStore.h"
 #include "audio/AudioLibrary.h"
+#include "platform/Version.h"
 #include "shell/CommandGuard.h"
+#include "shell/CommandSet.h"
+#include "shell/Commands.h"
+#include "shell/MenuLayout.h"
 #include "shell/ControlName.h"
 #include "shell/InfoPanel.h"
 #include "shell/LibraryTree.h"
@@ -158,15 +161,12 @@ TMainForm::TMainForm(const TMainFormSetup &setup, QWidget *parent)
     if (!pictures_.Picture(TPictures::AlbumIconNumber).isNull())
         setWindowIcon(pictures_.Icon(TPictures::AlbumIconNumber));
 
+    commands_ = new TCommands(this);
     CreateCentre();
     CreateViewPanel();
-    CreateCommands();
-    CreateMenus();
     CreateToolBars();
     CreateStatusBar();
     CreateTray();
-    CreateContextMenus();
-    ApplyPictures();
 
     LoadSettings(info_.Settings, *registry_);
     info_.Path.PlayerPath = info_.Settings.PlayerPath;
@@ -182,21 +182,16 @@ TMainForm::TMainForm(const TMainFormSetup &setup, QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    for (QWidget *widget : findChildren<QWidget *>())
-        widget->setToolTipDuration(ToolTipDurationMs);
     qApp->installEventFilter(this);
-    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread()))
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TMainForm::UpdateCommands);
-    UpdateCommands();
 }
 
 TMainForm::~TMainForm()
 {
     qApp->removeEventFilter(this);
-    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread()))
-        disconnect(dispatcher, nullptr, this, nullptr);
-    for (const TCommandEntry &entry : commands_)
-        disconnect(entry.Action, nullptr, this, nullptr);
+    // The command sets and the commands go first: nothing may run a command
+    // on a window half taken apart.
+    delete commands_;
+    commandSets_.clear();
     disconnect(viewPanel_, nullptr, this, nullptr);
     // The browser widgets call back into this window; they go while it is whole.
     delete viewPanel_;
@@ -304,6 +299,13 @@ void TMainForm::CreateStatusBar()
 {
     QStatusBar *bar = statusBar();
     NameControl(bar, QStringLiteral("Pasek statusu"));
+    // The status bar's toggle, made here like the bars' own toggles: checked
+    // while the bar is shown; a click stores the new state at once.
+    statusBarToggle_ = new QAction(QStringLiteral("Pasek statusu"), this);
+    statusBarToggle_->setObjectName(QStringLiteral("Pasek statusu"));
+    statusBarToggle_->setCheckable(true);
+    statusBarToggle_->setChecked(true);
+    connect(statusBarToggle_, &QAction::triggered, this, [this](bool on) { SetStatusBarShown(on); });
     bar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(bar, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { BarsMenu()->popup(statusBar()->mapToGlobal(at)); });
@@ -359,306 +361,72 @@ void TMainForm::CreateTray()
 
 // ------------------------------------------------------------- commands --
 
-QAction *TMainForm::AddCommand(const QString &caption, int picture, std::function<void()> run,
-                               std::function<bool()> enabled)
+void TMainForm::InstallCommandSets(std::vector<std::unique_ptr<TCommandSet>> sets)
 {
-    auto *action = new QAction(caption, this);
-    action->setObjectName(caption);
-    action->setProperty("picture", picture);
-    if (run) {
-        connect(action, &QAction::triggered, this, [run = std::move(run)] { CommandGuard::RunGuarded(run); });
-    }
-    commands_.push_back({action, std::move(enabled)});
-    return action;
-}
+    commandSets_ = std::move(sets);
+    for (const auto &set : commandSets_)
+        set->CreateCommands(*commands_);
+    const QList<TCommandId> missing = commands_->Missing();
+    if (!missing.isEmpty())
+        qFatal("No command set makes the command %s", CommandIdName(missing.first()));
 
-QAction *TMainForm::Alias(QAction *source, const QString &caption, bool bold)
-{
-    auto *alias = new QAction(caption, this);
-    alias->setObjectName(caption + QStringLiteral(" (") + source->objectName() + QLatin1Char(')'));
-    alias->setProperty("picture", source->property("picture"));
-    if (bold) {
-        QFont font = alias->font();
-        font.setBold(true);
-        alias->setFont(font);
-    }
-    alias->setEnabled(source->isEnabled());
-    connect(source, &QAction::changed, alias, [alias, source] { alias->setEnabled(source->isEnabled()); });
-    connect(alias, &QAction::triggered, source, &QAction::trigger);
-    aliases_.append(alias);
-    return alias;
-}
+    CreateMenus();
+    FillToolBars();
+    CreatePages();
+    CreateContextMenus();
+    ApplyPictures();
+    for (const auto &set : commandSets_)
+        set->MenusCreated(*commands_);
 
-void TMainForm::CreateCommands()
-{
-    const auto always = [] { return true; };
-    // Commands whose work arrives with their own part of the program stay
-    // in the menus, disabled, until then.
-    const auto pending = [] { return false; };
-    TTrackView *tracks = trackView_;
-    TLibraryTree *tree = libraryTree_;
-
-    // " Plik "
-    AddCommand(QStringLiteral("Otwórz folder albumu"), 1, [tracks] { tracks->OpenAlbumFolder(); },
-               [tracks] { return tracks->CanOpenAlbumFolder(); });
-    AddCommand(QStringLiteral("Drukuj"), 2, nullptr, pending);
-    AddCommand(QStringLiteral("Właściwości systemowe albumu"), 4, [tracks] { tracks->ShowAlbumProperties(); },
-               [tracks] { return tracks->CanShowAlbumProperties(); });
-    AddCommand(QStringLiteral("Właściwości systemowe utworu"), 4, [tracks] { tracks->ShowTrackProperties(); },
-               [tracks] { return tracks->CanShowTrackProperties(); });
-    AddCommand(QStringLiteral("Zakończ pracę programu"), 5, [this] { close(); }, always);
-
-    // " Edycja "
-    AddCommand(QStringLiteral("Dodaj okładkę albumu"), 6, nullptr, pending);
-    AddCommand(QStringLiteral("Zmień nazwę utworu"), 7, nullptr, pending);
-    AddCommand(QStringLiteral("Nazwa albumu"), 9, nullptr, pending);
-    AddCommand(QStringLiteral("Rok wydania"), 10, nullptr, pending);
-    AddCommand(QStringLiteral("Wykonawca"), 11, nullptr, pending);
-    AddCommand(QStringLiteral("Gatunek muzyczny"), 12, nullptr, pending);
-    AddCommand(QStringLiteral("Usuń utwór z komputera"), 13, nullptr, pending);
-
-    // " Widok "
-    AddCommand(QStringLiteral("Biblioteka albumów"), 14, [this] { OpenLibraryView(); }, always);
-    AddCommand(QStringLiteral("Playlista"), 15, [this] { OpenPlaylistView(); }, always);
-    AddCommand(QStringLiteral("Rozwiń wszystkie gałęzie"), 17, [tree] { tree->ExpandAllNodes(); }, always);
-    AddCommand(QStringLiteral("Zwiń wszystkie gałęzie"), 18, [tree] { tree->CollapseAllNodes(); }, always);
-
-    // " Odtwarzanie "
-    AddCommand(QStringLiteral("Uruchom zewnętrzny odtwarzacz"), 23, nullptr, pending);
-    AddCommand(QStringLiteral("Odtwórz album"), 24, nullptr, pending);
-    AddCommand(QStringLiteral("Dodaj album"), 25, nullptr, pending);
-    AddCommand(QStringLiteral("Odtwórz zaznaczony"), 28, nullptr, pending);
-    AddCommand(QStringLiteral("Dodaj zaznaczony"), 29, nullptr, pending);
-    AddCommand(QStringLiteral("Odtwórz"), 30, nullptr, pending);
-    AddCommand(QStringLiteral("Pauza"), 31, nullptr, pending);
-    AddCommand(QStringLiteral("Stop"), 32, nullptr, pending);
-    AddCommand(QStringLiteral("Poprzedni utwór"), 33, nullptr, pending)->setIconText(QStringLiteral("Poprzedni"));
-    AddCommand(QStringLiteral("Następny utwór"), 34, nullptr, pending)->setIconText(QStringLiteral("Następny"));
-    AddCommand(QStringLiteral("Konfiguracja programu odtwarzającego"), 35, nullptr, pending);
-    for (const int threshold : {50, 60, 70, 80, 90}) {
-        const QString caption = QStringLiteral("%1% i więcej").arg(threshold);
-        AddCommand(caption, 0, nullptr, pending)->setObjectName(QStringLiteral("Odtwórz utwory ocenione %1").arg(threshold));
-        AddCommand(caption, 0, nullptr, pending)->setObjectName(QStringLiteral("Dodaj utwory ocenione %1").arg(threshold));
-    }
-
-    // " Biblioteka ": the import and clean-up, with their two windows, made
-    // once here; the object is a child of this window.
-    auto *maintenance = new TLibraryMaintenance(*this);
-    AddCommand(QStringLiteral("Dodaj albumy"), 36, [maintenance] { maintenance->AddAlbums(); }, always);
-    AddCommand(QStringLiteral("Usuń bibliotekę"), 37, [maintenance] { maintenance->DeleteLibrary(); }, always);
-    AddCommand(QStringLiteral("Usuń statystyki"), 38, [maintenance] { maintenance->RemoveStatistics(); }, always);
-    AddCommand(QStringLiteral("Usuń nieistniejące wpisy z biblioteki"), 39,
-               [maintenance] { maintenance->RemoveStaleEntries(); }, always);
-
-    // " Playlista "
-    AddCommand(QStringLiteral("Nowa playlista"), 40, nullptr, pending);
-    AddCommand(QStringLiteral("Zmień nazwę playlisty"), 41, nullptr, pending);
-    AddCommand(QStringLiteral("Dodaj utwór do playlisty"), 42, nullptr, pending);
-    AddCommand(QStringLiteral("Usuń utwór z playlisty"), 43, nullptr, pending);
-    AddCommand(QStringLiteral("Wyczyść playlistę"), 44, nullptr, pending);
-    AddCommand(QStringLiteral("Usuń playlistę"), 45, nullptr, pending);
-    AddCommand(QStringLiteral("Przejdź do albumu"), 46, nullptr, pending);
-
-    // " Narzędzia "
-    AddCommand(QStringLiteral("Okładka albumu"), 47, nullptr, pending);
-    AddCommand(QStringLiteral("Edytor tagów"), 48, nullptr, pending);
-    AddCommand(QStringLiteral("Albumu"), TPictures::AlbumIconNumber, nullptr, pending);
-    AddCommand(QStringLiteral("Wykonawcy"), TPictures::ArtistIconNumber, nullptr, pending);
-    AddCommand(QStringLiteral("Biblioteki albumów"), 14, nullptr, pending);
-    AddCommand(QStringLiteral("Wygląd programu"), 51, nullptr, pending);
-    AddCommand(QStringLiteral("Opcje programu"), 52, nullptr, pending);
-
-    // " Pomoc "
-    AddCommand(QStringLiteral("Pomoc - FAQ"), 53, nullptr, pending);
-    AddCommand(QStringLiteral("Kontakt z autorem"), 54, nullptr, pending);
-    AddCommand(QStringLiteral("Strona domowa programu Tonaris"), 55, nullptr, pending);
-    AddCommand(QStringLiteral("Forum programu Tonaris"), 56, nullptr, pending);
-    AddCommand(QStringLiteral("Sprawdź czy jest nowa wersja..."), 57, nullptr, pending);
-    AddCommand(QStringLiteral("O programie..."), 58, nullptr, pending);
-
-    // Tree and track list menus, view panel, tray.
-    AddCommand(QStringLiteral("Kopiuj nazwę wykonawcy"), 16, [tree] { tree->CopyArtistName(); },
-               [tree] { return tree->SelectedLevel() == 0; });
-    AddCommand(QStringLiteral("Kopiuj nazwę albumu"), 16, [tree] { tree->CopyAlbumName(); },
-               [tree] { return tree->SelectedLevel() == 1; });
-    AddCommand(QStringLiteral("Usuń z biblioteki"), 13, [maintenance] { maintenance->RemoveFromLibrary(); },
-               always);
-    AddCommand(QStringLiteral("Kopiuj nazwę utworu"), 16, [tracks] { tracks->CopyTrackName(); },
-               [tracks] { return tracks->CanCopyTrackName(); });
-    AddCommand(QStringLiteral("Powrót"), 50, [this] { GoBack(); }, always);
-    AddCommand(QStringLiteral("Pokaż okno programu"), 0, [this] { RestoreAndRaise(); }, always);
-
-    // The four bar toggles: checked while their bar is visible, also when a
-    // bar is closed with its own button; each stores the new state at once.
-    statusBarToggle_ = AddCommand(QStringLiteral("Pasek statusu"), 0, nullptr, always);
-    statusBarToggle_->setCheckable(true);
-    statusBarToggle_->setChecked(true);
-    connect(statusBarToggle_, &QAction::triggered, this, [this](bool on) { SetStatusBarShown(on); });
-    commands_.push_back({viewPanel_->toggleViewAction(), always});
+    for (QWidget *widget : findChildren<QWidget *>())
+        widget->setToolTipDuration(ToolTipDurationMs);
+    commands_->UpdateWhenIdle();
+    UpdateCommands();
 }
 
 void TMainForm::CreateMenus()
 {
     QMenuBar *bar = menuBar();
     NameControl(bar, QStringLiteral("Pasek menu"));
-    auto menu = [this, bar](const QString &title, const QString &name) {
-        QMenu *m = bar->addMenu(title);
-        NameControl(m, name);
-        return m;
-    };
-    auto submenu = [this](QMenu *parent, const QString &title, int picture) {
-        QMenu *m = parent->addMenu(title);
-        NameControl(m, title);
-        m->menuAction()->setObjectName(title);
-        m->menuAction()->setProperty("picture", picture);
-        return m;
-    };
-    auto c = [this](const char *caption) { return Command(QString::fromUtf8(caption)); };
-
-    QMenu *file = menu(QStringLiteral(" Plik "), QStringLiteral("MenuPlik"));
-    file->addAction(c("Otwórz folder albumu"));
-    file->addSeparator();
-    file->addAction(c("Drukuj"));
-    file->addSeparator();
-    recentMenu_ = submenu(file, QStringLiteral("Ostatnio odtwarzane albumy"), 3);
-    commands_.push_back({recentMenu_->menuAction(), [] { return false; }});
-    QMenu *properties = submenu(file, QStringLiteral("Właściwości"), 4);
-    properties->addAction(c("Właściwości systemowe albumu"));
-    properties->addAction(c("Właściwości systemowe utworu"));
-    file->addSeparator();
-    file->addAction(c("Zakończ pracę programu"));
-
-    QMenu *edit = menu(QStringLiteral(" Edycja "), QStringLiteral("MenuEdycja"));
-    edit->addAction(c("Dodaj okładkę albumu"));
-    edit->addSeparator();
-    edit->addAction(c("Zmień nazwę utworu"));
-    rankingMenu_ = submenu(edit, QStringLiteral("Ranking"), 8);
-    commands_.push_back({rankingMenu_->menuAction(), [] { return false; }});
-    edit->addSeparator();
-    edit->addAction(c("Nazwa albumu"));
-    edit->addAction(c("Rok wydania"));
-    edit->addAction(c("Wykonawca"));
-    edit->addAction(c("Gatunek muzyczny"));
-    edit->addSeparator();
-    edit->addAction(c("Usuń utwór z komputera"));
-
-    QMenu *view = menu(QStringLiteral(" Widok "), QStringLiteral("MenuWidok"));
-    view->addAction(c("Biblioteka albumów"));
-    view->addAction(c("Playlista"));
-    view->addSeparator();
-    view->addAction(viewPanel_->toggleViewAction());
-    view->addSeparator();
-    // The toolbar toggles join in CreateToolBars, before "Pasek statusu".
-    view->addAction(statusBarToggle_);
-    view->addSeparator();
-    view->addAction(c("Rozwiń wszystkie gałęzie"));
-    view->addAction(c("Zwiń wszystkie gałęzie"));
-
-    QMenu *playback = menu(QStringLiteral(" Odtwarzanie "), QStringLiteral("MenuOdtwarzanie"));
-    playback->addAction(c("Uruchom zewnętrzny odtwarzacz"));
-    playback->addSeparator();
-    playback->addAction(c("Odtwórz album"));
-    playback->addAction(c("Dodaj album"));
-    playback->addSeparator();
-    QMenu *playRated = submenu(playback, QStringLiteral("Odtwórz utwory ocenione..."), 26);
-    QMenu *addRated = submenu(playback, QStringLiteral("Dodaj utwory ocenione..."), 27);
-    for (const int threshold : {50, 60, 70, 80, 90}) {
-        playRated->addAction(findChild<QAction *>(QStringLiteral("Odtwórz utwory ocenione %1").arg(threshold)));
-        addRated->addAction(findChild<QAction *>(QStringLiteral("Dodaj utwory ocenione %1").arg(threshold)));
+    for (const TMainMenu &layout : MenuLayout::MainMenus()) {
+        QMenu *menu = bar->addMenu(QString::fromUtf8(layout.Title));
+        NameControl(menu, QString::fromUtf8(layout.ObjectName));
+        MenuLayout::Fill(menu, layout.Items, *commands_);
     }
-    commands_.push_back({playRated->menuAction(), [] { return false; }});
-    commands_.push_back({addRated->menuAction(), [] { return false; }});
-    playback->addSeparator();
-    playback->addAction(c("Odtwórz zaznaczony"));
-    playback->addAction(c("Dodaj zaznaczony"));
-    playback->addSeparator();
-    playback->addAction(c("Odtwórz"));
-    playback->addAction(c("Pauza"));
-    playback->addAction(c("Stop"));
-    playback->addAction(c("Poprzedni utwór"));
-    playback->addAction(c("Następny utwór"));
-    playback->addSeparator();
-    playback->addAction(c("Konfiguracja programu odtwarzającego"));
+}
 
-    QMenu *library = menu(QStringLiteral(" Biblioteka "), QStringLiteral("MenuBiblioteka"));
-    library->addAction(c("Dodaj albumy"));
-    library->addSeparator();
-    library->addAction(c("Usuń bibliotekę"));
-    library->addSeparator();
-    library->addAction(c("Usuń statystyki"));
-    library->addAction(c("Usuń nieistniejące wpisy z biblioteki"));
+void TMainForm::AddLinks(QWidget *page, const std::vector<TLinkEntry> &links, QWidget *view)
+{
+    for (const TLinkEntry &entry : links) {
+        const QString caption = QString::fromUtf8(entry.Caption);
+        if (entry.Heading) {
+            AddHeading(page, caption);
+            // A page's view stands below its first heading.
+            if (view && page->layout()->count() <= 1) {
+                view->setParent(page);
+                static_cast<QVBoxLayout *>(page->layout())->addWidget(view, 1);
+            }
+        } else {
+            AddLink(page, caption, commands_->Action(entry.Id), entry.Picture);
+        }
+    }
+}
 
-    QMenu *playlist = menu(QStringLiteral(" Playlista "), QStringLiteral("MenuPlaylista"));
-    playlist->addAction(c("Nowa playlista"));
-    playlist->addSeparator();
-    playlist->addAction(c("Zmień nazwę playlisty"));
-    playlist->addSeparator();
-    playlist->addAction(c("Dodaj utwór do playlisty"));
-    playlist->addAction(c("Usuń utwór z playlisty"));
-    playlist->addSeparator();
-    playlist->addAction(c("Wyczyść playlistę"));
-    playlist->addAction(c("Usuń playlistę"));
-
-    QMenu *tools = menu(QStringLiteral(" Narzędzia "), QStringLiteral("MenuNarzędzia"));
-    tools->addAction(c("Okładka albumu"));
-    tools->addSeparator();
-    tools->addAction(c("Edytor tagów"));
-    tools->addSeparator();
-    QMenu *summary = submenu(tools, QStringLiteral("Podsumowanie i statystyki"), 49);
-    summary->addAction(c("Albumu"));
-    summary->addAction(c("Wykonawcy"));
-    summary->addSeparator();
-    summary->addAction(c("Biblioteki albumów"));
-    tools->addSeparator();
-    tools->addAction(c("Wygląd programu"));
-    tools->addAction(c("Opcje programu"));
-
-    QMenu *help = menu(QStringLiteral(" Pomoc "), QStringLiteral("MenuPomoc"));
-    help->addAction(c("Pomoc - FAQ"));
-    help->addSeparator();
-    help->addAction(c("Kontakt z autorem"));
-    help->addSeparator();
-    help->addAction(c("Strona domowa programu Tonaris"));
-    help->addAction(c("Forum programu Tonaris"));
-    help->addAction(c("Sprawdź czy jest nowa wersja..."));
-    help->addSeparator();
-    help->addAction(c("O programie..."));
-
-    // View panel pages.
+void TMainForm::CreatePages()
+{
     QWidget *start = CreatePage(QStringLiteral("StartPage"));
-    AddHeading(start, QStringLiteral("Start"));
-    AddLink(start, QStringLiteral("Biblioteka albumów"), c("Biblioteka albumów"), 14);
-    AddLink(start, QStringLiteral("Playlista"), c("Playlista"), 15);
-    AddLink(start, QStringLiteral("Uruchom zewnętrzny odtwarzacz"), c("Uruchom zewnętrzny odtwarzacz"), 23);
-    AddHeading(start, QStringLiteral("Biblioteka albumów"));
-    AddLink(start, QStringLiteral("Dodaj nowe albumy"), c("Dodaj albumy"), 36);
-    AddLink(start, QStringLiteral("Podsumowanie i statystyki"), c("Biblioteki albumów"), 49);
-    AddHeading(start, QStringLiteral("Opcje programu"));
-    AddLink(start, QStringLiteral("Ustawienia programu"), c("Opcje programu"), 52);
-    AddLink(start, QStringLiteral("Wygląd programu"), c("Wygląd programu"), 51);
-    AddHeading(start, QStringLiteral("Internet"));
-    AddLink(start, QStringLiteral("Forum programu Tonaris"), c("Forum programu Tonaris"), 56);
-    AddLink(start, QStringLiteral("Sprawdź czy jest nowa wersja"), c("Sprawdź czy jest nowa wersja..."), 57);
+    AddLinks(start, MenuLayout::StartPage(), nullptr);
     static_cast<QVBoxLayout *>(start->layout())->addStretch(1);
 
     QWidget *libraryPage = CreatePage(QStringLiteral("LibraryPage"));
-    AddHeading(libraryPage, QStringLiteral("Drzewo biblioteki"));
-    libraryTree_->setParent(libraryPage);
-    static_cast<QVBoxLayout *>(libraryPage->layout())->addWidget(libraryTree_, 1);
-    AddHeading(libraryPage, QStringLiteral("Sterowanie"));
-    AddLink(libraryPage, QStringLiteral("Powrót"), c("Powrót"), 50);
+    AddLinks(libraryPage, MenuLayout::LibraryPage(), libraryTree_);
 
     QWidget *playlistPage = CreatePage(QStringLiteral("PlaylistPage"));
-    AddHeading(playlistPage, QStringLiteral("Drzewo playlist"));
-    playlistTree_->setParent(playlistPage);
-    static_cast<QVBoxLayout *>(playlistPage->layout())->addWidget(playlistTree_, 1);
-    AddHeading(playlistPage, QStringLiteral("Sterowanie"));
-    AddLink(playlistPage, QStringLiteral("Powrót"), c("Powrót"), 50);
+    AddLinks(playlistPage, MenuLayout::PlaylistPage(), playlistTree_);
 }
 
 void TMainForm::CreateToolBars()
 {
-    auto c = [this](const char *caption) { return Command(QString::fromUtf8(caption)); };
     auto makeBar = [this](const QString &title) {
         auto *bar = new QToolBar(title, this);
         NameControl(bar, title);
@@ -668,150 +436,58 @@ void TMainForm::CreateToolBars()
         // Compact buttons, so both bars share one row at the first-run width.
         bar->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; } QToolButton { padding: 1px 2px; }"));
         addToolBar(Qt::TopToolBarArea, bar);
-        commands_.push_back({bar->toggleViewAction(), [] { return true; }});
         return bar;
     };
-
     toolBar_ = makeBar(QStringLiteral("Pasek narzędzi"));
-    toolBar_->addAction(c("Dodaj albumy"));
-    toolBar_->addSeparator();
-    toolBar_->addAction(c("Okładka albumu"));
-    auto *summary = new QAction(QStringLiteral("Podsumowanie"), this);
-    summary->setObjectName(QStringLiteral("Podsumowanie"));
-    summary->setProperty("picture", 49);
-    QMenu *summaryMenu = findChild<QMenu *>(QStringLiteral("Podsumowanie i statystyki"));
-    summary->setMenu(summaryMenu);
-    toolBar_->addAction(summary);
-    // The drop-down is usable while one of its summaries is (they are
-    // evaluated before it).
-    commands_.push_back({summary, [summaryMenu] {
-                             if (!summaryMenu)
-                                 return false;
-                             const QList<QAction *> items = summaryMenu->actions();
-                             return std::any_of(items.begin(), items.end(), [](QAction *item) {
-                                 return !item->isSeparator() && item->isEnabled();
-                             });
-                         }});
-    if (auto *button = qobject_cast<QToolButton *>(toolBar_->widgetForAction(summary)))
-        button->setPopupMode(QToolButton::InstantPopup);
-    aliases_.append(summary);
-    toolBar_->addSeparator();
-    toolBar_->addAction(c("Odtwórz album"));
-    toolBar_->addAction(c("Dodaj album"));
-
     // The playback bar shows its pictures; each caption is the button's hint.
     playbackBar_ = makeBar(QStringLiteral("Pasek odtwarzania"));
     playbackBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    playbackBar_->addAction(c("Odtwórz"));
-    playbackBar_->addAction(c("Pauza"));
-    playbackBar_->addSeparator();
-    playbackBar_->addAction(c("Stop"));
-    playbackBar_->addSeparator();
-    playbackBar_->addAction(c("Poprzedni utwór"));
-    playbackBar_->addAction(c("Następny utwór"));
-
-    for (QToolBar *bar : {toolBar_, playbackBar_}) {
-        if (auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
-            more->setToolTip(QStringLiteral("Inne przyciski"));
-    }
     connect(toolBar_->toggleViewAction(), &QAction::toggled, this,
             [this](bool on) { info_.Settings.Options.ToolBar1 = on; });
     connect(playbackBar_->toggleViewAction(), &QAction::toggled, this,
             [this](bool on) { info_.Settings.Options.ToolBar2 = on; });
+}
 
-    // " Widok ": the two toolbar toggles stand before "Pasek statusu".
-    QMenu *view = menuBar()->findChild<QMenu *>(QStringLiteral("MenuWidok"));
-    view->insertAction(statusBarToggle_, toolBar_->toggleViewAction());
-    view->insertAction(statusBarToggle_, playbackBar_->toggleViewAction());
+void TMainForm::FillToolBars()
+{
+    MenuLayout::Fill(toolBar_, MenuLayout::ToolBar(), *commands_);
+    MenuLayout::Fill(playbackBar_, MenuLayout::PlaybackBar(), *commands_);
+    for (QToolBar *bar : {toolBar_, playbackBar_}) {
+        if (auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+            more->setToolTip(QStringLiteral("Inne przyciski"));
+    }
 }
 
 void TMainForm::CreateContextMenus()
 {
-    auto c = [this](const char *caption) { return Command(QString::fromUtf8(caption)); };
+    auto popup = [this](const QString &name, const TMenuTable &table, MenuLayout::TTags *tags = nullptr) {
+        auto *menu = new QMenu(this);
+        NameControl(menu, name);
+        MenuLayout::Fill(menu, table, *commands_, tags);
+        return menu;
+    };
 
-    artistMenu_ = new QMenu(this);
-    NameControl(artistMenu_, QStringLiteral("ArtistMenu"));
-    artistMenu_->addAction(c("Kopiuj nazwę wykonawcy"));
-    artistMenu_->addSeparator();
-    artistMenu_->addAction(c("Wykonawca"));
-    artistMenu_->addAction(c("Gatunek muzyczny"));
-    artistMenu_->addSeparator();
-    artistMenu_->addAction(c("Usuń z biblioteki"));
-    artistMenu_->addSeparator();
-    artistMenu_->addAction(c("Rozwiń wszystkie gałęzie"));
-    artistMenu_->addAction(c("Zwiń wszystkie gałęzie"));
-
-    albumMenu_ = new QMenu(this);
-    NameControl(albumMenu_, QStringLiteral("AlbumMenu"));
-    albumMenu_->addAction(c("Otwórz folder albumu"));
-    albumMenu_->addSeparator();
-    albumMenu_->addAction(Alias(c("Odtwórz album"), QStringLiteral("Odtwórz album"), true));
-    albumMenu_->addAction(c("Dodaj album"));
-    albumMenu_->addSeparator();
-    albumMenu_->addAction(c("Nazwa albumu"));
-    albumMenu_->addAction(c("Rok wydania"));
-    albumMenu_->addAction(c("Wykonawca"));
-    albumMenu_->addAction(c("Gatunek muzyczny"));
-    albumMenu_->addSeparator();
-    albumMenu_->addAction(c("Kopiuj nazwę albumu"));
-    albumMenu_->addAction(c("Usuń z biblioteki"));
-    albumMenu_->addSeparator();
-    albumMenu_->addAction(Alias(c("Właściwości systemowe albumu"), QStringLiteral("Właściwości")));
-
+    artistMenu_ = popup(QStringLiteral("ArtistMenu"), MenuLayout::ArtistMenu());
+    albumMenu_ = popup(QStringLiteral("AlbumMenu"), MenuLayout::AlbumMenu());
     libraryTree_->SetArtistMenu(artistMenu_);
     libraryTree_->SetAlbumMenu(albumMenu_);
 
     // The track menu shows some items only in one of the two views; it has
     // items of its own for them, so hiding one leaves the menu bar alone.
-    trackMenu_ = new QMenu(this);
-    NameControl(trackMenu_, QStringLiteral("TrackMenu"));
-    goToAlbum_ = Alias(c("Przejdź do albumu"), QStringLiteral("Przejdź do albumu"));
-    trackMenu_->addAction(goToAlbum_);
-    goToAlbumSeparator_ = trackMenu_->addSeparator();
-    trackMenu_->addAction(Alias(c("Odtwórz zaznaczony"), QStringLiteral("Odtwórz zaznaczony"), true));
-    trackMenu_->addAction(c("Dodaj zaznaczony"));
-    trackMenu_->addSeparator();
-    addToPlaylist_ = Alias(c("Dodaj utwór do playlisty"), QStringLiteral("Dodaj utwór do playlisty"));
-    trackMenu_->addAction(addToPlaylist_);
-    removeFromPlaylist_ = Alias(c("Usuń utwór z playlisty"), QStringLiteral("Usuń utwór z playlisty"));
-    trackMenu_->addAction(removeFromPlaylist_);
-    trackMenu_->addSeparator();
-    trackMenu_->addAction(c("Edytor tagów"));
-    QMenu *trackRanking = trackMenu_->addMenu(QStringLiteral("Ranking"));
-    NameControl(trackRanking, QStringLiteral("TrackRankingMenu"));
-    trackRanking->menuAction()->setProperty("picture", 8);
-    commands_.push_back({trackRanking->menuAction(), [] { return false; }});
-    trackMenu_->addSeparator();
-    trackMenu_->addAction(c("Kopiuj nazwę utworu"));
-    trackMenu_->addAction(c("Zmień nazwę utworu"));
-    trackMenu_->addSeparator();
-    trackMenu_->addAction(Alias(c("Właściwości systemowe utworu"), QStringLiteral("Właściwości")));
-
+    MenuLayout::TTags tags;
+    trackMenu_ = popup(QStringLiteral("TrackMenu"), MenuLayout::TrackMenu(), &tags);
     TTrackMenuItems items;
-    items.GoToAlbum = goToAlbum_;
-    items.GoToAlbumSeparator = goToAlbumSeparator_;
-    items.AddToPlaylist = addToPlaylist_;
-    items.RemoveFromPlaylist = removeFromPlaylist_;
-    items.Ranking = trackRanking->menuAction();
+    items.GoToAlbum = tags.value(QStringLiteral("GoToAlbum"));
+    items.GoToAlbumSeparator = tags.value(QStringLiteral("GoToAlbumSeparator"));
+    items.AddToPlaylist = tags.value(QStringLiteral("AddToPlaylist"));
+    items.RemoveFromPlaylist = tags.value(QStringLiteral("RemoveFromPlaylist"));
+    items.Ranking = tags.value(QStringLiteral("Ranking"));
     trackView_->SetTrackMenu(trackMenu_, items);
 
-    trayMenu_ = new QMenu(this);
-    NameControl(trayMenu_, QStringLiteral("TrayMenu"));
-    trayMenu_->addAction(Alias(c("Pokaż okno programu"), QStringLiteral("Pokaż okno programu"), true));
-    trayMenu_->addSeparator();
-    trayMenu_->addAction(c("O programie..."));
-    trayMenu_->addSeparator();
-    trayMenu_->addAction(c("Zakończ pracę programu"));
+    trayMenu_ = popup(QStringLiteral("TrayMenu"), MenuLayout::TrayMenu());
     tray_->setContextMenu(trayMenu_);
 
-    barsMenu_ = new QMenu(this);
-    NameControl(barsMenu_, QStringLiteral("BarsMenu"));
-    barsMenu_->addAction(viewPanel_->toggleViewAction());
-    barsMenu_->addSeparator();
-    barsMenu_->addAction(toolBar_->toggleViewAction());
-    barsMenu_->addAction(playbackBar_->toggleViewAction());
-    barsMenu_->addSeparator();
-    barsMenu_->addAction(statusBarToggle_);
+    barsMenu_ = popup(QStringLiteral("BarsMenu"), MenuLayout::BarsMenu());
 }
 
 QMenu *TMainForm::BarsMenu()
@@ -835,9 +511,9 @@ void TMainForm::ApplyPictures()
         if (picture > 0)
             action->setIcon(pictures_.Icon(picture));
     };
-    for (const TCommandEntry &entry : commands_)
-        applyTo(entry.Action);
-    for (QAction *alias : aliases_)
+    for (QAction *action : commands_->All())
+        applyTo(action);
+    for (QAction *alias : commands_->Aliases())
         applyTo(alias);
     for (QMenu *menu : findChildren<QMenu *>())
         applyTo(menu->menuAction());
@@ -846,39 +522,14 @@ void TMainForm::ApplyPictures()
     infoPanel_->SetIcons(artistIcon_, albumIcon_);
 }
 
-QAction *TMainForm::Command(const QString &caption) const
+QAction *TMainForm::Command(TCommandId id) const
 {
-    for (const TCommandEntry &entry : commands_) {
-        if (entry.Action->text() == caption)
-            return entry.Action;
-    }
-    return nullptr;
-}
-
-QList<QAction *> TMainForm::Commands() const
-{
-    QList<QAction *> actions;
-    for (const TCommandEntry &entry : commands_)
-        actions.append(entry.Action);
-    return actions;
+    return commands_->Action(id);
 }
 
 void TMainForm::UpdateCommands()
 {
-    if (updatingCommands_)
-        return;
-    updatingCommands_ = true;
-    for (const TCommandEntry &entry : commands_) {
-        bool enabled = false;
-        try {
-            enabled = entry.Enabled && entry.Enabled();
-        } catch (...) {
-            enabled = false;
-        }
-        if (entry.Action->isEnabled() != enabled)
-            entry.Action->setEnabled(enabled);
-    }
-    updatingCommands_ = false;
+    commands_->Update();
 }
 
 // ------------------------------------------------------- host operations --
@@ -1107,8 +758,8 @@ void TMainForm::FixPaths()
     path.HelpFile = path.AppFolder + QStringLiteral("help/faq.chm");
     path.LibraryIndexPath = path.AppFolder + QStringLiteral("database/database.tdb");
     path.PlaylistFolder = path.AppFolder + QStringLiteral("playlist/");
-    info_.Info.Version = QStringLiteral("3.02");
-    info_.Info.VersionTitle = QStringLiteral("Tonaris wersja ") + info_.Info.Version;
+    info_.Info.Version = Version::Text();
+    info_.Info.VersionTitle = Version::Title();
 }
 
 void TMainForm::GiveHints()
@@ -1134,7 +785,7 @@ void TMainForm::RunFirstActivation()
         ShowPage(PageStart);
         if (info_.Settings.Position.Maximized)
             setWindowState(windowState() | Qt::WindowMaximized);
-        ApplyLook(*this);
+        ApplyLook(*this, info_.Settings);
         SetStatusText(info_.Info.VersionTitle);
         ProcessEvents();
         libraryTree_->BuildLibraryTree();
@@ -1154,6 +805,8 @@ void TMainForm::RunFirstActivation()
                 splash->CloseSplash(animation, effect);
         });
     }
+    for (const auto &set : commandSets_)
+        CommandGuard::RunGuarded([&set] { set->FirstActivation(); });
     UpdateCommands();
 }
 
@@ -1171,8 +824,8 @@ void TMainForm::SettingsToControls()
     viewPanel_->setVisible(settings.Options.ViewBar);
     SetStatusBarShown(settings.Options.StatusBar);
     // The add-albums window's folder field.
-    if (auto *maintenance = findChild<TLibraryMaintenance *>(QString(), Qt::FindDirectChildrenOnly))
-        maintenance->Search().SettingsToControls(settings);
+    for (const auto &set : commandSets_)
+        set->SettingsToControls(settings);
 }
 
 void TMainForm::ControlsToSettings()
@@ -1190,10 +843,9 @@ void TMainForm::ControlsToSettings()
         if (viewPanel_->isVisible())
             settings.Position.ControlPanelWidth = viewPanel_->width();
     }
-    if (auto *maintenance = findChild<TLibraryMaintenance *>(QString(), Qt::FindDirectChildrenOnly)) {
-        maintenance->Search().ControlsToSettings(settings);
-        info_.Path.SearchPath = settings.SearchPath;
-    }
+    for (const auto &set : commandSets_)
+        set->ControlsToSettings(settings);
+    info_.Path.SearchPath = settings.SearchPath;
 }
 
 void TMainForm::Shutdown()
@@ -1262,4 +914,56 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
             return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------------ look --
+
+void TMainForm::SetTrackColumnsVisible(const std::array<bool, TSettings::ColumnCount> &visible)
+{
+    trackView_->SetColumnsVisible(visible);
+}
+
+void TMainForm::SetTreeLook(bool hotTracking, bool autoExpand, bool showLines)
+{
+    libraryTree_->SetHotTracking(hotTracking);
+    libraryTree_->SetAutoExpand(autoExpand);
+    libraryTree_->SetShowLines(showLines);
+}
+
+void TMainForm::SetInfoFontStyle(int fontStyle)
+{
+    infoPanel_->SetFontStyle(fontStyle);
+}
+
+void TMainForm::SetTrackGridLook(bool columnMoving, bool fullRowSelect, int grid)
+{
+    trackView_->SetColumnMoving(columnMoving);
+    trackView_->SetFullRowSelect(fullRowSelect);
+    trackView_->SetGridStyle(grid);
+}
+
+void TMainForm::SetRankingBarLook(int style, bool showText, int32_t color, int32_t borderColor)
+{
+    trackView_->SetBarStyle(style);
+    trackView_->SetBarShowText(showText);
+    trackView_->SetBarColors(color, borderColor);
+}
+
+void TMainForm::SetInfoPanelLook(bool gradients, bool coverSmoothing)
+{
+    infoPanel_->SetGradientsVisible(gradients);
+    infoPanel_->SetCoverSmoothing(coverSmoothing);
+}
+
+void TMainForm::SetBarsVisible(bool toolBar, bool playbackBar, bool statusBar, bool viewPanel)
+{
+    toolBar_->setVisible(toolBar);
+    playbackBar_->setVisible(playbackBar);
+    SetStatusBarShown(statusBar);
+    viewPanel_->setVisible(viewPanel);
+}
+
+void TMainForm::SetInfoHints(bool artist, bool album)
+{
+    infoPanel_->SetHintsEnabled(artist, album);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
-#include "shell/BrowserHost.h"
+#include "settings/Look.h"
+#include "shell/CommandIds.h"
+#include "shell/FrameHost.h"
 #include "shell/MarlowInfo.h"
+#include "shell/MenuLayout.h"
 #include "shell/Pictures.h"
 
 #include <QMainWindow>
@@ -20,6 +23,8 @@ class QProgressBar;
 class QStackedWidget;
 class QToolBar;
 class QTreeView;
+class TCommandSet;
+class TCommands;
 class THiveRegistry;
 class TInfoPanel;
 class TLibraryTree;
@@ -38,16 +43,21 @@ struct TMainFormSetup {
 };
 
 // The main window: the frame (menus, toolbars, view panel with its three
-// pages, status bar, tray icon), the commands, the start-up and shutdown
-// steps and the program-wide state record.
-class TMainForm : public QMainWindow, public TBrowserHost {
+// pages, status bar, tray icon), the host the command sets work through,
+// the start-up and shutdown steps and the program-wide state record. The
+// commands come from the command sets of the feature areas, which the
+// composition root (Program.h) hands over; menus, bars, links and popups are
+// laid out from MenuLayout.
+class TMainForm : public QMainWindow, public TFrameHost, public TLookTarget {
     Q_OBJECT
 
 public:
-    enum TPage { PageStart = 0, PageLibrary = 1, PagePlaylist = 2 };
-
     explicit TMainForm(const TMainFormSetup &setup = {}, QWidget *parent = nullptr);
     ~TMainForm() override;
+
+    // Makes every set's commands, then the menus, bars, links and popups.
+    // Every command identifier must be made by one of the sets.
+    void InstallCommandSets(std::vector<std::unique_ptr<TCommandSet>> sets);
 
     // TBrowserHost
     TMarlowInfo &Info() override { return info_; }
@@ -60,46 +70,64 @@ public:
     void ShowStatusBarTemporarily(bool show) override;
     void ProcessEvents() override;
 
-    // The registry of the settings (the user hive).
-    THiveRegistry &Registry() { return *registry_; }
-    const TPictures &Pictures() const { return pictures_; }
+    // TFrameHost
+    QWidget *Window() override { return this; }
+    THiveRegistry &Registry() override { return *registry_; }
+    TCommands &Commands() override { return *commands_; }
+    const TPictures &Pictures() const override { return pictures_; }
+    TLibraryTree *LibraryTree() const override { return libraryTree_; }
+    TTrackView *TrackView() const override { return trackView_; }
+    TInfoPanel *InfoPanel() const override { return infoPanel_; }
+    void ShowPage(TPage page) override;
+    TPage CurrentPage() const override;
+    void ResetViews(bool rebuildTrees, bool clearAlbum) override;
+    QString StatusText() const override;
+    QSystemTrayIcon *TrayIcon() const override { return tray_; }
+    void AddBusyWidget(QWidget *widget) override;
+
+    // TLookTarget
+    void SetCloseEffect(int effect) override { closeEffect_ = effect; }
+    void SetTrackColumnsVisible(const std::array<bool, TSettings::ColumnCount> &visible) override;
+    void SetTreeLook(bool hotTracking, bool autoExpand, bool showLines) override;
+    void SetInfoFontStyle(int fontStyle) override;
+    void SetTrackGridLook(bool columnMoving, bool fullRowSelect, int grid) override;
+    void SetRankingBarLook(int style, bool showText, int32_t color, int32_t borderColor) override;
+    void SetInfoPanelLook(bool gradients, bool coverSmoothing) override;
+    void SetBarsVisible(bool toolBar, bool playbackBar, bool statusBar, bool viewPanel) override;
+    void SetTrayMode(int mode) override;
+    void SetInfoHints(bool artist, bool album) override;
+    void SetHintsEnabled(bool on) override { hintsEnabled_ = on; }
 
     // Start-up after the window is first shown: the first activation's steps
     // run once; later calls do nothing. Also run by the first activation.
     void RunFirstActivation();
     bool FirstActivationDone() const { return firstActivationDone_; }
 
-    void ShowPage(TPage page);
-    TPage CurrentPage() const;
-    void ResetViews(bool rebuildTrees, bool clearAlbum);
-
     // Evaluates every command's enabling rule (done whenever the event loop
     // falls idle).
     void UpdateCommands();
-    // The command with that caption (the caption as the menus show it).
-    QAction *Command(const QString &caption) const;
-    // Every command, in the order they were made.
-    QList<QAction *> Commands() const;
+    // The command; never null.
+    QAction *Command(TCommandId id) const;
+
+    // The frame's own commands.
+    void OpenLibraryView();
+    void OpenPlaylistView();
+    void GoBack();
 
     // Restores the window (from the tray or minimised) and brings it forward.
     void RestoreAndRaise();
 
     // Widgets of the frame.
-    TLibraryTree *LibraryTree() const { return libraryTree_; }
-    TTrackView *TrackView() const { return trackView_; }
-    TInfoPanel *InfoPanel() const { return infoPanel_; }
     QToolBar *ToolBar() const { return toolBar_; }
     QToolBar *PlaybackBar() const { return playbackBar_; }
     QDockWidget *ViewPanel() const { return viewPanel_; }
     QWidget *CentrePanel() const { return centre_; }
     QStackedWidget *Pages() const { return pages_; }
-    QSystemTrayIcon *TrayIcon() const { return tray_; }
     QMenu *ArtistMenu() const { return artistMenu_; }
     QMenu *AlbumMenu() const { return albumMenu_; }
     QMenu *TrackMenu() const { return trackMenu_; }
     QMenu *TrayMenu() const { return trayMenu_; }
     QMenu *BarsMenu();
-    QString StatusText() const;
     // The status text as the field shows it (shortened in the middle).
     QString StatusTextShown() const;
     QString ArtistCountText() const;
@@ -107,17 +135,11 @@ public:
     bool ProgressVisible() const;
     int ProgressValue() const;
 
-    // Widgets of other windows that the busy state disables with the frame.
-    void AddBusyWidget(QWidget *widget);
-
     // Look state set by ApplyLook.
-    void SetCloseEffect(int effect) { closeEffect_ = effect; }
     int CloseEffect() const { return closeEffect_; }
-    void SetHintsEnabled(bool on) { hintsEnabled_ = on; }
     bool HintsEnabled() const { return hintsEnabled_; }
-    // Tray: 0 none, 1 icon, 2 icon and hide into it when minimised.
-    void SetTrayMode(int mode);
     int TrayMode() const { return trayMode_; }
+    QAction *StatusBarToggle() const { return statusBarToggle_; }
     void SetStatusBarShown(bool shown);
 
     // Window layout into the settings (size, maximised state, bar
@@ -140,17 +162,11 @@ protected:
     QMenu *createPopupMenu() override;
 
 private:
-    struct TCommandEntry {
-        QAction *Action;
-        std::function<bool()> Enabled;
-    };
-
-    QAction *AddCommand(const QString &caption, int picture, std::function<void()> run,
-                        std::function<bool()> enabled);
-    QAction *Alias(QAction *source, const QString &caption, bool bold = false);
-    void CreateCommands();
     void CreateMenus();
     void CreateToolBars();
+    void FillToolBars();
+    void CreatePages();
+    void AddLinks(QWidget *page, const std::vector<TLinkEntry> &links, QWidget *view);
     void CreateViewPanel();
     void CreateCentre();
     void CreateStatusBar();
@@ -167,10 +183,6 @@ private:
     void ShowViewPanel();
     void Shutdown();
 
-    // Commands of this window.
-    void OpenLibraryView();
-    void OpenPlaylistView();
-    void GoBack();
     void RestoreTreeSelection();
     void SaveTreeSelection();
 
@@ -183,8 +195,8 @@ private:
     QPixmap albumIcon_;
     QPointer<TSplash> splash_;
 
-    std::vector<TCommandEntry> commands_;
-    QList<QAction *> aliases_;
+    TCommands *commands_ = nullptr;
+    std::vector<std::unique_ptr<TCommandSet>> commandSets_;
     QList<QPointer<QWidget>> busyWidgets_;
 
     QToolBar *toolBar_ = nullptr;
@@ -207,15 +219,9 @@ private:
     QMenu *albumMenu_ = nullptr;
     QMenu *trackMenu_ = nullptr;
     QMenu *barsMenu_ = nullptr;
-    QMenu *recentMenu_ = nullptr;
-    QMenu *rankingMenu_ = nullptr;
     QList<QWidget *> links_;
 
     QAction *statusBarToggle_ = nullptr;
-    QAction *goToAlbum_ = nullptr;
-    QAction *goToAlbumSeparator_ = nullptr;
-    QAction *addToPlaylist_ = nullptr;
-    QAction *removeFromPlaylist_ = nullptr;
 
     int closeEffect_ = 6;
     int trayMode_ = 0;
@@ -223,6 +229,5 @@ private:
     bool firstShowDone_ = false;
     bool firstActivationDone_ = false;
     bool shutdownDone_ = false;
-    bool updatingCommands_ = false;
     bool statusBarTemporarilyShown_ = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Version.h"
 #include "settings/Settings.h"
 
 #include <QPoint>
@@ -24,8 +25,8 @@ struct TPath {
 };
 
 struct TInfo {
-    QString Version = QStringLiteral("3.02");
-    QString VersionTitle = QStringLiteral("Tonaris wersja 3.02");
+    QString Version = Version::Text();
+    QString VersionTitle = Version::Title();
 };
 
 struct TAlbum {

@@ -1,5 +1,7 @@
 #include "shell/Splash.h"
 
+#include "platform/Version.h"
+
 #include "Bin.h"
 #include "shell/ControlName.h"
 #include "shell/Pictures.h"
@@ -39,7 +41,7 @@ TSplash::TSplash(QString graphicsLibrary, QWidget *parent)
 
     // The picture carries the version itself; this label stands in for it
     // when the picture library is missing.
-    version_ = new QLabel(QStringLiteral("wersja 3.02"), this);
+    version_ = new QLabel(QStringLiteral("wersja ") + Version::Text(), this);
     NameControl(version_, QStringLiteral("Version"));
     version_->setGeometry(24, 150, 200, 20);
 

@@ -9,7 +9,7 @@ class QLabel;
 
 // The splash window shown while the program starts: 477 x 281, borderless,
 // on top, centred, without input. It shows the picture "ID_BITMAP_SPLASH",
-// the version "wersja 3.02" and two steps, "wczytywanie" and "analiza
+// the version ("wersja " and the version text) and two steps, "wczytywanie" and "analiza
 // biblioteki", each with a state picture that switches from waiting to done.
 class TSplash : public QWidget {
     Q_OBJECT

@@ -1,3 +1,4 @@
+#include "platform/Version.h"
 #include "library/ImportFakes.h"
 
 #include "library/AlbumImport.h"
@@ -346,7 +347,7 @@ TEST_F(AlbumImportTest, RunsItsStepsInOrderAndAlwaysFinishes)
         "status Trwa sprawdzanie lokalizacji...",
         "progress shown 1",
         "progress 100",
-        "status Tonaris wersja 3.02",
+        "status " + Version::Title(),
         "progress shown 0",
         "busy 0",
         // back to the scan

@@ -4,6 +4,7 @@
 // user, shared by the import and clean-up tests, and the fixture tree
 // helpers.
 
+#include "platform/Version.h"
 #include "common/TestSupport.h"
 #include "library/ImportDialogs.h"
 #include "library/LibraryCleanup.h"
@@ -49,7 +50,7 @@ public:
     TMarlowInfo MarlowInfo;
     TAudioLibrary Audio;
     QStringList Log;
-    QString Status = QStringLiteral("Tonaris wersja 3.02");
+    QString Status = Version::Title();
     int ResetViewsCount = 0;
     bool Busy = false;
 

@@ -1,3 +1,4 @@
+#include "platform/Version.h"
 #include "library/ImportFakes.h"
 
 #include "library/AlbumImport.h"
@@ -123,7 +124,7 @@ TEST_F(LibraryCleanupTest, AnErrorStillRestoresTheWindowAndKeepsWhatWasDone)
     EXPECT_EQ(ReadBytes(later + "tonaris.tnv"), IniBytes({"[setup]", "Album=Y", "Artist=B", "[statistics]",
                                                           "Plays=1"}));
     EXPECT_EQ(host.Log.mid(host.Log.size() - 3),
-              (QStringList{"status Tonaris wersja 3.02", "progress shown 0", "busy 0"}));
+              (QStringList{"status " + Version::Title(), "progress shown 0", "busy 0"}));
     EXPECT_FALSE(host.Busy);
 }
 

@@ -9,6 +9,7 @@
 #include "shell/CommandGuard.h"
 #include "shell/LibraryTree.h"
 #include "shell/MainForm.h"
+#include "shell/Program.h"
 
 #include <QAction>
 #include <QApplication>
@@ -387,19 +388,19 @@ TEST_F(SearchWindowTest, TheMainWindowCommandsReachTheImportAndTheCleanUp)
     TMainFormSetup setup;
     setup.AppFolder = app;
     setup.HivePath = base + "config/Tonaris.reg";
-    TMainForm form(setup);
+    const auto formOwner = ComposeMainWindow(setup);
+    TMainForm &form = *formOwner;
     form.show();
     form.RunFirstActivation();
     form.UpdateCommands();
-    const QStringList captions = {"Dodaj albumy", "Usuń bibliotekę", "Usuń statystyki",
-                                  "Usuń nieistniejące wpisy z biblioteki", "Usuń z biblioteki"};
-    for (const QString &caption : captions)
-        EXPECT_TRUE(form.Command(caption)->isEnabled()) << caption.toStdString();
+    const std::vector<TCommandId> captions = {TCommandId::AddAlbums, TCommandId::DeleteLibrary, TCommandId::RemoveStatistics, TCommandId::RemoveStaleEntries, TCommandId::RemoveFromLibrary};
+    for (const TCommandId id : captions)
+        EXPECT_TRUE(form.Command(id)->isEnabled()) << CommandIdName(id);
 
     // The folder field travels with the settings.
-    auto *maintenance = form.findChild<TLibraryMaintenance *>();
-    ASSERT_NE(maintenance, nullptr);
-    auto *edit = Find<QLineEdit>(&maintenance->Search(), "BrowseEdit");
+    auto *search = form.findChild<TSearch *>();
+    ASSERT_NE(search, nullptr);
+    auto *edit = Find<QLineEdit>(search, "BrowseEdit");
     form.Info().Settings.SearchPath = root;
     form.SettingsToControls();
     EXPECT_EQ(edit->text(), root);
@@ -413,14 +414,14 @@ TEST_F(SearchWindowTest, TheMainWindowCommandsReachTheImportAndTheCleanUp)
     AddTrack(root + "Nowy/Album/", "01.mp3", {"Nowy", "Album", "", 2020});
     bool shown = false;
     QTimer::singleShot(0, [&] {
-        shown = maintenance->Search().isVisible();
+        shown = search->isVisible();
         edit->setText(root);
-        Find<QCheckBox>(&maintenance->Search(), "CheckBoxClear")->setChecked(false);
-        QTest::mouseClick(Find<QPushButton>(&maintenance->Search(), "SearchButton"), Qt::LeftButton);
+        Find<QCheckBox>(search, "CheckBoxClear")->setChecked(false);
+        QTest::mouseClick(Find<QPushButton>(search, "SearchButton"), Qt::LeftButton);
     });
-    form.Command("Dodaj albumy")->trigger();
+    form.Command(TCommandId::AddAlbums)->trigger();
     EXPECT_TRUE(shown);
-    EXPECT_FALSE(maintenance->Search().isVisible());
+    EXPECT_FALSE(search->isVisible());
     EXPECT_EQ(ReadBytes(index), IniBytes({"[Alpha]", Key("2001", "First", first), Key("2003", "Second", second),
                                           "[Beta]", Key("", "Gamma", gamma), "[Nowy]",
                                           Key("2020", "Album", root + "Nowy/Album/")}));
@@ -431,16 +432,16 @@ TEST_F(SearchWindowTest, TheMainWindowCommandsReachTheImportAndTheCleanUp)
     EXPECT_EQ(form.StatusText(), form.Info().Info.VersionTitle);
 
     // "Usuń z biblioteki" on an album of an artist with two.
-    form.Command("Biblioteka albumów")->trigger();
+    form.Command(TCommandId::LibraryView)->trigger();
     ASSERT_TRUE(form.LibraryTree()->SelectTreeNode("Alpha", "2001 - First"));
     const int nodes = form.LibraryTree()->NodeCount();
     QString asked;
     AnswerNextQuestion(QMessageBox::No, &asked);
-    form.Command("Usuń z biblioteki")->trigger();
+    form.Command(TCommandId::RemoveFromLibrary)->trigger();
     EXPECT_EQ(asked, "Czy na pewno mam usunąć album \"First\" z biblioteki?");
     EXPECT_EQ(form.LibraryTree()->NodeCount(), nodes);
     AnswerNextQuestion(QMessageBox::Yes, &asked);
-    form.Command("Usuń z biblioteki")->trigger();
+    form.Command(TCommandId::RemoveFromLibrary)->trigger();
     EXPECT_EQ(ReadBytes(index), IniBytes({"[Alpha]", Key("2003", "Second", second), "[Beta]",
                                           Key("", "Gamma", gamma), "[Nowy]",
                                           Key("2020", "Album", root + "Nowy/Album/")}));
@@ -450,11 +451,11 @@ TEST_F(SearchWindowTest, TheMainWindowCommandsReachTheImportAndTheCleanUp)
 
     // "Usuń bibliotekę": No keeps it, Yes deletes it.
     AnswerNextQuestion(QMessageBox::No, &asked);
-    form.Command("Usuń bibliotekę")->trigger();
+    form.Command(TCommandId::DeleteLibrary)->trigger();
     EXPECT_EQ(asked, "Czy na pewno mam usunąć bibliotekę utworów programu Tonaris?");
     EXPECT_TRUE(QFile::exists(index));
     AnswerNextQuestion(QMessageBox::Yes, &asked);
-    form.Command("Usuń bibliotekę")->trigger();
+    form.Command(TCommandId::DeleteLibrary)->trigger();
     EXPECT_FALSE(QFile::exists(index));
     EXPECT_EQ(form.CurrentPage(), TMainForm::PageStart);
     EXPECT_EQ(form.LibraryTree()->NodeCount(), 0);

@@ -7,6 +7,7 @@
 #include "catalog/LibraryIndex.h"
 #include "shell/LibraryTree.h"
 #include "shell/MainForm.h"
+#include "shell/Program.h"
 #include "shell/Splash.h"
 #include "shell/TrackView.h"
 
@@ -68,6 +69,14 @@ void RunEventLoop(int ms)
     loop.exec();
 }
 
+std::vector<TCommandId> Join(std::initializer_list<std::vector<TCommandId>> lists)
+{
+    std::vector<TCommandId> joined;
+    for (const auto &list : lists)
+        joined.insert(joined.end(), list.begin(), list.end());
+    return joined;
+}
+
 QString Dword(int value)
 {
     return QStringLiteral("dword:%1").arg(static_cast<uint32_t>(value), 8, 16, QLatin1Char('0'));
@@ -112,7 +121,7 @@ protected:
         setup.AppFolder = appFolder;
         setup.HivePath = hivePath;
         setup.Splash = splash;
-        auto form = std::make_unique<TMainForm>(setup);
+        auto form = ComposeMainWindow(setup);
         form->show();
         form->RunFirstActivation();
         return form;
@@ -202,7 +211,7 @@ TEST_F(MainFormTest, SplashStepsAndClosing)
     setup.AppFolder = appFolder;
     setup.HivePath = hivePath;
     setup.Splash = splash;
-    auto form = std::make_unique<TMainForm>(setup);
+    auto form = ComposeMainWindow(setup);
     // The window is made and the settings are loaded: the first step is done.
     EXPECT_TRUE(splash->StepDone(TSplash::StepLoading));
     EXPECT_FALSE(splash->StepDone(TSplash::StepAnalysis));
@@ -341,38 +350,36 @@ TEST_F(MainFormTest, CommandRules)
 {
     auto form = Start();
     form->UpdateCommands();
-    const QStringList working = {"Biblioteka albumów", "Playlista", "Panel widoku", "Pasek narzędzi",
-                                 "Pasek odtwarzania", "Pasek statusu", "Rozwiń wszystkie gałęzie",
-                                 "Zwiń wszystkie gałęzie", "Zakończ pracę programu", "Pokaż okno programu", "Powrót"};
-    const QStringList album = {"Otwórz folder albumu", "Właściwości systemowe albumu"};
-    const QStringList track = {"Właściwości systemowe utworu", "Kopiuj nazwę utworu"};
-    for (const QString &caption : working)
-        EXPECT_TRUE(form->Command(caption)->isEnabled()) << caption.toStdString();
+    const std::vector<TCommandId> working = {TCommandId::LibraryView, TCommandId::PlaylistView, TCommandId::ViewPanelBar, TCommandId::ToolBar, TCommandId::PlaybackBar, TCommandId::StatusBar, TCommandId::ExpandAll, TCommandId::CollapseAll, TCommandId::Exit, TCommandId::ShowWindow, TCommandId::GoBack};
+    const std::vector<TCommandId> album = {TCommandId::OpenAlbumFolder, TCommandId::AlbumProperties};
+    const std::vector<TCommandId> track = {TCommandId::TrackProperties, TCommandId::CopyTrackName};
+    for (const TCommandId id : working)
+        EXPECT_TRUE(form->Command(id)->isEnabled()) << CommandIdName(id);
     // The summaries come later: the tool bar's drop-down holding only them is disabled with them.
     const QAction *summary = form->findChild<QAction *>(QStringLiteral("Podsumowanie"));
     ASSERT_NE(summary, nullptr);
-    EXPECT_FALSE(form->Command("Biblioteki albumów")->isEnabled());
+    EXPECT_FALSE(form->Command(TCommandId::LibrarySummary)->isEnabled());
     EXPECT_FALSE(summary->isEnabled());
     // Nothing listed, nothing selected.
-    for (const QString &caption : album + track + QStringList{"Kopiuj nazwę wykonawcy", "Kopiuj nazwę albumu"})
-        EXPECT_FALSE(form->Command(caption)->isEnabled()) << caption.toStdString();
+    for (const TCommandId id : Join({album, track, {TCommandId::CopyArtistName, TCommandId::CopyAlbumName}}))
+        EXPECT_FALSE(form->Command(id)->isEnabled()) << CommandIdName(id);
 
     // An album listed: its folder commands work; a row selected: the track ones.
-    form->Command("Biblioteka albumów")->trigger();
+    form->Command(TCommandId::LibraryView)->trigger();
     ASSERT_TRUE(form->LibraryTree()->SelectTreeNode("Alpha", "First"));
     ASSERT_EQ(form->TrackView()->RowCount(), 2);
     form->UpdateCommands();
-    for (const QString &caption : album)
-        EXPECT_TRUE(form->Command(caption)->isEnabled()) << caption.toStdString();
-    for (const QString &caption : track)
-        EXPECT_FALSE(form->Command(caption)->isEnabled()) << caption.toStdString();
-    EXPECT_TRUE(form->Command("Kopiuj nazwę albumu")->isEnabled());
-    EXPECT_FALSE(form->Command("Kopiuj nazwę wykonawcy")->isEnabled());
+    for (const TCommandId id : album)
+        EXPECT_TRUE(form->Command(id)->isEnabled()) << CommandIdName(id);
+    for (const TCommandId id : track)
+        EXPECT_FALSE(form->Command(id)->isEnabled()) << CommandIdName(id);
+    EXPECT_TRUE(form->Command(TCommandId::CopyAlbumName)->isEnabled());
+    EXPECT_FALSE(form->Command(TCommandId::CopyArtistName)->isEnabled());
 
     form->TrackView()->SelectRow(0);
     form->UpdateCommands();
-    for (const QString &caption : album + track)
-        EXPECT_TRUE(form->Command(caption)->isEnabled()) << caption.toStdString();
+    for (const TCommandId id : Join({album, track}))
+        EXPECT_TRUE(form->Command(id)->isEnabled()) << CommandIdName(id);
 
     // The album and track aliases of the context menus follow their commands.
     const QAction *albumProperties = form->AlbumMenu()->actions().last();
@@ -381,18 +388,18 @@ TEST_F(MainFormTest, CommandRules)
     // In the playlist view only the copy of the track name stays.
     form->Info().PlaylistView = true;
     form->UpdateCommands();
-    for (const QString &caption : album + QStringList{"Właściwości systemowe utworu"})
-        EXPECT_FALSE(form->Command(caption)->isEnabled()) << caption.toStdString();
-    EXPECT_TRUE(form->Command("Kopiuj nazwę utworu")->isEnabled());
+    for (const TCommandId id : Join({album, {TCommandId::TrackProperties}}))
+        EXPECT_FALSE(form->Command(id)->isEnabled()) << CommandIdName(id);
+    EXPECT_TRUE(form->Command(TCommandId::CopyTrackName)->isEnabled());
     EXPECT_FALSE(albumProperties->isEnabled());
     form->Info().PlaylistView = false;
     form->UpdateCommands();
 
     // The rules are evaluated by themselves once the event loop falls idle.
-    form->Command("Powrót")->trigger();
-    EXPECT_TRUE(form->Command("Otwórz folder albumu")->isEnabled());
+    form->Command(TCommandId::GoBack)->trigger();
+    EXPECT_TRUE(form->Command(TCommandId::OpenAlbumFolder)->isEnabled());
     RunEventLoop(50);
-    EXPECT_FALSE(form->Command("Otwórz folder albumu")->isEnabled());
+    EXPECT_FALSE(form->Command(TCommandId::OpenAlbumFolder)->isEnabled());
     Close(*form);
 }
 
@@ -400,14 +407,14 @@ TEST_F(MainFormTest, LibraryViewRestoresAndBackSavesTheSelection)
 {
     PrepareHive([](TSettings &, TRegistry &registry) { SaveTreeSelection(registry, 1); });
     auto form = Start();
-    form->Command("Biblioteka albumów")->trigger();
+    form->Command(TCommandId::LibraryView)->trigger();
     EXPECT_EQ(form->CurrentPage(), TMainForm::PageLibrary);
     EXPECT_EQ(form->LibraryTree()->SelectedNodeText(), "2001 - First");
     EXPECT_EQ(form->TrackView()->RowCount(), 2);
     EXPECT_EQ(form->StatusText(), firstFolder);
 
     ASSERT_TRUE(form->LibraryTree()->SelectTreeNode("Beta", ""));
-    form->Command("Powrót")->trigger();
+    form->Command(TCommandId::GoBack)->trigger();
     EXPECT_EQ(form->CurrentPage(), TMainForm::PageStart);
     EXPECT_EQ(HiveLine(HiveText(), RootKey, "TreeSelected"), Dword(3));
     EXPECT_EQ(form->LibraryTree()->SelectedLevel(), -1);
@@ -417,11 +424,11 @@ TEST_F(MainFormTest, LibraryViewRestoresAndBackSavesTheSelection)
     EXPECT_TRUE(form->Info().Temp.LastShownAlbum.IsEmpty());
 
     // "Powrót" from the playlist view leaves the remembered selection alone.
-    form->Command("Playlista")->trigger();
+    form->Command(TCommandId::PlaylistView)->trigger();
     EXPECT_EQ(form->CurrentPage(), TMainForm::PagePlaylist);
     EXPECT_TRUE(form->Info().PlaylistView);
     EXPECT_EQ(form->InfoPanel()->ArtistText(), "Playlista");
-    form->Command("Powrót")->trigger();
+    form->Command(TCommandId::GoBack)->trigger();
     EXPECT_FALSE(form->Info().PlaylistView);
     EXPECT_EQ(HiveLine(HiveText(), RootKey, "TreeSelected"), Dword(3));
     Close(*form);
@@ -444,9 +451,9 @@ TEST_F(MainFormTest, StartTreeChangeOpensTheLibraryWithTheRememberedAlbum)
 TEST_F(MainFormTest, BarTogglesFollowTheBarsAndStoreTheirState)
 {
     auto form = Start();
-    QAction *panel = form->Command("Panel widoku");
-    QAction *status = form->Command("Pasek statusu");
-    QAction *tools = form->Command("Pasek narzędzi");
+    QAction *panel = form->Command(TCommandId::ViewPanelBar);
+    QAction *status = form->Command(TCommandId::StatusBar);
+    QAction *tools = form->Command(TCommandId::ToolBar);
     ASSERT_TRUE(panel && status && tools);
     EXPECT_TRUE(panel->isChecked() && status->isChecked() && tools->isChecked());
 
@@ -462,7 +469,7 @@ TEST_F(MainFormTest, BarTogglesFollowTheBarsAndStoreTheirState)
     EXPECT_FALSE(panel->isChecked());
     EXPECT_FALSE(form->Info().Settings.Options.ViewBar);
     // "Biblioteka albumów" brings the hidden panel back.
-    form->Command("Biblioteka albumów")->trigger();
+    form->Command(TCommandId::LibraryView)->trigger();
     EXPECT_FALSE(form->ViewPanel()->isHidden());
     EXPECT_TRUE(panel->isChecked());
     EXPECT_TRUE(form->Info().Settings.Options.ViewBar);
@@ -481,9 +488,9 @@ TEST_F(MainFormTest, ShutdownWritesTheLayoutAndRestartRestoresIt)
     {
         auto form = Start();
         form->resize(800, 600);
-        form->Command("Pasek statusu")->trigger();
-        form->Command("Pasek odtwarzania")->trigger();
-        form->Command("Biblioteka albumów")->trigger();
+        form->Command(TCommandId::StatusBar)->trigger();
+        form->Command(TCommandId::PlaybackBar)->trigger();
+        form->Command(TCommandId::LibraryView)->trigger();
         ASSERT_TRUE(form->LibraryTree()->SelectTreeNode("Alpha", "Second"));
         form->close();
         EXPECT_TRUE(form->isHidden());
@@ -501,9 +508,9 @@ TEST_F(MainFormTest, ShutdownWritesTheLayoutAndRestartRestoresIt)
     auto form = Start();
     EXPECT_EQ(form->size(), QSize(800, 600));
     EXPECT_TRUE(form->statusBar()->isHidden());
-    EXPECT_FALSE(form->Command("Pasek statusu")->isChecked());
+    EXPECT_FALSE(form->Command(TCommandId::StatusBar)->isChecked());
     EXPECT_TRUE(form->PlaybackBar()->isHidden());
-    EXPECT_FALSE(form->Command("Pasek odtwarzania")->isChecked());
+    EXPECT_FALSE(form->Command(TCommandId::PlaybackBar)->isChecked());
     EXPECT_FALSE(form->ToolBar()->isHidden());
     EXPECT_FALSE(form->ViewPanel()->isHidden());
     Close(*form);
@@ -591,7 +598,7 @@ TEST_F(MainFormTest, ApplyLookSetsTheFrameFromTheSettings)
     EXPECT_EQ(form->TrayMode(), 1);
     EXPECT_EQ(form->TrayIcon()->toolTip(), "Tonaris");
     EXPECT_TRUE(form->ViewPanel()->isHidden());
-    EXPECT_FALSE(form->Command("Panel widoku")->isChecked());
+    EXPECT_FALSE(form->Command(TCommandId::ViewPanelBar)->isChecked());
 
     // With hints off the window's tips are swallowed.
     QHelpEvent tip(QEvent::ToolTip, QPoint(1, 1), form->mapToGlobal(QPoint(1, 1)));
@@ -617,7 +624,7 @@ TEST_F(MainFormTest, PicturesFromTheGraphicsLibrary)
         EXPECT_GT(transparent, 0);
         EXPECT_LT(transparent, 20 * 20);
     }
-    EXPECT_FALSE(form->Command("Otwórz folder albumu")->icon().isNull());
+    EXPECT_FALSE(form->Command(TCommandId::OpenAlbumFolder)->icon().isNull());
     EXPECT_FALSE(form->ToolBar()->actions().first()->icon().isNull());
     Close(*form);
 }
@@ -632,11 +639,12 @@ TEST_F(MainFormTest, RunsWithoutTheGraphicsLibrary)
     splash->show();
     EXPECT_FALSE(splash->HasPicture());
     setup.Splash = splash;
-    TMainForm form(setup);
+    const auto formOwner = ComposeMainWindow(setup);
+    TMainForm &form = *formOwner;
     form.show();
     form.RunFirstActivation();
     EXPECT_TRUE(form.Pictures().MainList().isEmpty());
-    EXPECT_TRUE(form.Command("Otwórz folder albumu")->icon().isNull());
+    EXPECT_TRUE(form.Command(TCommandId::OpenAlbumFolder)->icon().isNull());
     EXPECT_EQ(form.ArtistCountText(), "Wykonawców: 2");
     EXPECT_TRUE(QTest::qWaitFor([&] { return splash.isNull(); }, 3000));
     Close(form);
@@ -664,7 +672,7 @@ TEST_F(MainFormTest, ExitCommandClosesAndSaves)
     auto form = Start();
     form->Info().Settings.Options.Animation = 0;
     form->resize(640, 480);
-    form->Command("Zakończ pracę programu")->trigger();
+    form->Command(TCommandId::Exit)->trigger();
     EXPECT_TRUE(form->isHidden());
     EXPECT_EQ(HiveLine(HiveText(), PositionKey, "Width"), Dword(640));
     EXPECT_EQ(HiveLine(HiveText(), RootKey, "TreeSelected"), Dword(NoTreeSelection));
