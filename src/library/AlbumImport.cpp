@@ -1,5 +1,7 @@
 #include "library/AlbumImport.h"
 
+#include "platform/LongOperation.h"
+
 #include "library/FolderWalk.h"
 #include "library/LibraryCleanup.h"
 #include "catalog/AlbumFile.h"
@@ -65,8 +67,7 @@ void TAlbumImport::Scan(const TImportOptions &options)
     host_.ShowStatusBarTemporarily(true);
     host_.SetBusy(true);
 
-    std::exception_ptr error;
-    try {
+    LongOperation::Run([&] {
         if (options.RemoveLibrary)
             cleanup_.DeleteLibrary();
         if (options.VerifyLibrary) {
@@ -100,18 +101,7 @@ void TAlbumImport::Scan(const TImportOptions &options)
                 return true;
             },
             [this](const QString &fileName, const QString &folder) { return HandleFile(fileName, folder); });
-    } catch (...) {
-        error = std::current_exception();
-    }
-
-    try {
-        Finish();
-    } catch (...) {
-        if (!error)
-            error = std::current_exception();
-    }
-    if (error)
-        std::rethrow_exception(error);
+    }, {[this] { Finish(); }});
 }
 
 void TAlbumImport::Finish()

@@ -1,5 +1,7 @@
 #include "shell/InfoPanel.h"
 
+#include "shell/StarPainter.h"
+
 #include "Bin.h"
 #include "shell/BrowserHost.h"
 #include "shell/MarlowInfo.h"
@@ -73,25 +75,8 @@ QPixmap MakeStar(double fraction)
     QPixmap picture(StarSize, StarSize);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath star;
-    const QPointF centre(StarSize / 2.0, StarSize / 2.0 + 0.5);
-    for (int i = 0; i < 10; ++i) {
-        const double radius = (i % 2 == 0) ? StarSize / 2.0 - 0.5 : StarSize / 5.0;
-        const double angle = -M_PI / 2 + i * M_PI / 5;
-        const QPointF point(centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle));
-        if (i == 0)
-            star.moveTo(point);
-        else
-            star.lineTo(point);
-    }
-    star.closeSubpath();
-    painter.setPen(QPen(QColor(0xB0, 0x80, 0x00), 1));
-    painter.setBrush(QColor(0xFF, 0xF4, 0xD0));
-    painter.drawPath(star);
-    painter.setClipRect(QRectF(0, 0, StarSize * fraction, StarSize));
-    painter.setBrush(QColor(0xFF, 0xC0, 0x20));
-    painter.drawPath(star);
+    StarPainter::PaintPart(painter, QPointF(StarSize / 2.0, StarSize / 2.0 + 0.5), StarSize / 2.0 - 0.5,
+                           QRectF(0, 0, StarSize * fraction, StarSize));
     return picture;
 }
 

@@ -1,5 +1,7 @@
 #include "shell/LibraryTree.h"
 
+#include "platform/LongOperation.h"
+
 #include "catalog/AlbumFile.h"
 #include "catalog/AudioFiles.h"
 #include "audio/AudioLibrary.h"
@@ -10,6 +12,7 @@
 #include "shell/MarlowInfo.h"
 #include "shell/TrackView.h"
 
+#include <QScopeGuard>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QClipboard>
@@ -388,74 +391,77 @@ void TLibraryTree::ListSelectedAlbum(const QString &artist, const QString &text)
     const bool hideStatusBar = !info.Settings.Options.StatusBar;
     bool statusBarShown = false;
     bool filling = false;
-    std::exception_ptr error;
+    bool listed = false;
+    bool pruned = false;
     listing_ = true;
-    try {
-        if (trackView_)
-            trackView_->ResetAlbumTotals();
-        ResolveSelectedAlbum();
-        if (hideStatusBar) {
-            host_.ShowStatusBarTemporarily(true);
-            statusBarShown = true;
+    // A selection made while the album was listing is handled last.
+    const auto afterwards = qScopeGuard([this] {
+        listing_ = false;
+        if (pending_) {
+            pending_ = false;
+            CommandGuard::RunGuarded([this] { ShowSelectedNode(); });
         }
-        host_.ProcessEvents();
+    });
+    LongOperation::Run(
+        [&] {
+            if (trackView_)
+                trackView_->ResetAlbumTotals();
+            ResolveSelectedAlbum();
+            if (hideStatusBar) {
+                host_.ShowStatusBarTemporarily(true);
+                statusBarShown = true;
+            }
+            host_.ProcessEvents();
 
-        if (trackView_) {
-            trackView_->BeginFill();
-            filling = true;
-            trackView_->ClearRows();
-        }
-        host_.ShowProgress(true);
+            if (trackView_) {
+                trackView_->BeginFill();
+                filling = true;
+                trackView_->ClearRows();
+            }
+            host_.ShowProgress(true);
 
-        const QString folder = info.Path.CurrentFolder;
-        info.Album.TrackCount = CountAudioFiles(folder);
-        info.Temp.ProgressStep = info.Album.TrackCount > 0 ? 100.0 / info.Album.TrackCount : 100.0;
-        if (trackView_) {
-            for (const QString &file : FindAudioFiles(folder))
-                trackView_->AddTrackRow(folder, file);
-        }
+            const QString folder = info.Path.CurrentFolder;
+            info.Album.TrackCount = CountAudioFiles(folder);
+            info.Temp.ProgressStep = info.Album.TrackCount > 0 ? 100.0 / info.Album.TrackCount : 100.0;
+            if (trackView_) {
+                for (const QString &file : FindAudioFiles(folder))
+                    trackView_->AddTrackRow(folder, file);
+            }
 
-        host_.SetProgress(100);
-        info.Temp.LastShownAlbum.Artist = artist;
-        info.Temp.LastShownAlbum.NodeText = text;
-        if (infoPanel_) {
-            infoPanel_->ShowAlbumRanking(trackView_ ? trackView_->RowCount() : 0);
-            infoPanel_->ShowAlbumInfo();
-        }
-        emit CoverThumbnailRequested();
-        if (infoPanel_) {
-            const TLibraryIndex index(info.Path.LibraryIndexPath);
-            infoPanel_->SetPlayCountHints(TAlbumFile::ArtistPlayCountText(index, info.Album.CurrentArtist),
-                                          TAlbumFile(folder).AlbumPlayCountText());
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
-
-    // Always: the status bar, the progress bar and the track view come back,
-    // and rankings of vanished files go.
-    if (statusBarShown)
-        host_.ShowStatusBarTemporarily(false);
-    host_.ShowProgress(false);
-    if (filling)
-        trackView_->EndFill();
-    try {
-        if (!info.Path.CurrentFolder.isEmpty())
-            TAlbumFile(info.Path.CurrentFolder).PruneRankings();
-    } catch (...) {
-        if (!error)
-            error = std::current_exception();
-    }
-    listing_ = false;
-
-    if (!error)
-        emit AlbumShown();
-    if (pending_) {
-        pending_ = false;
-        CommandGuard::RunGuarded([this] { ShowSelectedNode(); });
-    }
-    if (error)
-        std::rethrow_exception(error);
+            host_.SetProgress(100);
+            info.Temp.LastShownAlbum.Artist = artist;
+            info.Temp.LastShownAlbum.NodeText = text;
+            if (infoPanel_) {
+                infoPanel_->ShowAlbumRanking(trackView_ ? trackView_->RowCount() : 0);
+                infoPanel_->ShowAlbumInfo();
+            }
+            emit CoverThumbnailRequested();
+            if (infoPanel_) {
+                const TLibraryIndex index(info.Path.LibraryIndexPath);
+                infoPanel_->SetPlayCountHints(TAlbumFile::ArtistPlayCountText(index, info.Album.CurrentArtist),
+                                              TAlbumFile(folder).AlbumPlayCountText());
+            }
+            listed = true;
+        },
+        // Always: the status bar, the progress bar and the track view come
+        // back, and rankings of vanished files go.
+        {[&] {
+             if (statusBarShown)
+                 host_.ShowStatusBarTemporarily(false);
+             host_.ShowProgress(false);
+             if (filling)
+                 trackView_->EndFill();
+         },
+         [&] {
+             if (!info.Path.CurrentFolder.isEmpty())
+                 TAlbumFile(info.Path.CurrentFolder).PruneRankings();
+             pruned = true;
+         },
+         [&] {
+             listing_ = false;
+             if (listed && pruned)
+                 emit AlbumShown();
+         }});
 }
 
 void TLibraryTree::ResolveSelectedAlbum()

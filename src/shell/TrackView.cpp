@@ -1,5 +1,8 @@
 #include "shell/TrackView.h"
 
+#include "catalog/AlbumListing.h"
+#include "shell/StarPainter.h"
+
 #include "Bin.h"
 #include "catalog/Rankings.h"
 #include "platform/Shell.h"
@@ -304,27 +307,11 @@ protected:
         const int size = qMin(13, option.rect.height() - 3);
         if (size < 5)
             return;
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(QColor(0xB0, 0x80, 0x00), 1));
-        painter->setBrush(QColor(0xFF, 0xC0, 0x20));
         const double top = option.rect.top() + (option.rect.height() - size) / 2.0;
         for (int i = 0; i < stars; ++i) {
             const QPointF centre(option.rect.left() + 3 + i * (size + 1) + size / 2.0, top + size / 2.0 + 0.5);
-            QPainterPath star;
-            for (int p = 0; p < 10; ++p) {
-                const double radius = (p % 2 == 0) ? size / 2.0 : size / 5.0;
-                const double angle = -M_PI / 2 + p * M_PI / 5;
-                const QPointF point(centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle));
-                if (p == 0)
-                    star.moveTo(point);
-                else
-                    star.lineTo(point);
-            }
-            star.closeSubpath();
-            painter->drawPath(star);
+            StarPainter::Paint(*painter, centre, size / 2.0);
         }
-        painter->restore();
     }
 };
 
@@ -467,58 +454,38 @@ void TTrackView::AddTrackRow(const QString &folder, const QString &fileName)
 {
     ++addTrackRowCalls_;
     TMarlowInfo &info = host_.Info();
-    TAudioLibrary &audio = host_.AudioLibrary();
     const auto &options = info.Settings.Options;
-    const QString path = folder + fileName;
-    const QString format = FormatKey(fileName);
 
     // 1. Progress.
     info.Temp.ProgressPosition += info.Temp.ProgressStep;
     host_.SetProgress(qRound(info.Temp.ProgressPosition));
 
-    // 2. Totals.
-    info.Album.AlbumTime += audio.DllReadTime(path, format);
-    info.Album.BitrateSum += audio.DllReadBitrate(path, format);
-    info.Album.AlbumSize += audio.DllReadSize(path, format);
+    // 2. The row, its ranking and the album figures.
+    TRowOptions rowOptions;
+    rowOptions.ShowId3 = options.ShowID3;
+    rowOptions.NoneId3 = options.NoneID3;
+    rowOptions.CharId = options.CharID;
+    rowOptions.CharNameSong = options.CharNameSong;
+    rowOptions.ReadProfile = !isColumnHidden(ColumnProfil);
+    rowOptions.TimeText = [](int seconds) { return QString::fromUtf8(Time(seconds)); };
+    const TListedTrack track = ListTrack(host_.AudioLibrary(), folder, fileName, rowOptions);
 
-    // 3. Ranking of the track and the album figures.
-    const TTrackRanking ranking = ReadTrackRanking(folder, fileName);
-    info.Album.TrackRanking = uint8_t(ranking.TrackRanking);
-    info.Album.TrackStars = uint8_t(ranking.TrackStars);
-    if (ranking.TrackRanking != 0) {
-        info.Temp.RankedCount += 1;
-        info.Album.RankingSum += RankingWeight(ranking.TrackRanking);
-    }
+    TAlbumTotals totals;
+    totals.Time = info.Album.AlbumTime;
+    totals.BitrateSum = info.Album.BitrateSum;
+    totals.Size = info.Album.AlbumSize;
+    totals.RankedCount = info.Temp.RankedCount;
+    totals.RankingSum = info.Album.RankingSum;
+    totals.Add(track);
+    info.Album.AlbumTime = totals.Time;
+    info.Album.BitrateSum = totals.BitrateSum;
+    info.Album.AlbumSize = totals.Size;
+    info.Temp.RankedCount = totals.RankedCount;
+    info.Album.RankingSum = totals.RankingSum;
+    info.Album.TrackRanking = uint8_t(track.Ranking.TrackRanking);
+    info.Album.TrackStars = uint8_t(track.Ranking.TrackStars);
 
-    // 4. Title and track number.
-    QString titleTag;
-    QString trackTag;
-    if (options.ShowID3) {
-        titleTag = audio.DllReadTitle(path, format);
-        trackTag = audio.DllReadTrack(path, format);
-    }
-    const TTitleAndNumber names = DeriveTitleAndNumber(options.ShowID3, options.NoneID3, options.CharID,
-                                                       options.CharNameSong, fileName, format, titleTag,
-                                                       trackTag);
-
-    // 5. The row.
-    TTrackRow row;
-    row.Cells[ColumnNumber] = NumberCell(names.Number);
-    row.Cells[ColumnTitle] = TitleCell(names.Title);
-    row.Cells[ColumnTime] = TimeCell(QString::fromUtf8(Time(audio.DllReadTime(path, format))));
-    row.Ranking = ranking.TrackRanking;
-    row.Stars = ranking.TrackStars;
-    row.Cells[ColumnBitrate] = BitrateCell(audio.DllReadBitrate(path, format));
-    row.Cells[ColumnFormat] = FormatCell(format);
-    row.Cells[ColumnSize] = SizeCell(audio.DllReadSize(path, format));
-    if (!isColumnHidden(ColumnProfil))
-        row.Cells[ColumnProfil] = TagCell(audio.DllReadProfil(path, format));
-    row.Cells[ColumnFileName] = fileName;
-    row.Cells[ColumnGenre] = TagCell(audio.DllReadGenre(path, format));
-    row.Cells[ColumnArtist] = TagCell(audio.DllReadArtist(path, format));
-    row.Cells[ColumnAlbum] = TagCell(audio.DllReadAlbum(path, format));
-    row.Cells[ColumnYear] = TagCell(audio.DllReadYear(path, format));
-    model_->AppendRow(row);
+    model_->AppendRow(track.Row);
 }
 
 bool TTrackView::HasSelection() const
