@@ -13,7 +13,7 @@
 #include "shell/InfoPanel.h"
 #include "shell/LibraryTree.h"
 #include "shell/TrackView.h"
-#include "shell/BrowserRecorder.h"
+#include "common/RecordingHost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,7 +39,7 @@ QString FixtureFolder()
 // the main window wires them, and the album node selected.
 struct TListedAlbum {
     QTemporaryDir dir;
-    TBrowserRecorder host;
+    TRecordingHost host;
     TTrackView view{host};
     TInfoPanel panel{host};
     TLibraryTree tree{host};
@@ -60,11 +60,11 @@ struct TListedAlbum {
             if (i % 3 == 0)
                 album.WriteRanking(name, 30 * (i % 4));
         }
-        host.info.Path.LibraryIndexPath = dir.filePath("database.tdb");
-        BenchSupport::WriteFile(host.info.Path.LibraryIndexPath,
+        host.MarlowInfo.Path.LibraryIndexPath = dir.filePath("database.tdb");
+        BenchSupport::WriteFile(host.MarlowInfo.Path.LibraryIndexPath,
                   "[Artysta]\r\n2004*Album*" + folder.toUtf8() + "*=\r\n");
-        host.info.Settings.Options.ShowID3 = true;
-        view.SetColumnsVisible(host.info.Settings.Columns);
+        host.MarlowInfo.Settings.Options.ShowID3 = true;
+        view.SetColumnsVisible(host.MarlowInfo.Settings.Columns);
         tree.SetTrackView(&view);
         tree.SetInfoPanel(&panel);
         tree.BuildLibraryTree();
@@ -76,7 +76,7 @@ struct TListedAlbum {
 
     void ListAgain()
     {
-        host.info.Temp.LastShownAlbum.Clear();
+        host.MarlowInfo.Temp.LastShownAlbum.Clear();
         tree.ShowSelectedNode();
     }
 };
@@ -100,7 +100,7 @@ void BM_ListAlbum20ColdAudio(benchmark::State &state)
     album.view.resize(900, 400);
     album.view.show();
     for (auto _ : state) {
-        album.host.audio.Clear();
+        album.host.Audio.Clear();
         album.ListAgain();
         QCoreApplication::processEvents();
     }
@@ -111,12 +111,12 @@ BENCHMARK(BM_ListAlbum20ColdAudio)->Unit(benchmark::kMillisecond);
 // letter case so the sort has work to do.
 struct TLargeIndex {
     QTemporaryDir dir;
-    TBrowserRecorder host;
+    TRecordingHost host;
     TLibraryTree tree{host};
 
     TLargeIndex()
     {
-        host.info.Path.LibraryIndexPath = dir.filePath("database.tdb");
+        host.MarlowInfo.Path.LibraryIndexPath = dir.filePath("database.tdb");
         QByteArray index;
         index.reserve(12000 * 80);
         for (int a = 0; a < 3000; ++a) {
@@ -129,7 +129,7 @@ struct TLargeIndex {
                        + QByteArray::number(b) + "/*=\r\n";
             }
         }
-        BenchSupport::WriteFile(host.info.Path.LibraryIndexPath, index);
+        BenchSupport::WriteFile(host.MarlowInfo.Path.LibraryIndexPath, index);
     }
 
     void Touch()
@@ -138,7 +138,7 @@ struct TLargeIndex {
         static long stamp = 1000000000;
         struct utimbuf times {stamp, stamp};
         ++stamp;
-        utime(QFile::encodeName(host.info.Path.LibraryIndexPath).constData(), &times);
+        utime(QFile::encodeName(host.MarlowInfo.Path.LibraryIndexPath).constData(), &times);
     }
 };
 

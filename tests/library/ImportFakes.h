@@ -4,7 +4,7 @@
 // user, shared by the import and clean-up tests, and the fixture tree
 // helpers.
 
-#include "platform/Version.h"
+#include "common/RecordingHost.h"
 #include "common/TestSupport.h"
 #include "library/ImportDialogs.h"
 #include "library/LibraryCleanup.h"
@@ -36,44 +36,12 @@
 
 #include <gtest/gtest.h>
 
-// Readable failure messages for texts.
-static inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace ImportTest {
 
-// The main window: every call is written to Log as one line.
-class TRecordingHost : public TBrowserHost, public TLibraryViews {
+// The main window with the views the import and clean-up reach.
+class TRecordingHost : public ::TRecordingHost, public TLibraryViews {
 public:
-    TMarlowInfo MarlowInfo;
-    TAudioLibrary Audio;
-    QStringList Log;
-    QString Status = Version::Title();
     int ResetViewsCount = 0;
-    bool Busy = false;
-
-    TMarlowInfo &Info() override { return MarlowInfo; }
-    TAudioLibrary &AudioLibrary() override { return Audio; }
-    void SetBusy(bool busy) override
-    {
-        Busy = busy;
-        Log << QStringLiteral("busy %1").arg(busy);
-    }
-    void ShowProgress(bool visible) override { Log << QStringLiteral("progress shown %1").arg(visible); }
-    void SetProgress(int percent) override { Log << QStringLiteral("progress %1").arg(percent); }
-    void SetStatusText(const QString &text) override
-    {
-        Status = text;
-        Log << QStringLiteral("status ") + text;
-    }
-    void SetLibraryCounts(int artists, int albums) override
-    {
-        Log << QStringLiteral("counts %1 %2").arg(artists).arg(albums);
-    }
-    void ShowStatusBarTemporarily(bool show) override { Log << QStringLiteral("statusbar %1").arg(show); }
-    void ProcessEvents() override {}
 
     void ResetAlbumTotals() override { Log << QStringLiteral("reset album totals"); }
     void ResetViews(bool rebuildTrees, bool clearAlbum) override
@@ -91,16 +59,6 @@ public:
     void ShowTrayBalloon(const QString &title, const QString &text, int milliseconds) override
     {
         Log << QStringLiteral("balloon %1 %2 %3").arg(title, text).arg(milliseconds);
-    }
-
-    // The log lines that start with the prefix.
-    QStringList Lines(const QString &prefix) const
-    {
-        QStringList lines;
-        for (const QString &line : Log)
-            if (line.startsWith(prefix))
-                lines << line;
-        return lines;
     }
 };
 

@@ -1,6 +1,6 @@
 #include "common/TestSupport.h"
 #include "catalog/AlbumFile.h"
-#include "shell/BrowserRecorder.h"
+#include "common/RecordingHost.h"
 #include "shell/CommandGuard.h"
 #include "shell/InfoPanel.h"
 #include "catalog/LibraryIndex.h"
@@ -30,11 +30,12 @@ class LibraryTreeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        host.PassEvents = true;
         QLocale::setDefault(QLocale::c());
         root = dir.path() + QLatin1Char('/');
-        host.info.Path.LibraryIndexPath = root + "database/database.tdb";
+        host.MarlowInfo.Path.LibraryIndexPath = root + "database/database.tdb";
         QDir(root).mkpath("database");
-        host.info.Path.AppFolder = root;
+        host.MarlowInfo.Path.AppFolder = root;
         tree.SetTrackView(&view);
         tree.SetInfoPanel(&panel);
         CommandGuard::SetErrorSink([this](const QString &text) { errors.append(text); });
@@ -60,7 +61,7 @@ protected:
         return folder;
     }
 
-    TLibraryIndex Index() const { return TLibraryIndex(host.info.Path.LibraryIndexPath); }
+    TLibraryIndex Index() const { return TLibraryIndex(host.MarlowInfo.Path.LibraryIndexPath); }
 
     QStringList NodeTexts() const
     {
@@ -102,7 +103,7 @@ protected:
 
     QTemporaryDir dir;
     QString root;
-    TBrowserRecorder host;
+    TRecordingHost host;
     TTrackView view{host};
     TInfoPanel panel{host};
     TLibraryTree tree{host};
@@ -146,7 +147,7 @@ TEST_F(LibraryTreeTest, MissingOrEmptyIndexGivesAnEmptyTree)
     EXPECT_EQ(tree.NodeCount(), 0);
     EXPECT_EQ(host.Artists, 0);
     EXPECT_EQ(host.Albums, 0);
-    TestSupport::WriteBytes(host.info.Path.LibraryIndexPath, "");
+    TestSupport::WriteBytes(host.MarlowInfo.Path.LibraryIndexPath, "");
     tree.BuildLibraryTree();
     EXPECT_EQ(tree.NodeCount(), 0);
 }
@@ -163,11 +164,11 @@ TEST_F(LibraryTreeTest, SelectingAnAlbumListsItsTracksAndShowsItsFacts)
     TAlbumFile(folder).RaisePlayCount();
     Index().AddEntry("Artysta", "1999", "Cisza", folder);
     tree.BuildLibraryTree();
-    host.info.Settings.Options.ShowYear = true;
+    host.MarlowInfo.Settings.Options.ShowYear = true;
 
     Select(Node("Artysta", "1999 - Cisza"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-    const TMarlowInfo &info = host.info;
+    const TMarlowInfo &info = host.MarlowInfo;
     EXPECT_EQ(info.Album.CurrentArtist, "Artysta");
     EXPECT_EQ(info.Album.CurrentAlbum, "Cisza");
     EXPECT_EQ(info.Album.CurrentYear, "1999");
@@ -190,7 +191,7 @@ TEST_F(LibraryTreeTest, SelectingAnAlbumListsItsTracksAndShowsItsFacts)
     EXPECT_EQ(panel.GenreText(), "Darkwave");
     EXPECT_EQ(panel.TrackCountText(), "3");
     EXPECT_EQ(panel.AlbumTimeText(), "0:03");
-    EXPECT_EQ(host.StatusText, folder);
+    EXPECT_EQ(host.Status, folder);
     EXPECT_EQ(panel.ArtistHint(), QStringLiteral("Wykonawca został wczytany do odtwarzacza: 1 raz"));
     EXPECT_EQ(panel.AlbumHint(), QStringLiteral("Album został wczytany do odtwarzacza: 1 raz"));
     // One of three tracks ranked 80 is enough (3 div 2 = 1): 83, five stars.
@@ -224,7 +225,7 @@ TEST_F(LibraryTreeTest, TheListedAlbumIsNotListedAgain)
     // Another album is listed; after clearing LastShownAlbum the same one is too.
     Select(Node("Artysta", "B"));
     EXPECT_EQ(view.AddTrackRowCalls(), 3);
-    host.info.Temp.LastShownAlbum.Clear();
+    host.MarlowInfo.Temp.LastShownAlbum.Clear();
     tree.ShowSelectedNode();
     EXPECT_EQ(view.AddTrackRowCalls(), 4);
     EXPECT_EQ(view.RowCount(), 1);
@@ -237,8 +238,8 @@ TEST_F(LibraryTreeTest, AnAlbumWithoutItsFolderListsNothing)
     Select(Node("Artysta", "2000 - Zniknął"));
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(view.RowCount(), 0);
-    EXPECT_EQ(host.info.Album.TrackCount, 0);
-    EXPECT_EQ(host.info.Album.CurrentGenre, "");
+    EXPECT_EQ(host.MarlowInfo.Album.TrackCount, 0);
+    EXPECT_EQ(host.MarlowInfo.Album.CurrentGenre, "");
     EXPECT_EQ(panel.TrackCountText(), "0");
     EXPECT_EQ(panel.AlbumTimeText(), "0:00");
     EXPECT_EQ(panel.AlbumHint(), QStringLiteral("Album został wczytany do odtwarzacza: 0 razy"));
@@ -251,22 +252,22 @@ TEST_F(LibraryTreeTest, HiddenStatusBarIsShownForTheListingAndEverythingComesBac
     TAlbumFile(folder).WriteRanking("usunięty.mp3", 50);
     Index().AddEntry("Artysta", "", "A", folder);
     tree.BuildLibraryTree();
-    host.info.Settings.Options.StatusBar = false;
+    host.MarlowInfo.Settings.Options.StatusBar = false;
     host.OnProcessEvents = [] { throw TError(QStringLiteral("Błąd w trakcie")); };
 
     Select(Node("Artysta", "A"));
     EXPECT_EQ(errors, QStringList({"Błąd w trakcie"}));
-    EXPECT_EQ(host.Log, QStringList({"progress hidden", "status bar shown", "status bar hidden", "progress hidden"}));
+    EXPECT_EQ(host.Lines({"progress shown", "statusbar", "busy"}), QStringList({"progress shown 0", "statusbar 1", "statusbar 0", "progress shown 0"}));
     EXPECT_TRUE(view.updatesEnabled());
     EXPECT_TRUE(TAlbumFile(folder).ListRankings().isEmpty()); // pruned all the same
-    EXPECT_TRUE(host.info.Temp.LastShownAlbum.IsEmpty());
+    EXPECT_TRUE(host.MarlowInfo.Temp.LastShownAlbum.IsEmpty());
 
     // Without the error the status bar is shown and hidden around the listing.
     host.OnProcessEvents = {};
     host.Log.clear();
     tree.ShowSelectedNode();
-    EXPECT_EQ(host.Log, QStringList({"progress hidden", "status bar shown", "progress shown", "status bar hidden",
-                                     "progress hidden"}));
+    EXPECT_EQ(host.Lines({"progress shown", "statusbar", "busy"}), QStringList({"progress shown 0", "statusbar 1", "progress shown 1", "statusbar 0",
+                                     "progress shown 0"}));
     EXPECT_EQ(view.RowCount(), 1);
 }
 
@@ -280,10 +281,10 @@ TEST_F(LibraryTreeTest, FullRowSelectionFollowsTheSettingSelect)
         bool Album;
     } cases[] = {{0, false, false}, {1, true, false}, {2, true, true}};
     for (const auto &c : cases) {
-        host.info.Settings.Options.Select = c.Select;
+        host.MarlowInfo.Settings.Options.Select = c.Select;
         Select(Node("Artysta"));
         EXPECT_EQ(tree.FullRowSelect(), c.Artist) << c.Select;
-        host.info.Temp.LastShownAlbum.Clear();
+        host.MarlowInfo.Temp.LastShownAlbum.Clear();
         Select(Node("Artysta", "A"));
         EXPECT_EQ(tree.FullRowSelect(), c.Album) << c.Select;
     }
@@ -308,7 +309,7 @@ TEST_F(LibraryTreeTest, SelectTreeNodeMatchesByTheRules)
     EXPECT_TRUE(tree.SelectTreeNode("Live Band", "stu"));
     EXPECT_EQ(tree.SelectedArtist(), "Live Band");
     // The selection change listed the album.
-    EXPECT_EQ(host.info.Path.CurrentFolder, root + "a/");
+    EXPECT_EQ(host.MarlowInfo.Path.CurrentFolder, root + "a/");
     // The artist of the album left is collapsed.
     EXPECT_FALSE(tree.isExpanded(Node("Band")));
 
@@ -345,7 +346,7 @@ TEST_F(LibraryTreeTest, TheSelectionIsSavedAndRestoredAsAnAbsoluteIndex)
     }
 
     tree.ClearTreeSelection();
-    host.info.Temp.LastShownAlbum.Clear();
+    host.MarlowInfo.Temp.LastShownAlbum.Clear();
     tree.SelectAbsoluteIndex(5); // selects and lists as the user would
     EXPECT_EQ(tree.SelectedNodeText(), "B2");
     EXPECT_EQ(view.RowCount(), 1);
@@ -415,24 +416,24 @@ TEST_F(LibraryTreeTest, PreReadingAnArtistLeavesTheListedAlbum)
     Index().AddEntry("Drugi", "", "C", c);
     tree.BuildLibraryTree();
     Select(Node("Pierwszy", "A"));
-    const long long parsed = host.audio.ParseCount();
+    const long long parsed = host.Audio.ParseCount();
     const QString albumLabel = panel.AlbumText();
     host.Progress.clear();
     host.Log.clear();
 
-    host.info.Settings.Options.BuforAlbum = true;
+    host.MarlowInfo.Settings.Options.BuforAlbum = true;
     Select(Node("Drugi"));
-    EXPECT_EQ(host.audio.ParseCount(), parsed + 2); // each file of both albums once
+    EXPECT_EQ(host.Audio.ParseCount(), parsed + 2); // each file of both albums once
     EXPECT_EQ(view.RowCount(), 2);
     EXPECT_EQ(panel.AlbumText(), albumLabel);
     EXPECT_EQ(host.Progress, QList<int>({0, 50, 100}));
-    EXPECT_EQ(host.Log, QStringList({"progress hidden", "progress shown", "busy", "progress hidden", "idle"}));
+    EXPECT_EQ(host.Lines({"progress shown", "statusbar", "busy"}), QStringList({"progress shown 0", "progress shown 1", "busy 1", "progress shown 0", "busy 0"}));
 
     // Without the setting an artist node reads nothing.
-    host.info.Settings.Options.BuforAlbum = false;
-    host.audio.Clear();
+    host.MarlowInfo.Settings.Options.BuforAlbum = false;
+    host.Audio.Clear();
     Select(Node("Pierwszy"));
-    EXPECT_EQ(host.audio.CachedCount(), 0);
+    EXPECT_EQ(host.Audio.CachedCount(), 0);
 }
 
 TEST_F(LibraryTreeTest, ARenamedNodeMovesToItsSortedPlace)
@@ -446,7 +447,7 @@ TEST_F(LibraryTreeTest, ARenamedNodeMovesToItsSortedPlace)
     tree.SetSelectedNodeText("2005 - Pierwsza");
     EXPECT_EQ(NodeTexts(), QStringList({"A", "  2002 - Druga", "  2003 - Trzecia", "  2005 - Pierwsza"}));
     EXPECT_EQ(tree.SelectedNodeText(), "2005 - Pierwsza");
-    EXPECT_EQ(host.info.Temp.LastShownAlbum.NodeText, "2005 - Pierwsza");
+    EXPECT_EQ(host.MarlowInfo.Temp.LastShownAlbum.NodeText, "2005 - Pierwsza");
 }
 
 TEST_F(LibraryTreeTest, ResolveKeepsTheLaterMatchingEntry)
@@ -457,9 +458,9 @@ TEST_F(LibraryTreeTest, ResolveKeepsTheLaterMatchingEntry)
     tree.BuildLibraryTree();
     // Both entries give the node text "2001 - X"; one node each, the later entry wins.
     Select(Node("A", "2001 - X"));
-    EXPECT_EQ(host.info.Path.CurrentFolder, root + "second/");
-    EXPECT_EQ(host.info.Album.CurrentYear, "2001");
-    EXPECT_EQ(host.info.Album.CurrentAlbum, "X");
+    EXPECT_EQ(host.MarlowInfo.Path.CurrentFolder, root + "second/");
+    EXPECT_EQ(host.MarlowInfo.Album.CurrentYear, "2001");
+    EXPECT_EQ(host.MarlowInfo.Album.CurrentAlbum, "X");
 }
 
 TEST_F(LibraryTreeTest, AutomaticExpandingOpensTheSelectedArtistAndClosesTheOneLeft)
@@ -496,19 +497,19 @@ TEST_F(LibraryTreeTest, AutomaticExpandingOpensTheSelectedArtistAndClosesTheOneL
 
 TEST_F(LibraryTreeTest, AlbumLabelShowsTheYearOnlyWithShowYear)
 {
-    host.info.Album.CurrentArtist = "Artysta";
-    host.info.Album.CurrentAlbum = "Płyta";
-    host.info.Album.CurrentYear = "2001";
-    host.info.Album.AlbumTime = 3725;
-    host.info.Album.TrackCount = 12;
+    host.MarlowInfo.Album.CurrentArtist = "Artysta";
+    host.MarlowInfo.Album.CurrentAlbum = "Płyta";
+    host.MarlowInfo.Album.CurrentYear = "2001";
+    host.MarlowInfo.Album.AlbumTime = 3725;
+    host.MarlowInfo.Album.TrackCount = 12;
     const struct {
         bool ShowYear;
         const char *Year;
         const char *Label;
     } cases[] = {{false, "2001", "Płyta"}, {true, "2001", "2001 - Płyta"}, {true, "", "Płyta"}};
     for (const auto &c : cases) {
-        host.info.Settings.Options.ShowYear = c.ShowYear;
-        host.info.Album.CurrentYear = QString::fromUtf8(c.Year);
+        host.MarlowInfo.Settings.Options.ShowYear = c.ShowYear;
+        host.MarlowInfo.Album.CurrentYear = QString::fromUtf8(c.Year);
         panel.ShowAlbumInfo();
         EXPECT_EQ(panel.AlbumText(), QString::fromUtf8(c.Label));
     }

@@ -1,7 +1,7 @@
 #include "common/TestSupport.h"
 #include "catalog/AlbumFile.h"
 #include "catalog/AudioFiles.h"
-#include "shell/BrowserRecorder.h"
+#include "common/RecordingHost.h"
 #include "catalog/TrackRow.h"
 #include "shell/TrackView.h"
 
@@ -161,8 +161,9 @@ class TrackViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        host.PassEvents = true;
         QLocale::setDefault(QLocale::c());
-        host.info.Settings = TSettings();
+        host.MarlowInfo.Settings = TSettings();
     }
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
 
@@ -191,7 +192,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     }
 
-    TBrowserRecorder host;
+    TRecordingHost host;
 };
 
 // An album folder made of the committed fixtures.
@@ -242,7 +243,7 @@ void Fill(TTrackView &view, const FixtureAlbum &album)
 
 TEST_F(TrackViewTest, RowsOfFixtureFilesShowTheExactCellTexts)
 {
-    FixtureAlbum album(host.audio);
+    FixtureAlbum album(host.Audio);
     ASSERT_EQ(album.files.size(), 5);
     TAlbumFile(album.folder).WriteRanking(QStringLiteral("01 - Zażółć.mp3"), 90);
     TTrackView view(host);
@@ -275,10 +276,10 @@ TEST_F(TrackViewTest, RowsOfFixtureFilesShowTheExactCellTexts)
     EXPECT_EQ(view.CellText(flac, ColumnGenre), " Polka");
 
     // The totals of the album.
-    EXPECT_EQ(host.info.Temp.RankedCount, 1);
-    EXPECT_EQ(host.info.Album.RankingSum, 102);
-    EXPECT_GT(host.info.Album.BitrateSum, 0);
-    EXPECT_GT(host.info.Album.AlbumSize, 0.0);
+    EXPECT_EQ(host.MarlowInfo.Temp.RankedCount, 1);
+    EXPECT_EQ(host.MarlowInfo.Album.RankingSum, 102);
+    EXPECT_GT(host.MarlowInfo.Album.BitrateSum, 0);
+    EXPECT_GT(host.MarlowInfo.Album.AlbumSize, 0.0);
 
     // The size follows the system's decimal separator.
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
@@ -288,7 +289,7 @@ TEST_F(TrackViewTest, RowsOfFixtureFilesShowTheExactCellTexts)
 
 TEST_F(TrackViewTest, TitlesAndNumbersInEachReadingMode)
 {
-    FixtureAlbum album(host.audio);
+    FixtureAlbum album(host.Audio);
     TTrackView view(host);
     struct TMode {
         bool ShowId3;
@@ -305,8 +306,8 @@ TEST_F(TrackViewTest, TitlesAndNumbersInEachReadingMode)
         {false, 0, " 03", " Bez tagu", " 07", " Outro", " Zażółć"},
     };
     for (const TMode &mode : modes) {
-        host.info.Settings.Options.ShowID3 = mode.ShowId3;
-        host.info.Settings.Options.NoneID3 = mode.NoneId3;
+        host.MarlowInfo.Settings.Options.ShowID3 = mode.ShowId3;
+        host.MarlowInfo.Settings.Options.NoneID3 = mode.NoneId3;
         Fill(view, album);
         const int untagged = album.RowOf(view, "03 - Bez tagu.mp3");
         const int flac = album.RowOf(view, "07 - Outro.flac");
@@ -322,9 +323,9 @@ TEST_F(TrackViewTest, TitlesAndNumbersInEachReadingMode)
 
 TEST_F(TrackViewTest, ProfileIsReadOnlyWhileItsColumnShows)
 {
-    FixtureAlbum album(host.audio);
+    FixtureAlbum album(host.Audio);
     TTrackView view(host);
-    view.SetColumnsVisible(host.info.Settings.Columns); // column 8 hidden by default
+    view.SetColumnsVisible(host.MarlowInfo.Settings.Columns); // column 8 hidden by default
     Fill(view, album);
     EXPECT_EQ(view.CellText(album.RowOf(view, "01 - Zażółć.mp3"), ColumnProfil), "");
 }
@@ -332,27 +333,27 @@ TEST_F(TrackViewTest, ProfileIsReadOnlyWhileItsColumnShows)
 TEST_F(TrackViewTest, ResetAlbumTotalsClearsTotalsProgressAndHint)
 {
     TTrackView view(host);
-    host.info.Album.AlbumTime = 10;
-    host.info.Album.TrackCount = 3;
-    host.info.Album.BitrateSum = 300;
-    host.info.Album.AlbumSize = 4.5;
-    host.info.Album.RankingSum = 83;
-    host.info.Temp.RankedCount = 1;
-    host.info.Temp.ProgressStep = 33.3;
-    host.info.Temp.ProgressPosition = 66.6;
+    host.MarlowInfo.Album.AlbumTime = 10;
+    host.MarlowInfo.Album.TrackCount = 3;
+    host.MarlowInfo.Album.BitrateSum = 300;
+    host.MarlowInfo.Album.AlbumSize = 4.5;
+    host.MarlowInfo.Album.RankingSum = 83;
+    host.MarlowInfo.Temp.RankedCount = 1;
+    host.MarlowInfo.Temp.ProgressStep = 33.3;
+    host.MarlowInfo.Temp.ProgressPosition = 66.6;
     view.Model().AppendRow(MadeRow("a", 0));
     view.SelectRow(0);
     ASSERT_FALSE(view.Hint().isEmpty());
 
     view.ResetAlbumTotals();
-    EXPECT_EQ(host.info.Album.AlbumTime, 0);
-    EXPECT_EQ(host.info.Album.TrackCount, 0);
-    EXPECT_EQ(host.info.Album.BitrateSum, 0);
-    EXPECT_EQ(host.info.Album.AlbumSize, 0.0);
-    EXPECT_EQ(host.info.Album.RankingSum, 0);
-    EXPECT_EQ(host.info.Temp.RankedCount, 0);
-    EXPECT_EQ(host.info.Temp.ProgressStep, 0.0);
-    EXPECT_EQ(host.info.Temp.ProgressPosition, 0.0);
+    EXPECT_EQ(host.MarlowInfo.Album.AlbumTime, 0);
+    EXPECT_EQ(host.MarlowInfo.Album.TrackCount, 0);
+    EXPECT_EQ(host.MarlowInfo.Album.BitrateSum, 0);
+    EXPECT_EQ(host.MarlowInfo.Album.AlbumSize, 0.0);
+    EXPECT_EQ(host.MarlowInfo.Album.RankingSum, 0);
+    EXPECT_EQ(host.MarlowInfo.Temp.RankedCount, 0);
+    EXPECT_EQ(host.MarlowInfo.Temp.ProgressStep, 0.0);
+    EXPECT_EQ(host.MarlowInfo.Temp.ProgressPosition, 0.0);
     EXPECT_EQ(host.Progress.back(), 0);
     EXPECT_FALSE(host.ProgressVisible);
     EXPECT_TRUE(view.Hint().isEmpty());
@@ -361,9 +362,9 @@ TEST_F(TrackViewTest, ResetAlbumTotalsClearsTotalsProgressAndHint)
 TEST_F(TrackViewTest, SelectingARowCopiesItAndBuildsTheHint)
 {
     TTrackView view(host);
-    host.info.Album.CurrentArtist = QStringLiteral("Artysta");
-    host.info.Album.CurrentAlbum = QStringLiteral("Płyta");
-    host.info.Album.CurrentYear = QStringLiteral("2001");
+    host.MarlowInfo.Album.CurrentArtist = QStringLiteral("Artysta");
+    host.MarlowInfo.Album.CurrentAlbum = QStringLiteral("Płyta");
+    host.MarlowInfo.Album.CurrentYear = QStringLiteral("2001");
     TTrackRow row = MadeRow("Intro", 80, 4);
     row.Cells[ColumnNumber] = QStringLiteral(" 05");
     row.Cells[ColumnTime] = QStringLiteral("3:07 ");
@@ -376,7 +377,7 @@ TEST_F(TrackViewTest, SelectingARowCopiesItAndBuildsTheHint)
     QSignalSpy selected(&view, &TTrackView::RowSelected);
 
     view.SelectRow(1);
-    const TGrid &grid = host.info.Temp.Grid;
+    const TGrid &grid = host.MarlowInfo.Temp.Grid;
     EXPECT_EQ(grid.TrackNumber, "05");
     EXPECT_EQ(grid.Title, "Intro");
     EXPECT_EQ(grid.Length, "3:07 ");
@@ -391,10 +392,10 @@ TEST_F(TrackViewTest, SelectingARowCopiesItAndBuildsTheHint)
     EXPECT_EQ(selected.count(), 1);
 
     // In the playlist view the playlist entry is looked up before the hint.
-    host.info.PlaylistView = true;
+    host.MarlowInfo.PlaylistView = true;
     QSignalSpy playlist(&view, &TTrackView::PlaylistRowSelected);
     QObject::connect(&view, &TTrackView::PlaylistRowSelected,
-                     [&] { host.info.Album.CurrentArtist = QStringLiteral("Z playlisty"); });
+                     [&] { host.MarlowInfo.Album.CurrentArtist = QStringLiteral("Z playlisty"); });
     view.SelectRow(0);
     EXPECT_EQ(playlist.count(), 1);
     EXPECT_TRUE(view.Hint().startsWith("Wykonawca: Z playlisty\r"));
@@ -425,10 +426,10 @@ TEST_F(TrackViewTest, TheTipIsKeptOnlyWithinFivePixelsOfWhereTheRowWasSelected)
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
         ASSERT_EQ(view.FocusedRow(), 1);
         ASSERT_FALSE(view.Hint().isEmpty());
-        EXPECT_EQ(host.info.Temp.Grid.SelectionPosition, at);
+        EXPECT_EQ(host.MarlowInfo.Temp.Grid.SelectionPosition, at);
         move(at + m.Offset);
         EXPECT_EQ(!view.Hint().isEmpty(), m.Kept) << m.Offset.x() << "," << m.Offset.y();
-        EXPECT_EQ(host.info.Temp.Grid.MousePosition, at + m.Offset);
+        EXPECT_EQ(host.MarlowInfo.Temp.Grid.MousePosition, at + m.Offset);
     }
 }
 
@@ -489,7 +490,7 @@ TEST_F(TrackViewTest, CommandsAreEnabledByRowsSelectionAndView)
         }
         if (s.Selected)
             view.SelectRow(1);
-        host.info.PlaylistView = s.Playlist;
+        host.MarlowInfo.PlaylistView = s.Playlist;
         EXPECT_EQ(view.HasRows(), s.Rows);
         EXPECT_EQ(view.HasSelection(), s.Selected);
         EXPECT_EQ(view.CanOpenAlbumFolder(), s.OpenFolder);
@@ -576,7 +577,7 @@ TEST_F(TrackViewTest, RightPressShowsTheTrackMenuWithTheItemsOfTheView)
     view.Model().AppendRow(MadeRow("b", 0));
     view.SelectRow(0);
     for (bool playlist : {false, true}) {
-        host.info.PlaylistView = playlist;
+        host.MarlowInfo.PlaylistView = playlist;
         QTest::mousePress(view.viewport(), Qt::RightButton, {}, QPoint(20, view.rowViewportPosition(1) + 5));
         EXPECT_TRUE(menu.isVisible());
         EXPECT_EQ(view.FocusedRow(), 0); // the right press selects nothing
