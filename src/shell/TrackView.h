@@ -1,8 +1,8 @@
 #pragma once
 
 #include "catalog/TrackRow.h"
+#include "shell/TrackModel.h"
 
-#include <QAbstractTableModel>
 #include <QPoint>
 #include <QTableView>
 #include <QVector>
@@ -15,41 +15,6 @@ class TBrowserHost;
 class TTrackCellDelegate;
 class TRankingBarDelegate;
 class TStarDelegate;
-
-// The rows of the track list: one TTrackRow per listed file (cell texts of
-// TrackRow.h, ranking and star level). Columns 3 and 4 answer their numbers
-// (DisplayRole) and are drawn by the ranking bar and star delegates; every
-// row has a background by its ranking.
-class TTrackModel : public QAbstractTableModel {
-    Q_OBJECT
-
-public:
-    explicit TTrackModel(QObject *parent = nullptr);
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    // Stable; columns 3 and 4 compare as numbers, the others as text.
-    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
-
-    void Clear();
-    void AppendRow(const TTrackRow &row);
-    const TTrackRow &Row(int row) const { return rows_[row]; }
-    int RowCount() const { return static_cast<int>(rows_.size()); }
-    // Cell text as shown (columns 3 and 4: the number as text).
-    QString CellText(int row, int column) const;
-    // Sets the ranking and star level of a row (ranking commands).
-    void SetRowRanking(int row, int ranking, int stars);
-
-    // The column's own background below ranking 70 (the system's window
-    // colour, QPalette::Base, for columns 0 to 2, white for the others).
-    void SetWindowColor(const QColor &color) { windowColor_ = color; }
-
-private:
-    QVector<TTrackRow> rows_;
-    QColor windowColor_;
-};
 
 // The track list of the main window, objectName "GridView".
 //
