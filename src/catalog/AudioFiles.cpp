@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QDirIterator>
 
+#include <algorithm>
+
 namespace {
 
 // The twelve masks as extensions with their dot.
@@ -42,7 +44,14 @@ QStringList FindAudioFiles(const QString &folder)
 {
     QStringList names;
     ForEachAudioFile(folder, [&](const QString &name) { names.append(name); });
+    std::sort(names.begin(), names.end(), FileNameLess);
     return names;
+}
+
+bool FileNameLess(const QString &a, const QString &b)
+{
+    const int c = QString::compare(a, b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
 }
 
 int CountAudioFiles(const QString &folder)

@@ -1,35 +1,18 @@
 #pragma once
 
+#include "platform/PolishOrder.h"
+
 #include <QAbstractItemModel>
-#include <QCollator>
 #include <QIcon>
 #include <QLocale>
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
 
-// The order of the tree: alphabetical without regard to letter case, by the
-// locale's collation where the locale has one; texts equal but for letter
-// case keep a fixed order.
-class TTreeOrder {
-public:
-    TTreeOrder() : collator_(QLocale())
-    {
-        collator_.setCaseSensitivity(Qt::CaseInsensitive);
-        useCollator_ = QLocale().language() != QLocale::C;
-    }
-
-    bool operator()(const QString &a, const QString &b) const
-    {
-        int c = useCollator_ ? collator_.compare(a, b) : a.compare(b, Qt::CaseInsensitive);
-        if (c == 0)
-            c = a.compare(b, Qt::CaseSensitive);
-        return c < 0;
-    }
-
-private:
-    QCollator collator_;
-    bool useCollator_ = false;
+// The order of the tree: artists and albums by Polish collation without
+// regard to letter case; names equal but for letter case keep a fixed order.
+struct TTreeOrder {
+    bool operator()(const QString &a, const QString &b) const { return PolishLess(a, b); }
 };
 
 // The library tree's rows: artists (top level) and their albums, each list

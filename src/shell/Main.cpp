@@ -3,6 +3,7 @@
 #include "platform/SingleInstance.h"
 #include "shell/Program.h"
 #include "shell/Splash.h"
+#include "shell/Translation.h"
 
 #include <QApplication>
 #include <QFile>
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tonaris"));
+    InstallPolishTranslation(application);
 
     // The windows are laid out for Tahoma 8 pt; Debian's fonts-wine carries
     // a free Tahoma, which fontconfig does not list by itself. Its bold face

@@ -1,5 +1,7 @@
 #include "shell/TrackModel.h"
 
+#include "platform/PolishOrder.h"
+
 #include <QtMath>
 #include <algorithm>
 #include <numeric>
@@ -92,7 +94,7 @@ void TTrackModel::sort(int column, Qt::SortOrder order)
         else if (column == ColumnRankingStars)
             c = x.Stars - y.Stars;
         else
-            c = x.Cells[column].compare(y.Cells[column], Qt::CaseInsensitive);
+            c = ComparePolish(x.Cells[column], y.Cells[column]);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     };
     std::stable_sort(permutation.begin(), permutation.end(), less);

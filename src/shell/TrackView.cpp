@@ -62,6 +62,9 @@ TTrackView::TTrackView(TBrowserHost &host, QWidget *parent)
     setWordWrap(false);
     setMouseTracking(true);
     setCornerButtonEnabled(false);
+    // Tab leaves the list for the next control instead of moving from cell
+    // to cell.
+    setTabKeyNavigation(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
     // The selection stays visible when the list loses the focus.
@@ -158,6 +161,9 @@ void TTrackView::ResetAlbumTotals()
 void TTrackView::ClearRows()
 {
     model_->Clear();
+    // A new listing comes in name order: the sort mark goes back to the
+    // first column, as at the start (the list is empty, nothing is sorted).
+    horizontalHeader()->setSortIndicator(ColumnNumber, Qt::AscendingOrder);
 }
 
 void TTrackView::BeginFill()

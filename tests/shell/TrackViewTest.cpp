@@ -115,39 +115,25 @@ TEST(TrackRow, ColumnsHaveTheirHeadersWidthsAndAlignments)
 
 // --- Audio files of an album folder ---------------------------------------------
 
-QStringList ReaddirOrder(const QString &folder)
-{
-    QStringList names;
-    DIR *dir = opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return names;
-    while (dirent *entry = readdir(dir))
-        names.append(QFile::decodeName(entry->d_name));
-    closedir(dir);
-    return names;
-}
-
-TEST(AudioFiles, FilesDirectlyInTheFolderMatchingTheMasksInFileSystemOrder)
+TEST(AudioFiles, FilesDirectlyInTheFolderMatchingTheMasksInNameOrder)
 {
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
-    const QStringList audio = {"a.MP3", ".ukryty.ogg", "c.flac", "d.Mp+", "e.mpp", "f.MPC", "g.wma", "h.ape",
-                               "i.wav", "j.vqf", "k.aac", "l.ofr", "Zażółć.mp3"};
+    // In name order, letter case aside; made in the reverse order, so neither
+    // the order of making nor the file system's hash order gives it.
+    const QStringList audio = {".ukryty.ogg", "a.MP3", "B.mp3", "b.mp3", "c.flac", "d.Mp+", "e.mpp", "f.MPC",
+                               "g.wma", "h.ape", "i.wav", "j.vqf", "k.aac", "l.ofr", "Zażółć.mp3"};
     const QStringList other = {"b.txt", "x.mp3x", "folder.jpg", "tonaris.tnv", "mp3", "m.fla", "n.mp4"};
-    for (const QString &name : audio + other)
+    for (const QString &name : other)
         TestSupport::WriteBytes(folder + name, "x");
+    for (auto name = audio.crbegin(); name != audio.crend(); ++name)
+        TestSupport::WriteBytes(folder + *name, "x");
     QDir(folder).mkdir(QStringLiteral("sub"));
     QDir(folder).mkdir(QStringLiteral("katalog.mp3"));
     TestSupport::WriteBytes(folder + "sub/w.mp3", "x");
     QFile::setPermissions(folder + "g.wma", QFileDevice::ReadOwner);
 
-    QStringList expected;
-    for (const QString &name : ReaddirOrder(folder)) {
-        if (audio.contains(name))
-            expected.append(name);
-    }
-    ASSERT_EQ(expected.size(), audio.size());
-    EXPECT_EQ(FindAudioFiles(folder), expected);
+    EXPECT_EQ(FindAudioFiles(folder), audio);
     EXPECT_EQ(CountAudioFiles(folder), audio.size());
 
     EXPECT_TRUE(FindAudioFiles(folder + "brak/").isEmpty());
