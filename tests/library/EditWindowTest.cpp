@@ -3,6 +3,7 @@
 #include "catalog/LibraryIndex.h"
 #include "catalog/TrackRow.h"
 #include "library/Edit.h"
+#include "library/TagEditor.h"
 #include "shell/CommandGuard.h"
 #include "shell/Commands.h"
 #include "shell/InfoPanel.h"
@@ -12,7 +13,9 @@
 #include "shell/TrackView.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QProgressBar>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -280,4 +283,37 @@ TEST_F(EditWindowTest, DeletingATrackListsTheAlbumAgain)
     EXPECT_FALSE(QFile::exists(first + "01 - Intro.mp3"));
     EXPECT_EQ(TAlbumFile(first).ListRankings().size(), 0);
     EXPECT_EQ(form->TrackView()->RowCount(), 2);
+}
+
+TEST_F(EditWindowTest, TagEditorShowsTheTagsAndAppliesACheckedFieldToEveryTrack)
+{
+    auto *editor = Find<Teditor>(form.get(), "TagEditor");
+    bool shown = false;
+    QTimer::singleShot(0, editor, [&] {
+        shown = editor->isVisible();
+        Shot(editor, "tag-editor");
+        EXPECT_EQ(editor->windowTitle(), "Edytor tagów");
+        EXPECT_EQ(Find<QLabel>(editor, "LabelStatus")->text(), "01 - Intro.mp3");
+        EXPECT_TRUE(editor->TagLabelVisible(0));
+        EXPECT_TRUE(Find<QProgressBar>(editor, "ProgressBar")->isHidden());
+        auto *track = Find<QLineEdit>(editor, "Track");
+        track->clear();
+        QTest::keyClicks(track, "a1b23");
+        EXPECT_EQ(track->text(), "12");
+        Find<QLineEdit>(editor, "Album")->setText("Wspólny");
+        Find<QCheckBox>(editor, "CheckBox3")->setChecked(true);
+        editor->SaveAction()->trigger();
+    });
+    ASSERT_TRUE(form->Commands().Trigger(TCommandId::TagEditor));
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(editor->isVisible());
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(form->TrackView()->CellText(row, ColumnAlbum), " Wspólny") << row;
+    EXPECT_EQ(form->TrackView()->CellText(RowOf("01 - Intro.mp3"), ColumnNumber), " 12");
+    EXPECT_FALSE(Find<QCheckBox>(editor, "CheckBox3")->isChecked());
+
+    // Disabled for wav, wma and vqf files.
+    form->Info().Temp.Grid.CurrentTrackFile = "x.wav";
+    form->UpdateCommands();
+    EXPECT_FALSE(form->Command(TCommandId::TagEditor)->isEnabled());
 }
