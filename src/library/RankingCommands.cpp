@@ -1,20 +1,79 @@
 #include "library/RankingCommands.h"
 
+#include "shell/Commands.h"
+#include "shell/FrameHost.h"
+#include "shell/InfoPanel.h"
+#include "shell/MarlowInfo.h"
+#include "shell/TrackView.h"
+
+TRankingCommands::TRankingCommands(TFrameHost &host, TValueDialog &dialog)
+    : host_(host), ranking_(host, *this, dialog)
+{
+}
+
 void TRankingCommands::CreateCommands(TCommands &commands)
 {
-    // Disabled until their windows are part of the program.
-    AddPendingCommands(commands, {
-        {TCommandId::RankingDetailed, "Szczegółowy", 0},
-        {TCommandId::Ranking100, "10 - idealny", 0},
-        {TCommandId::Ranking90, "9 - doskonały", 0},
-        {TCommandId::Ranking80, "8 - bardzo dobry", 0},
-        {TCommandId::Ranking70, "7 - dobry", 0},
-        {TCommandId::Ranking60, "6 - niewyróżniający się", 0},
-        {TCommandId::Ranking50, "5 - przeciętny", 0},
-        {TCommandId::Ranking40, "4 - w ostateczności", 0},
-        {TCommandId::Ranking30, "3 - słaby", 0},
-        {TCommandId::Ranking20, "2 - bardzo słaby", 0},
-        {TCommandId::Ranking10, "1 - okropny", 0},
-        {TCommandId::RankingNone, "Brak rankingu", 0},
-    });
+    using Id = TCommandId;
+    const auto rule = [this] { return CanRank(); };
+    commands.Add(Id::RankingDetailed, QStringLiteral("Szczegółowy"), 0, [this] { ranking_.DetailedRanking(); },
+                 rule);
+    const struct {
+        TCommandId Id;
+        const char *Caption;
+        int Ranking;
+    } levels[] = {
+        {Id::Ranking100, "10 - idealny", 100},
+        {Id::Ranking90, "9 - doskonały", 90},
+        {Id::Ranking80, "8 - bardzo dobry", 80},
+        {Id::Ranking70, "7 - dobry", 70},
+        {Id::Ranking60, "6 - niewyróżniający się", 60},
+        {Id::Ranking50, "5 - przeciętny", 50},
+        {Id::Ranking40, "4 - w ostateczności", 40},
+        {Id::Ranking30, "3 - słaby", 30},
+        {Id::Ranking20, "2 - bardzo słaby", 20},
+        {Id::Ranking10, "1 - okropny", 10},
+        {Id::RankingNone, "Brak rankingu", 0},
+    };
+    for (const auto &level : levels) {
+        const int ranking = level.Ranking;
+        commands.Add(level.Id, QString::fromUtf8(level.Caption), 0, [this, ranking] { ranking_.SetTrackRanking(ranking); },
+                     rule);
+    }
+}
+
+bool TRankingCommands::CanRank() const
+{
+    return host_.TrackView()->HasSelection() && !host_.Info().PlaylistView;
+}
+
+int TRankingCommands::RowCount() const
+{
+    return host_.TrackView()->RowCount();
+}
+
+int TRankingCommands::FocusedRow() const
+{
+    return host_.TrackView()->FocusedRow();
+}
+
+int TRankingCommands::RowRanking(int row) const
+{
+    return host_.TrackView()->Model().Row(row).Ranking;
+}
+
+void TRankingCommands::SetRowRanking(int row, int ranking, int stars)
+{
+    host_.TrackView()->SetRowRanking(row, ranking, stars);
+}
+
+void TRankingCommands::ShowAlbumRanking()
+{
+    host_.InfoPanel()->ShowAlbumRanking(host_.TrackView()->RowCount());
+}
+
+void TRankingCommands::FocusTrackView()
+{
+    TTrackView *view = host_.TrackView();
+    view->viewport()->update();
+    view->setFocus();
 }

@@ -1,17 +1,34 @@
 #pragma once
 
+#include "library/RankingEditing.h"
 #include "shell/CommandSet.h"
 
 class TFrameHost;
+class TValueDialog;
 
 // Ranking the selected track: the detailed ranking, the ten levels and
-// "Brak rankingu".
-class TRankingCommands : public TCommandSet {
+// "Brak rankingu". The detailed ranking uses the shared edit dialog. Stands
+// for the track view and the info panel towards the model (TRankingViews).
+class TRankingCommands : public TCommandSet, public TRankingViews {
 public:
-    explicit TRankingCommands(TFrameHost &host) : host_(host) {}
+    TRankingCommands(TFrameHost &host, TValueDialog &dialog);
 
     void CreateCommands(TCommands &commands) override;
 
+    TRankingEditing &Ranking() { return ranking_; }
+
+    // A selected row in the library view.
+    bool CanRank() const;
+
+    // TRankingViews
+    int RowCount() const override;
+    int FocusedRow() const override;
+    int RowRanking(int row) const override;
+    void SetRowRanking(int row, int ranking, int stars) override;
+    void ShowAlbumRanking() override;
+    void FocusTrackView() override;
+
 private:
-    [[maybe_unused]] TFrameHost &host_;
+    TFrameHost &host_;
+    TRankingEditing ranking_;
 };

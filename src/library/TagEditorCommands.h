@@ -1,16 +1,47 @@
 #pragma once
 
+#include "library/TagEditing.h"
 #include "shell/CommandSet.h"
 
 class TFrameHost;
+class Teditor;
 
-// The tag editor of the selected track.
-class TTagEditorCommands : public TCommandSet {
+// The tag editor of the selected track. Stands for the track view and the
+// editor window towards the model (TTagEditorViews).
+class TTagEditorCommands : public TCommandSet, public TTagEditorViews {
 public:
-    explicit TTagEditorCommands(TFrameHost &host) : host_(host) {}
+    explicit TTagEditorCommands(TFrameHost &host);
 
     void CreateCommands(TCommands &commands) override;
+    // Fills the genre list of the editor.
+    void FirstActivation() override;
+
+    Teditor &Editor() { return *editor_; }
+    TTagEditing &Tags() { return tags_; }
+
+    // A selected row whose file is not wma, vqf or wav.
+    bool CanEditTags() const;
+    // "Edytor tagów": fields and tag labels from the file, then modal.
+    void OpenEditor();
+    // "Pobierz informacje z biblioteki".
+    void LoadFromLibrary();
+    // "Zapisz zmiany": the save, and the editor closed, also after an error.
+    void SaveTags();
+
+    // The pause of the last steps (ms).
+    int FinalPauseMs = 500;
+
+    // TTagEditorViews
+    int RowCount() const override;
+    int FocusedRow() const override;
+    QString RowFile(int row) const override;
+    void SetCell(int row, int column, const QString &text) override;
+    void ShowProgress(bool visible) override;
+    void SetProgress(int percent) override;
+    void Finish() override;
 
 private:
-    [[maybe_unused]] TFrameHost &host_;
+    TFrameHost &host_;
+    Teditor *editor_;
+    TTagEditing tags_;
 };

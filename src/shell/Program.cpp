@@ -1,6 +1,7 @@
 #include "shell/Program.h"
 
 #include "library/CoverCommands.h"
+#include "library/Edit.h"
 #include "library/EditingCommands.h"
 #include "library/LibraryMaintenance.h"
 #include "library/RankingCommands.h"
@@ -19,8 +20,10 @@ std::unique_ptr<TMainForm> ComposeMainWindow(const TMainFormSetup &setup)
     std::vector<std::unique_ptr<TCommandSet>> sets;
     sets.push_back(std::make_unique<TFrameCommands>(host));
     sets.push_back(std::make_unique<TLibraryMaintenance>(host));
-    sets.push_back(std::make_unique<TEditingCommands>(host));
-    sets.push_back(std::make_unique<TRankingCommands>(host));
+    auto editing = std::make_unique<TEditingCommands>(host);
+    TEditingCommands &editingSet = *editing;
+    sets.push_back(std::move(editing));
+    sets.push_back(std::make_unique<TRankingCommands>(host, editingSet.EditDialog()));
     sets.push_back(std::make_unique<TTagEditorCommands>(host));
     sets.push_back(std::make_unique<TCoverCommands>(host));
     sets.push_back(std::make_unique<TPlaylistCommands>(host));

@@ -154,3 +154,20 @@ void TTrackModel::SetRowRanking(int row, int ranking, int stars)
     emit dataChanged(index(row, 0), index(row, TrackColumnCount - 1));
 }
 
+
+void TTrackModel::SetCellText(int row, int column, const QString &text)
+{
+    if (row < 0 || row >= RowCount() || column < 0 || column >= TrackColumnCount)
+        return;
+    rows_[row].Cells[column] = text;
+    emit dataChanged(index(row, column), index(row, column));
+}
+
+void TTrackModel::RemoveRow(int row)
+{
+    if (row < 0 || row >= RowCount())
+        return;
+    beginRemoveRows({}, row, row);
+    rows_.removeAt(row);
+    endRemoveRows();
+}

@@ -31,6 +31,10 @@ public:
     QString CellText(int row, int column) const;
     // Sets the ranking and star level of a row (ranking commands).
     void SetRowRanking(int row, int ranking, int stars);
+    // Sets one cell's text (columns other than 3 and 4: the editing commands
+    // and the tag editor).
+    void SetCellText(int row, int column, const QString &text);
+    void RemoveRow(int row);
 
     // The column's own background below ranking 70 (the system's window
     // colour, QPalette::Base, for columns 0 to 2, white for the others).

@@ -242,6 +242,16 @@ void TTrackView::SetRowRanking(int row, int ranking, int stars)
     model_->SetRowRanking(row, ranking, stars);
 }
 
+void TTrackView::SetCellText(int row, int column, const QString &text)
+{
+    model_->SetCellText(row, column, text);
+}
+
+void TTrackView::RemoveRow(int row)
+{
+    model_->RemoveRow(row);
+}
+
 bool TTrackView::CanOpenAlbumFolder() const
 {
     return HasRows() && !host_.Info().PlaylistView;

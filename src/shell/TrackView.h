@@ -68,6 +68,9 @@ public:
     QString CellText(int row, int column) const { return model_->CellText(row, column); }
     // Sets the ranking cells of a row (ranking commands).
     void SetRowRanking(int row, int ranking, int stars);
+    // Sets a text cell of a row, and removes a row (editing commands).
+    void SetCellText(int row, int column, const QString &text);
+    void RemoveRow(int row);
 
     // Enabling rules of the commands.
     bool CanOpenAlbumFolder() const;      // rows and not PlaylistView

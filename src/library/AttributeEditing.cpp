@@ -1,0 +1,249 @@
+#include "library/AttributeEditing.h"
+
+#include "audio/AudioLibrary.h"
+#include "audio/GenreTable.h"
+#include "catalog/AlbumFile.h"
+#include "catalog/LibraryIndex.h"
+#include "catalog/TrackRow.h"
+#include "library/ImportDialogs.h"
+#include "library/ValueDialog.h"
+#include "platform/Error.h"
+#include "shell/BrowserHost.h"
+#include "shell/MarlowInfo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace {
+
+// True when both paths name one existing file (a letter-case change on a
+// file system that ignores letter case).
+bool SameFile(const QString &a, const QString &b)
+{
+    struct stat first {};
+    struct stat second {};
+    if (::stat(QFile::encodeName(a).constData(), &first) != 0
+        || ::stat(QFile::encodeName(b).constData(), &second) != 0)
+        return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+} // namespace
+
+TAttributeEditing::TAttributeEditing(TBrowserHost &host, TEditingViews &views, TValueDialog &dialog,
+                                     TQuestion &question)
+    : host_(host), views_(views), dialog_(dialog), question_(question)
+{
+}
+
+bool TAttributeEditing::IsAcceptableTrackName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+           && !name.contains(QChar(0));
+}
+
+bool TAttributeEditing::IsAcceptableName(const QString &name)
+{
+    return !name.isEmpty();
+}
+
+QString TAttributeEditing::DeleteQuestion(const QString &trackFile)
+{
+    return QStringLiteral("Czy na pewno mam usunąć plik: \"") + trackFile + QLatin1Char('"');
+}
+
+QString TAttributeEditing::RenameFailedText(const QString &from, const QString &to)
+{
+    return QStringLiteral("Nie udało się zmienić nazwy pliku \"") + QDir::toNativeSeparators(from)
+           + QStringLiteral("\" na \"") + QDir::toNativeSeparators(to) + QStringLiteral("\".");
+}
+
+QString TAttributeEditing::TargetExistsText(const QString &path)
+{
+    return QStringLiteral("Plik \"") + QDir::toNativeSeparators(path)
+           + QStringLiteral("\" już istnieje. Nazwa utworu nie została zmieniona.");
+}
+
+QString TAttributeEditing::DeleteFailedText(const QString &path)
+{
+    return QStringLiteral("Nie udało się usunąć pliku \"") + QDir::toNativeSeparators(path) + QStringLiteral("\".");
+}
+
+QString TAttributeEditing::GenreStatus(int count)
+{
+    return QStringLiteral("Dostępnych gatunków: ") + QString::number(count);
+}
+
+void TAttributeEditing::SplitTrackPath(QString &folder, QString &fileName) const
+{
+    const TMarlowInfo &info = host_.Info();
+    const QString path = info.Path.CurrentFolder + info.Temp.Grid.CurrentTrackFile;
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    folder = path.left(slash + 1);
+    fileName = path.mid(slash + 1);
+}
+
+bool TAttributeEditing::RenameTrack()
+{
+    TMarlowInfo &info = host_.Info();
+    QString folder;
+    QString fileName;
+    SplitTrackPath(folder, fileName);
+    if (fileName.isEmpty())
+        return false;
+    const QString extension = FormatKey(fileName);
+    const QString base = fileName.left(fileName.size() - ExtensionLength(extension));
+
+    QString entry;
+    const TValueRequest request{TEditPage::Name, QStringLiteral("Nowa nazwa utworu"), base,
+                                base + QLatin1Char('.') + extension, &IsAcceptableTrackName};
+    if (!dialog_.Edit(request, entry) || entry == base || !IsAcceptableTrackName(entry))
+        return false;
+
+    const QString newName = entry + QLatin1Char('.') + extension;
+    const QString from = folder + fileName;
+    const QString to = folder + newName;
+    if (QFileInfo::exists(to) && !SameFile(from, to))
+        throw TError(TargetExistsText(to));
+    if (!QFile::rename(from, to))
+        throw TError(RenameFailedText(from, to));
+
+    TAlbumFile album(folder);
+    album.DeleteRanking(fileName);
+    album.WriteRanking(newName, info.Temp.Grid.CurrentTrackRanking);
+
+    // In the playlist view the row names the track by its full path.
+    const QString cell = info.Path.CurrentFolder.isEmpty() ? to : newName;
+    views_.SetFocusedRowFile(cell);
+    info.Temp.Grid.CurrentTrackFile = cell;
+    const auto &options = info.Settings.Options;
+    if (!options.ShowID3 || options.NoneID3 == 1) {
+        const QString title = FileNamePart(newName, options.CharNameSong, extension);
+        views_.SetFocusedRowTitle(title);
+        info.Temp.Grid.Title = title;
+    }
+    views_.FocusTrackView();
+    return true;
+}
+
+bool TAttributeEditing::ChangeAlbumTitle()
+{
+    TMarlowInfo &info = host_.Info();
+    TAlbum &album = info.Album;
+    QString entry;
+    const TValueRequest request{TEditPage::Name, QStringLiteral("Nowa nazwa albumu"), album.CurrentAlbum,
+                                album.CurrentAlbum, &IsAcceptableName};
+    if (!dialog_.Edit(request, entry) || entry == album.CurrentAlbum || !IsAcceptableName(entry))
+        return false;
+    TLibraryIndex index(info.Path.LibraryIndexPath);
+    if (index.IsDuplicateAlbum(album.CurrentArtist, album.CurrentYear, entry))
+        return false;
+
+    index.ChangeAlbumTitleOrYear(album.CurrentArtist, album.CurrentYear, album.CurrentAlbum,
+                                 info.Path.CurrentFolder, album.CurrentYear, entry);
+    TAlbumFile(info.Path.CurrentFolder).WriteAlbum(entry);
+    views_.SetAlbumNodeText(AlbumNodeText(album.CurrentYear, entry));
+    album.CurrentAlbum = entry;
+    views_.ShowAlbumInfo();
+    return true;
+}
+
+bool TAttributeEditing::ChangeReleaseYear()
+{
+    TMarlowInfo &info = host_.Info();
+    TAlbum &album = info.Album;
+    QString entry;
+    const TValueRequest request{TEditPage::Name, QStringLiteral("Nowy rok wydania"), album.CurrentYear,
+                                album.CurrentYear, {}};
+    if (!dialog_.Edit(request, entry) || entry == album.CurrentYear)
+        return false;
+    TLibraryIndex index(info.Path.LibraryIndexPath);
+    if (index.IsDuplicateAlbum(album.CurrentArtist, entry, album.CurrentAlbum))
+        return false;
+
+    index.ChangeAlbumTitleOrYear(album.CurrentArtist, album.CurrentYear, album.CurrentAlbum,
+                                 info.Path.CurrentFolder, entry, album.CurrentAlbum);
+    TAlbumFile(info.Path.CurrentFolder).WriteYear(entry);
+    views_.SetAlbumNodeText(AlbumNodeText(entry, album.CurrentAlbum));
+    album.CurrentYear = entry;
+    views_.ShowAlbumInfo();
+    return true;
+}
+
+bool TAttributeEditing::ChangeArtist()
+{
+    TMarlowInfo &info = host_.Info();
+    TAlbum &album = info.Album;
+    const bool artistNode = views_.SelectedLevel() == 0;
+    const QString old = artistNode ? views_.SelectedNodeText() : album.CurrentArtist;
+    QString entry;
+    const TValueRequest request{TEditPage::Name, QStringLiteral("Nowa nazwa wykonawcy"), old, old,
+                                &IsAcceptableName};
+    if (!dialog_.Edit(request, entry) || entry == old || !IsAcceptableName(entry))
+        return false;
+
+    TLibraryIndex index(info.Path.LibraryIndexPath);
+    if (artistNode) {
+        for (const TIndexEntry &moved : index.RenameArtist(old, entry))
+            TAlbumFile(moved.Folder).WriteArtist(entry);
+        // The album shown may be one of the artist's.
+        if (album.CurrentArtist.compare(old, Qt::CaseInsensitive) == 0)
+            album.CurrentArtist = entry;
+    } else {
+        index.MoveAlbumToArtist(album.CurrentArtist, album.CurrentYear, album.CurrentAlbum,
+                                info.Path.CurrentFolder, entry);
+        TAlbumFile(info.Path.CurrentFolder).WriteArtist(entry);
+        album.CurrentArtist = entry;
+    }
+    views_.RebuildTreesAndSelect(entry);
+    return true;
+}
+
+bool TAttributeEditing::ChangeGenre()
+{
+    TMarlowInfo &info = host_.Info();
+    const bool artistNode = views_.SelectedLevel() == 0;
+    const QString artist = artistNode ? views_.SelectedNodeText() : QString();
+    const QString previous = artistNode ? QString() : TAlbumFile(info.Path.CurrentFolder).ReadGenre();
+    QString entry;
+    const TValueRequest request{TEditPage::Genre, QString(), previous,
+                                GenreStatus(static_cast<int>(GenreNames().size())), {}};
+    if (!dialog_.Edit(request, entry) || entry == previous)
+        return false;
+
+    if (artistNode) {
+        TLibraryIndex index(info.Path.LibraryIndexPath);
+        if (!index.ArtistExists(artist))
+            return false;
+        for (const TIndexEntry &entryOfArtist : index.ListAlbums(artist))
+            TAlbumFile(entryOfArtist.Folder).WriteGenre(entry);
+        return true;
+    }
+    TAlbumFile(info.Path.CurrentFolder).WriteGenre(entry);
+    info.Album.CurrentGenre = entry;
+    views_.ShowAlbumInfo();
+    return true;
+}
+
+bool TAttributeEditing::DeleteTrack()
+{
+    TMarlowInfo &info = host_.Info();
+    QString folder;
+    QString fileName;
+    SplitTrackPath(folder, fileName);
+    if (fileName.isEmpty())
+        return false;
+    if (!question_.AskYesNo(DeleteQuestion(info.Temp.Grid.CurrentTrackFile)))
+        return false;
+    const QString path = folder + fileName;
+    if (!QFile::remove(path))
+        throw TError(DeleteFailedText(path));
+    TAlbumFile(folder).DeleteRanking(fileName);
+    views_.ReloadAfterDelete();
+    return true;
+}

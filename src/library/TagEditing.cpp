@@ -1,0 +1,226 @@
+#include "library/TagEditing.h"
+
+#include "audio/AudioLibrary.h"
+#include "catalog/TrackRow.h"
+#include "platform/Error.h"
+#include "shell/BrowserHost.h"
+#include "shell/MarlowInfo.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QtMath>
+
+namespace {
+
+enum TFieldIndex { FieldTrack, FieldYear, FieldSong, FieldArtist, FieldAlbum, FieldGenre, FieldComment };
+
+// What a field reads back as when the value took: texts trimmed, the year
+// the number it starts with, the track its number part.
+QString Expected(int field, const QString &value)
+{
+    const QString trimmed = value.trimmed();
+    if (field == FieldYear || field == FieldTrack) {
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^\\d+")).match(trimmed);
+        return match.hasMatch() ? match.captured(0) : QString();
+    }
+    return trimmed;
+}
+
+} // namespace
+
+TTagEditing::TTagEditing(TBrowserHost &host, TTagEditorViews &views) : host_(host), views_(views)
+{
+}
+
+QString TTagEditing::TrackPath() const
+{
+    const TMarlowInfo &info = host_.Info();
+    return info.Path.CurrentFolder + info.Temp.Grid.CurrentTrackFile;
+}
+
+bool TTagEditing::HasTag(int kind)
+{
+    return host_.AudioLibrary().DllExistsTag(kind, TrackPath());
+}
+
+TTagFields TTagEditing::Read()
+{
+    TAudioLibrary &audio = host_.AudioLibrary();
+    const QString path = TrackPath();
+    const QString format = FormatKey(path);
+    TTagFields fields;
+    fields.Track = audio.DllReadTrack(path, format);
+    fields.Year = audio.DllReadYear(path, format);
+    fields.Song = audio.DllReadTitle(path, format);
+    fields.Artist = audio.DllReadArtist(path, format);
+    fields.Album = audio.DllReadAlbum(path, format);
+    fields.Genre = audio.DllReadGenre(path, format);
+    fields.Comment = audio.DllReadComment(path, format);
+    return fields;
+}
+
+QString TTagEditing::FailedText(const QStringList &paths)
+{
+    QStringList shown;
+    for (const QString &path : paths)
+        shown << QDir::toNativeSeparators(path);
+    return QStringLiteral("Nie udało się zapisać tagów do pliku:\n") + shown.join(QLatin1Char('\n'));
+}
+
+bool TTagEditing::WriteField(int field, const QString &value, const QString &path)
+{
+    TAudioLibrary &audio = host_.AudioLibrary();
+    const QString format = FormatKey(path);
+    bool written = false;
+    QString back;
+    switch (field) {
+    case FieldTrack:
+        written = audio.DllWriteTrack(value, path, format);
+        back = audio.DllReadTrack(path, format);
+        break;
+    case FieldYear:
+        written = audio.DllWriteYear(value, path, format);
+        back = audio.DllReadYear(path, format);
+        break;
+    case FieldSong:
+        written = audio.DllWriteTitle(value, path, format);
+        back = audio.DllReadTitle(path, format);
+        break;
+    case FieldArtist:
+        written = audio.DllWriteArtist(value, path, format);
+        back = audio.DllReadArtist(path, format);
+        break;
+    case FieldAlbum:
+        written = audio.DllWriteAlbum(value, path, format);
+        back = audio.DllReadAlbum(path, format);
+        break;
+    case FieldGenre:
+        written = audio.DllWriteGenre(value, path, format);
+        back = audio.DllReadGenre(path, format);
+        break;
+    case FieldComment:
+        written = audio.DllWriteComment(value, path, format);
+        back = audio.DllReadComment(path, format);
+        break;
+    }
+    return written && back == Expected(field, value);
+}
+
+void TTagEditing::Save(const TTagFields &fields, const TApplyToAll &boxes)
+{
+    TMarlowInfo &info = host_.Info();
+    const bool showId3 = info.Settings.Options.ShowID3;
+    QStringList failed;
+    const auto fail = [&failed](const QString &path) {
+        if (!failed.contains(path))
+            failed << path;
+    };
+    std::exception_ptr error;
+
+    host_.SetBusy(true);
+    try {
+        info.Temp.ProgressPosition = 0.0;
+        views_.SetProgress(0);
+        views_.ShowProgress(true);
+        const bool all = boxes.Any();
+        const int rows = views_.RowCount();
+        const double step = rows > 0 ? 100.0 / rows : 100.0;
+        const QString path = TrackPath();
+        const int focused = views_.FocusedRow();
+
+        const bool trackTook = WriteField(FieldTrack, fields.Track, path);
+        const bool songTook = WriteField(FieldSong, fields.Song, path);
+        bool took[FieldComment + 1] = {trackTook, false, songTook, false, false, false, false};
+        if (!all) {
+            took[FieldYear] = WriteField(FieldYear, fields.Year, path);
+            took[FieldArtist] = WriteField(FieldArtist, fields.Artist, path);
+            took[FieldAlbum] = WriteField(FieldAlbum, fields.Album, path);
+            took[FieldGenre] = WriteField(FieldGenre, fields.Genre, path);
+            took[FieldComment] = WriteField(FieldComment, fields.Comment, path);
+        }
+        for (bool t : {took[FieldTrack], took[FieldSong]})
+            if (!t)
+                fail(path);
+        if (!all)
+            for (int f : {FieldYear, FieldArtist, FieldAlbum, FieldGenre, FieldComment})
+                if (!took[f])
+                    fail(path);
+
+        if (showId3 && focused >= 0) {
+            if (took[FieldTrack])
+                views_.SetCell(focused, ColumnNumber, NumberCell(fields.Track));
+            if (took[FieldSong])
+                views_.SetCell(focused, ColumnTitle, TitleCell(fields.Song));
+            if (!all) {
+                const struct {
+                    int Field;
+                    int Column;
+                    const QString &Value;
+                } cells[] = {{FieldGenre, ColumnGenre, fields.Genre},
+                             {FieldArtist, ColumnArtist, fields.Artist},
+                             {FieldAlbum, ColumnAlbum, fields.Album},
+                             {FieldYear, ColumnYear, fields.Year}};
+                for (const auto &cell : cells)
+                    if (took[cell.Field])
+                        views_.SetCell(focused, cell.Column, TagCell(cell.Value));
+            }
+        }
+
+        if (all) {
+            for (int row = 0; row < rows; ++row) {
+                info.Temp.ProgressPosition += step;
+                views_.SetProgress(qRound(info.Temp.ProgressPosition));
+                host_.ProcessEvents();
+                const QString file = info.Path.CurrentFolder + views_.RowFile(row);
+                bool rowTook[FieldComment + 1] = {};
+                const struct {
+                    bool Checked;
+                    int Field;
+                    const QString &Value;
+                } order[] = {{boxes.Year, FieldYear, fields.Year},
+                             {boxes.Artist, FieldArtist, fields.Artist},
+                             {boxes.Album, FieldAlbum, fields.Album},
+                             {boxes.Genre, FieldGenre, fields.Genre},
+                             {boxes.Comment, FieldComment, fields.Comment}};
+                for (const auto &entry : order) {
+                    if (!entry.Checked)
+                        continue;
+                    rowTook[entry.Field] = WriteField(entry.Field, entry.Value, file);
+                    if (!rowTook[entry.Field])
+                        fail(file);
+                }
+                if (showId3) {
+                    const struct {
+                        bool Checked;
+                        int Field;
+                        int Column;
+                        const QString &Value;
+                    } cells[] = {{boxes.Genre, FieldGenre, ColumnGenre, fields.Genre},
+                                 {boxes.Artist, FieldArtist, ColumnArtist, fields.Artist},
+                                 {boxes.Album, FieldAlbum, ColumnAlbum, fields.Album},
+                                 {boxes.Year, FieldYear, ColumnYear, fields.Year}};
+                    for (const auto &cell : cells)
+                        if (cell.Checked && rowTook[cell.Field])
+                            views_.SetCell(row, cell.Column, TagCell(cell.Value));
+                }
+            }
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+
+    // Always: bar at 100, pause, boxes unchecked, bar hidden, busy state left.
+    try {
+        views_.SetProgress(100);
+        views_.Finish();
+    } catch (...) {
+        if (!error)
+            error = std::current_exception();
+    }
+    views_.ShowProgress(false);
+    host_.SetBusy(false);
+    if (error)
+        std::rethrow_exception(error);
+    if (!failed.isEmpty())
+        throw TError(FailedText(failed));
+}

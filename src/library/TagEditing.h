@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TBrowserHost;
+
+// The seven fields of the tag editor.
+struct TTagFields {
+    QString Track;
+    QString Year;
+    QString Song;
+    QString Artist;
+    QString Album;
+    QString Genre;
+    QString Comment;
+
+    bool operator==(const TTagFields &) const = default;
+};
+
+// The five boxes: which fields go into every track of the track view.
+struct TApplyToAll {
+    bool Year = false;    // CheckBox1
+    bool Artist = false;  // CheckBox2
+    bool Album = false;   // CheckBox3
+    bool Genre = false;   // CheckBox4
+    bool Comment = false; // CheckBox5
+
+    bool Any() const { return Year || Artist || Album || Genre || Comment; }
+};
+
+// What saving tags needs of the track view and the editor window.
+class TTagEditorViews {
+public:
+    virtual ~TTagEditorViews() = default;
+
+    virtual int RowCount() const = 0;
+    virtual int FocusedRow() const = 0;
+    // The row's file-name cell (column 9).
+    virtual QString RowFile(int row) const = 0;
+    virtual void SetCell(int row, int column, const QString &text) = 0;
+    // The editor's progress bar: shown or hidden, and its position.
+    virtual void ShowProgress(bool visible) = 0;
+    virtual void SetProgress(int percent) = 0;
+    // The pause after the bar reached 100 %, then the five boxes unchecked
+    // and the window repainted (the always-run last steps).
+    virtual void Finish() = 0;
+};
+
+// Reading and saving the tags of the selected track (CurrentFolder +
+// CurrentTrackFile) through the tag library.
+//
+// A write is done when the tag library reports it written and the field
+// reads back as written; any other write is reported: after the always-run
+// last steps a TError names every file whose tags did not take, and the view
+// shows no change for the fields of that file that did not take.
+class TTagEditing {
+public:
+    TTagEditing(TBrowserHost &host, TTagEditorViews &views);
+
+    // Path and format key of the selected track.
+    QString TrackPath() const;
+
+    // Tag kinds present: 0 ID3v1, 1 ID3v2, 2 APE.
+    bool HasTag(int kind);
+    // Track, year, title, artist, album, genre and comment, in this order.
+    TTagFields Read();
+
+    // "Zapisz zmiany". Runs in the main window's busy state; the last steps
+    // (bar at 100, pause, boxes unchecked, bar hidden, busy state left) run
+    // also after an error.
+    void Save(const TTagFields &fields, const TApplyToAll &boxes);
+
+    // The message about writes that did not take.
+    static QString FailedText(const QStringList &paths);
+
+private:
+    // Writes one field and tells whether it took.
+    bool WriteField(int field, const QString &value, const QString &path);
+
+    TBrowserHost &host_;
+    TTagEditorViews &views_;
+};

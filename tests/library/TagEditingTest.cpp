@@ -1,0 +1,126 @@
+#include "library/ImportFakes.h"
+
+#include "catalog/TrackRow.h"
+#include "library/TagEditing.h"
+#include "platform/Error.h"
+
+#include <map>
+
+using namespace ImportTest;
+using TestSupport::ErrorOf;
+
+static void PrintTo(const TTagFields &f, std::ostream *out)
+{
+    *out << QStringList{f.Track, f.Year, f.Song, f.Artist, f.Album, f.Genre, f.Comment}.join('|').toStdString();
+}
+
+namespace {
+
+// The track view and the editor: row file names, the cells set, the
+// progress shown and the last steps.
+class TRecordingTagViews : public TTagEditorViews {
+public:
+    QStringList Files;
+    int Focused = 0;
+    std::map<std::pair<int, int>, QString> Cells;
+    QStringList Log;
+
+    int RowCount() const override { return static_cast<int>(Files.size()); }
+    int FocusedRow() const override { return Focused; }
+    QString RowFile(int row) const override { return Files.at(row); }
+    void SetCell(int row, int column, const QString &text) override { Cells[{row, column}] = text; }
+    void ShowProgress(bool visible) override { Log << QStringLiteral("shown %1").arg(visible); }
+    void SetProgress(int percent) override { Log << QStringLiteral("bar %1").arg(percent); }
+    void Finish() override { Log << "finish"; }
+};
+
+// Three mp3 tracks with tags, the second selected.
+class TagEditingTest : public LibraryFolderTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(LibraryFolderTest::SetUp());
+        folder = base + QStringLiteral("album/");
+        views.Files = {"01.mp3", "02.mp3", "03.mp3"};
+        for (const QString &file : views.Files)
+            AddTrack(folder, file, {"Stary", "Dawny", "Pop", 1990});
+        host.MarlowInfo.Path.CurrentFolder = folder;
+        host.MarlowInfo.Temp.Grid.CurrentTrackFile = QStringLiteral("02.mp3");
+        views.Focused = 1;
+        tags = std::make_unique<TTagEditing>(host, views);
+    }
+
+    TTagFields ReadBack(const QString &file)
+    {
+        host.MarlowInfo.Temp.Grid.CurrentTrackFile = file;
+        TTagFields fields = tags->Read();
+        host.MarlowInfo.Temp.Grid.CurrentTrackFile = QStringLiteral("02.mp3");
+        return fields;
+    }
+
+    QString folder;
+    TRecordingTagViews views;
+    std::unique_ptr<TTagEditing> tags;
+    const TTagFields entered{"7", "2005", "Nowy", "Artysta", "Album", "Rock", "Uwaga"};
+};
+
+} // namespace
+
+TEST_F(TagEditingTest, WithoutBoxesAllSevenFieldsGoToTheSelectedFileOnly)
+{
+    tags->Save(entered, {});
+    EXPECT_EQ(ReadBack("02.mp3"), entered);
+    const TTagFields untouched{"1", "1990", "Title", "Stary", "Dawny", "Pop", "yepa"};
+    EXPECT_EQ(ReadBack("01.mp3"), untouched);
+    EXPECT_EQ(ReadBack("03.mp3"), untouched);
+    const std::map<std::pair<int, int>, QString> cells{
+        {{1, ColumnNumber}, " 7"},   {{1, ColumnTitle}, " Nowy"},    {{1, ColumnGenre}, " Rock"},
+        {{1, ColumnArtist}, " Artysta"}, {{1, ColumnAlbum}, " Album"}, {{1, ColumnYear}, " 2005"}};
+    EXPECT_EQ(views.Cells, cells);
+    EXPECT_EQ(views.Log, (QStringList{"bar 0", "shown 1", "bar 100", "finish", "shown 0"}));
+    EXPECT_EQ(host.Lines("busy"), (QStringList{"busy 1", "busy 0"}));
+}
+
+TEST_F(TagEditingTest, ACheckedBoxWritesItsFieldEverywhereAndTitleAndNumberToTheSelectedFile)
+{
+    TApplyToAll boxes;
+    boxes.Album = true;
+    tags->Save(entered, boxes);
+    EXPECT_EQ(ReadBack("02.mp3"), (TTagFields{"7", "1990", "Nowy", "Stary", "Album", "Pop", "yepa"}));
+    for (const char *file : {"01.mp3", "03.mp3"})
+        EXPECT_EQ(ReadBack(file), (TTagFields{"1", "1990", "Title", "Stary", "Album", "Pop", "yepa"})) << file;
+    const std::map<std::pair<int, int>, QString> cells{{{1, ColumnNumber}, " 7"},  {{1, ColumnTitle}, " Nowy"},
+                                                       {{0, ColumnAlbum}, " Album"}, {{1, ColumnAlbum}, " Album"},
+                                                       {{2, ColumnAlbum}, " Album"}};
+    EXPECT_EQ(views.Cells, cells);
+    EXPECT_EQ(views.Log, (QStringList{"bar 0", "shown 1", "bar 33", "bar 67", "bar 100", "bar 100", "finish",
+                                      "shown 0"}));
+}
+
+TEST_F(TagEditingTest, WithShowId3OffTheViewIsNotChanged)
+{
+    host.MarlowInfo.Settings.Options.ShowID3 = false;
+    TApplyToAll boxes;
+    boxes.Genre = boxes.Year = true;
+    tags->Save(entered, boxes);
+    EXPECT_TRUE(views.Cells.empty());
+    EXPECT_EQ(ReadBack("03.mp3").Genre, "Rock");
+    EXPECT_EQ(ReadBack("03.mp3").Year, "2005");
+}
+
+TEST_F(TagEditingTest, AWriteThatDoesNotTakeIsReportedAndNotShown)
+{
+    TImmutableScope locked(folder + "03.mp3");
+    if (!locked.IsSet())
+        GTEST_SKIP() << "no immutable flag here";
+    TApplyToAll boxes;
+    boxes.Artist = true;
+    EXPECT_EQ(ErrorOf([&] { tags->Save(entered, boxes); }), TTagEditing::FailedText({folder + "03.mp3"}));
+    EXPECT_EQ(ReadBack("03.mp3").Artist, "Stary");
+    EXPECT_EQ(ReadBack("01.mp3").Artist, "Artysta");
+    EXPECT_EQ(views.Cells.count({2, ColumnArtist}), 0u);
+    EXPECT_EQ(views.Cells.at({0, ColumnArtist}), " Artysta");
+    // The last steps ran before the message.
+    EXPECT_EQ(views.Log.mid(views.Log.size() - 2), (QStringList{"finish", "shown 0"}));
+    EXPECT_FALSE(host.Busy);
+}
