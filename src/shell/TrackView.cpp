@@ -463,7 +463,7 @@ void TTrackView::EndFill()
         setUpdatesEnabled(true);
 }
 
-void TTrackView::AddTrackRow(const QString &folder, const QString &fileName)
+void TTrackView::AddTrackRow(const QString &folder, const QString &fileName, bool fullPathInFileColumn)
 {
     ++addTrackRowCalls_;
     TMarlowInfo &info = host_.Info();
@@ -513,7 +513,7 @@ void TTrackView::AddTrackRow(const QString &folder, const QString &fileName)
     row.Cells[ColumnSize] = SizeCell(audio.DllReadSize(path, format));
     if (!isColumnHidden(ColumnProfil))
         row.Cells[ColumnProfil] = TagCell(audio.DllReadProfil(path, format));
-    row.Cells[ColumnFileName] = fileName;
+    row.Cells[ColumnFileName] = fullPathInFileColumn ? path : fileName;
     row.Cells[ColumnGenre] = TagCell(audio.DllReadGenre(path, format));
     row.Cells[ColumnArtist] = TagCell(audio.DllReadArtist(path, format));
     row.Cells[ColumnAlbum] = TagCell(audio.DllReadAlbum(path, format));
