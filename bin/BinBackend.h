@@ -30,6 +30,22 @@ inline constexpr uint32_t AnimateHide = 0x10000;
 inline constexpr uint32_t AnimateSlide = 0x40000;
 inline constexpr uint32_t AnimateBlend = 0x80000; // fade
 
+// The class of a player's main window by player kind (0 foobar2000,
+// 1 Windows Media Player, 2 Winamp); empty for any other kind.
+inline QString PlayerWindowClass(int32_t kind)
+{
+    switch (kind) {
+    case 0:
+        return QStringLiteral("{DA7CD0DE-1602-45e6-89A1-C2CA151E008E}");
+    case 1:
+        return QStringLiteral("WMPlayerApp");
+    case 2:
+        return QStringLiteral("Winamp v1.x");
+    default:
+        return {};
+    }
+}
+
 } // namespace Bin
 
 class TBinBackend {

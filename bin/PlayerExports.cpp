@@ -14,15 +14,15 @@ namespace {
 enum TPlayerCommand { CommandPlay, CommandPause, CommandStop, CommandPrev, CommandNext, CommandConfig };
 
 struct TPlayer {
-    const char *WindowClass;
     std::array<int, 6> CommandIds; // by TPlayerCommand; 0 where the player takes a command line
 };
 
-// By player kind: 0 foobar2000, 1 Windows Media Player, 2 Winamp.
+// By player kind: 0 foobar2000, 1 Windows Media Player, 2 Winamp (window
+// classes: Bin::PlayerWindowClass).
 constexpr std::array<TPlayer, 3> Players = {{
-    {"{DA7CD0DE-1602-45e6-89A1-C2CA151E008E}", {40009, 40044, 40010, 40051, 40011, 0}},
-    {"WMPlayerApp", {32808, 32808, 32809, 32810, 32811, 32825}},
-    {"Winamp v1.x", {40045, 40046, 40047, 40044, 40048, 40012}},
+    {{40009, 40044, 40010, 40051, 40011, 0}},
+    {{32808, 32808, 32809, 32810, 32811, 32825}},
+    {{40045, 40046, 40047, 40044, 40048, 40012}},
 }};
 
 const TPlayer *PlayerOf(int32_t kind)
@@ -42,7 +42,7 @@ void SendCommand(int32_t kind, TPlayerCommand command)
         return;
     TBinBackend &backend = BinBackend();
     // A player that is not running has no window: the command goes nowhere.
-    const TWindowHandle window = backend.FindTopLevelWindow(QString::fromLatin1(player->WindowClass));
+    const TWindowHandle window = backend.FindTopLevelWindow(Bin::PlayerWindowClass(kind));
     if (window != 0)
         backend.SendWindowMessage(window, Bin::WmCommand, uintptr_t(player->CommandIds[command]), 0);
 }

@@ -2,15 +2,59 @@
 
 #include "shell/CommandSet.h"
 
-class TFrameHost;
+#include <QStringList>
+#include <memory>
 
-// The playlist commands.
+class TFrameHost;
+class TPlaylistNameDialog;
+class TPlaylistTree;
+class TQuestion;
+
+// The playlists: the playlist page's tree (built from the playlist folder),
+// the listing of the selected playlist in the track list (ShowPlaylist), the
+// entry behind the selected row (FindPlaylistEntry), and the seven playlist
+// commands with the tree's popup.
 class TPlaylistCommands : public TCommandSet {
 public:
-    explicit TPlaylistCommands(TFrameHost &host) : host_(host) {}
+    explicit TPlaylistCommands(TFrameHost &host);
+    ~TPlaylistCommands() override;
 
     void CreateCommands(TCommands &commands) override;
+    void MenusCreated(TCommands &commands) override;
+    void FirstActivation() override;
+
+    // The tree and the name list of the name dialog from the playlist folder.
+    void BuildPlaylistTree();
+    // Lists the selected playlist, unless it is listed already.
+    void ShowPlaylist();
+    // The entry behind the selected row: CurrentArtist, CurrentYear,
+    // CurrentAlbum, PlaylistEntryFolder, PlaylistEntryFile.
+    void FindPlaylistEntry();
+
+    TPlaylistTree *Tree() const { return tree_; }
+    // The names the name dialog offers.
+    const QStringList &NameList() const { return names_; }
+
+    // Replaces the name dialog and the questions of every playlist command
+    // set (nullptr: their own again). For tests.
+    static void SetPrompts(TPlaylistNameDialog *names, TQuestion *question);
 
 private:
-    [[maybe_unused]] TFrameHost &host_;
+    void NewPlaylist();
+    void RenamePlaylist();
+    void AddToPlaylist();
+    void RemoveFromPlaylist();
+    void ClearPlaylist();
+    void DeletePlaylist();
+    void GoToAlbum();
+
+    TPlaylistNameDialog &NameDialog();
+    TQuestion &Question();
+    QString PlaylistFolder() const;
+
+    TFrameHost &host_;
+    TPlaylistTree *tree_;
+    QStringList names_;
+    std::unique_ptr<TPlaylistNameDialog> nameDialog_;
+    std::unique_ptr<TQuestion> question_;
 };

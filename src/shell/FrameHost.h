@@ -3,8 +3,10 @@
 #include "shell/BrowserHost.h"
 
 #include <QString>
+#include <functional>
 
 class QSystemTrayIcon;
+class QTreeView;
 class QWidget;
 class THiveRegistry;
 class TCommands;
@@ -40,4 +42,7 @@ public:
     virtual QSystemTrayIcon *TrayIcon() const = 0;
     // Widgets of other windows that the busy state disables with the frame.
     virtual void AddBusyWidget(QWidget *widget) = 0;
+    // The playlist page's tree (the frame takes it over) and how it is
+    // built again when ResetViews rebuilds the trees.
+    virtual void SetPlaylistTree(QTreeView *tree, std::function<void()> build) = 0;
 };

@@ -188,6 +188,14 @@ void TInfoPanel::ShowAlbumInfo()
         album_->setText(album.CurrentAlbum);
 }
 
+void TInfoPanel::ShowPlaylistInfo(const QString &name, int trackCount, int seconds)
+{
+    SetArtistText(QStringLiteral("Playlist"));
+    album_->setText(name);
+    count_->setText(QString::number(trackCount));
+    time_->setText(QString::fromUtf8(Time(seconds)));
+}
+
 void TInfoPanel::ResetAlbumInfo(bool playlistView)
 {
     SetPlayCountHints({}, {});

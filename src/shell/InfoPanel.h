@@ -34,6 +34,9 @@ public:
     // "Wykonawca", "Album", "nieokreślony", "brak" shown, "0", "00:00",
     // mini cover hidden.
     void ResetAlbumInfo(bool playlistView);
+    // The header of a listed playlist: "Playlist" and the playlist's name,
+    // the number of tracks and Time(seconds).
+    void ShowPlaylistInfo(const QString &name, int trackCount, int seconds);
 
     // The album ranking display: each star hidden, full or half, and whether
     // "brak" shows.

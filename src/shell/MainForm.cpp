@@ -285,8 +285,9 @@ void TMainForm::CreateViewPanel()
     connect(viewPanel_->toggleViewAction(), &QAction::toggled, this,
             [this](bool on) { info_.Settings.Options.ViewBar = on; });
 
-    // The library tree of the library page; the playlist page keeps the
-    // place of the playlist tree.
+    // The library tree of the library page; the playlist page shows the
+    // tree its command set hands over (SetPlaylistTree), an empty one until
+    // then.
     libraryTree_ = new TLibraryTree(*this);
     libraryTree_->SetTrackView(trackView_);
     libraryTree_->SetInfoPanel(infoPanel_);
@@ -663,6 +664,8 @@ void TMainForm::ResetViews(bool rebuildTrees, bool clearAlbum)
             throw;
         }
         libraryTree_->setUpdatesEnabled(true);
+        if (buildPlaylistTree_)
+            buildPlaylistTree_();
     }
     if (clearAlbum) {
         trackView_->BeginFill();
@@ -672,6 +675,17 @@ void TMainForm::ResetViews(bool rebuildTrees, bool clearAlbum)
         SetStatusText(info_.Info.VersionTitle);
         info_.Temp.LastShownAlbum.Clear();
     }
+}
+
+void TMainForm::SetPlaylistTree(QTreeView *tree, std::function<void()> build)
+{
+    if (QWidget *page = playlistTree_->parentWidget(); page && page->layout()) {
+        page->layout()->replaceWidget(playlistTree_, tree);
+        tree->setParent(page);
+    }
+    delete playlistTree_;
+    playlistTree_ = tree;
+    buildPlaylistTree_ = std::move(build);
 }
 
 void TMainForm::ShowViewPanel()

@@ -84,6 +84,8 @@ public:
     QString StatusText() const override;
     QSystemTrayIcon *TrayIcon() const override { return tray_; }
     void AddBusyWidget(QWidget *widget) override;
+    void SetPlaylistTree(QTreeView *tree, std::function<void()> build) override;
+    QTreeView *PlaylistTree() const { return playlistTree_; }
 
     // TLookTarget
     void SetCloseEffect(int effect) override { closeEffect_ = effect; }
@@ -205,6 +207,7 @@ private:
     QStackedWidget *pages_ = nullptr;
     TLibraryTree *libraryTree_ = nullptr;
     QTreeView *playlistTree_ = nullptr;
+    std::function<void()> buildPlaylistTree_;
     QWidget *centre_ = nullptr;
     TInfoPanel *infoPanel_ = nullptr;
     TTrackView *trackView_ = nullptr;

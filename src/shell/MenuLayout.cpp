@@ -275,6 +275,13 @@ const TMenuTable &TrackMenu()
     return menu;
 }
 
+const TMenuTable &PlaylistMenu()
+{
+    static const TMenuTable menu = {C(Id::NewPlaylist), S(), C(Id::RenamePlaylist), S(), C(Id::ClearPlaylist),
+                                    C(Id::DeletePlaylist)};
+    return menu;
+}
+
 const TMenuTable &TrayMenu()
 {
     static const TMenuTable menu = {A(Id::ShowWindow, "Pokaż okno programu", true), S(), C(Id::About), S(),
@@ -319,7 +326,7 @@ std::vector<TCommandId> PlacedCommands()
     for (const TMainMenu &menu : MainMenus())
         collect(menu.Items);
     for (const TMenuTable *table : {&ToolBar(), &PlaybackBar(), &ArtistMenu(), &AlbumMenu(), &TrackMenu(),
-                                    &TrayMenu(), &BarsMenu()})
+                                    &PlaylistMenu(), &TrayMenu(), &BarsMenu()})
         collect(*table);
     for (const auto *page : {&StartPage(), &LibraryPage(), &PlaylistPage()}) {
         for (const TLinkEntry &link : *page) {

@@ -63,6 +63,7 @@ const std::vector<TLinkEntry> &PlaylistPage();
 const TMenuTable &ArtistMenu();
 const TMenuTable &AlbumMenu();
 const TMenuTable &TrackMenu();
+const TMenuTable &PlaylistMenu();
 const TMenuTable &TrayMenu();
 const TMenuTable &BarsMenu();
 

@@ -178,7 +178,7 @@ void TTrackView::EndFill()
         setUpdatesEnabled(true);
 }
 
-void TTrackView::AddTrackRow(const QString &folder, const QString &fileName)
+void TTrackView::AddTrackRow(const QString &folder, const QString &fileName, bool fullPathInFileColumn)
 {
     ++addTrackRowCalls_;
     TMarlowInfo &info = host_.Info();
@@ -213,7 +213,10 @@ void TTrackView::AddTrackRow(const QString &folder, const QString &fileName)
     info.Album.TrackRanking = uint8_t(track.Ranking.TrackRanking);
     info.Album.TrackStars = uint8_t(track.Ranking.TrackStars);
 
-    model_->AppendRow(track.Row);
+    TTrackRow row = track.Row;
+    if (fullPathInFileColumn)
+        row.Cells[ColumnFileName] = folder + fileName;
+    model_->AppendRow(row);
 }
 
 bool TTrackView::HasSelection() const

@@ -53,8 +53,10 @@ public:
     void BeginFill();
     void EndFill();
     // Lists one file of folder (ending in the separator): totals, ranking,
-    // title/number by ShowID3/NoneID3/CharID/CharNameSong, one row.
-    void AddTrackRow(const QString &folder, const QString &fileName);
+    // title/number by ShowID3/NoneID3/CharID/CharNameSong, one row. The
+    // playlist view shows the full path (folder + file name) in the file
+    // column.
+    void AddTrackRow(const QString &folder, const QString &fileName, bool fullPathInFileColumn = false);
     // Number of AddTrackRow calls since construction (for tests).
     int AddTrackRowCalls() const { return addTrackRowCalls_; }
 

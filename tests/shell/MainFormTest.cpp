@@ -338,7 +338,10 @@ TEST_F(MainFormTest, ViewPanelPagesAndLinks)
     auto *library = pages->widget(0)->findChild<QToolButton *>("Biblioteka albumów");
     auto *player = pages->widget(0)->findChild<QToolButton *>("Uruchom zewnętrzny odtwarzacz");
     EXPECT_TRUE(library->isEnabled());
+    EXPECT_TRUE(player->isEnabled());
+    form->Command(TCommandId::StartPlayer)->setEnabled(false);
     EXPECT_FALSE(player->isEnabled());
+    form->Command(TCommandId::StartPlayer)->setEnabled(true);
     EXPECT_EQ(library->cursor().shape(), Qt::PointingHandCursor);
 
     QTest::mouseClick(library, Qt::LeftButton);
