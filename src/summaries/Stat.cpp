@@ -152,6 +152,10 @@ TStat::TStat(TFrameHost &host, TLibrarySummary &summary, QWidget *parent)
     layout->setMenuBar(toolBar_);
     layout->addLayout(middle, 1);
     layout->addLayout(statusLine);
+    // Wide enough for every tool bar button, none behind the extension arrow.
+    const QMargins margins = layout->contentsMargins();
+    setMinimumWidth(std::max(minimumSizeHint().width(),
+                             toolBar_->sizeHint().width() + margins.left() + margins.right()));
 
     ShowFigures();
     UpdateActions();
