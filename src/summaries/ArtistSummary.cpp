@@ -103,8 +103,9 @@ TSummaryTotals WalkArtist(const QString &indexPath, const QString &artist, TAudi
             for (const QString &fileName : FindAudioFiles(entry.Folder)) {
                 const QString path = entry.Folder + fileName;
                 const QString format = FormatKey(fileName);
-                totals.AddTrack(format, audio.DllReadTime(path, format), audio.DllReadBitrate(path, format),
-                                audio.DllReadSize(path, format), albumFile.ReadRanking(fileName));
+                // One parse gives length, bitrate and size together.
+                const TTrackInfo &facts = audio.Read(path, format);
+                totals.AddTrack(format, facts.Time, facts.Bitrate, facts.Size, albumFile.ReadRanking(fileName));
             }
         }
     } catch (...) {

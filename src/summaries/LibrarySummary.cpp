@@ -277,8 +277,9 @@ void TLibrarySummary::Walk(const QString &indexPath, const QStringList &artists,
             for (const QString &fileName : FindAudioFiles(entry.Folder)) {
                 const QString path = entry.Folder + fileName;
                 const QString format = FormatKey(fileName);
-                totals_.AddTrack(format, audio_.DllReadTime(path, format), audio_.DllReadBitrate(path, format),
-                                 audio_.DllReadSize(path, format), albumFile.ReadRanking(fileName));
+                // One parse gives length, bitrate and size together.
+                const TTrackInfo &facts = audio_.Read(path, format);
+                totals_.AddTrack(format, facts.Time, facts.Bitrate, facts.Size, albumFile.ReadRanking(fileName));
             }
         }
         lists_.Artists.append(PlayCountText(artistPlays) + QLatin1Char('*') + artist + QLatin1Char('*'));
