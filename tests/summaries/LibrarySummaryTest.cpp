@@ -249,6 +249,24 @@ TEST_F(LibrarySummaryTest, TopValuesAreWrittenOnlyWithTwentyFourArtists)
     ASSERT_TRUE(Run());
     EXPECT_EQ(Stored("1"), "23");
     EXPECT_EQ(Stored("Artist1"), "000*W23*");
+
+    // 24 artists, one of them without albums: the album list has 23 places,
+    // the place it lacks is not left from before, and a read gives the list
+    // as it was, too short to be shown.
+    QStringList index{"[Bez albumów]"};
+    for (int a = 0; a < 23; ++a)
+        index << QStringLiteral("[V%1]").arg(a, 2, 10, QLatin1Char('0')) << Key("", "B", base + "none/");
+    WriteIndex(index);
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Stored("Artist24"), "000*Bez albumów*");
+    EXPECT_EQ(Stored("Album23"), "000*B*V00*");
+    EXPECT_FALSE(registry->ValueExists(User, StatKey, "Album24"));
+    TLibrarySummary reader(audio, *registry, TestTime);
+    reader.ReadStored();
+    EXPECT_EQ(reader.Lists().Albums.size(), 23);
+    EXPECT_EQ(reader.Lists().Artists.size(), 24);
+    EXPECT_TRUE(TopPlaces(reader.Lists(), TTopKind::Albums).isEmpty());
+    EXPECT_EQ(TopPlaces(reader.Lists(), TTopKind::Artists).size(), 24);
 }
 
 TEST_F(LibrarySummaryTest, ReadingTheStoredSummaryGivesItsTextsAndPlacesBack)
