@@ -358,11 +358,13 @@ TEST_F(MainFormTest, CommandRules)
     const std::vector<TCommandId> track = {TCommandId::TrackProperties, TCommandId::CopyTrackName};
     for (const TCommandId id : working)
         EXPECT_TRUE(form->Command(id)->isEnabled()) << CommandIdName(id);
-    // The summaries come later: the tool bar's drop-down holding only them is disabled with them.
+    // The library summary needs no album: the tool bar's drop-down of the summaries is enabled with it,
+    // while the album and artist summaries wait for a listed album.
     const QAction *summary = form->findChild<QAction *>(QStringLiteral("Podsumowanie"));
     ASSERT_NE(summary, nullptr);
-    EXPECT_FALSE(form->Command(TCommandId::LibrarySummary)->isEnabled());
-    EXPECT_FALSE(summary->isEnabled());
+    EXPECT_TRUE(form->Command(TCommandId::LibrarySummary)->isEnabled());
+    EXPECT_TRUE(summary->isEnabled());
+    EXPECT_FALSE(form->Command(TCommandId::AlbumSummary)->isEnabled());
     // Nothing listed, nothing selected.
     for (const TCommandId id : Join({album, track, {TCommandId::CopyArtistName, TCommandId::CopyAlbumName}}))
         EXPECT_FALSE(form->Command(id)->isEnabled()) << CommandIdName(id);

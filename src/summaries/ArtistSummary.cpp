@@ -1,0 +1,124 @@
+#include "summaries/ArtistSummary.h"
+
+#include "audio/AudioLibrary.h"
+#include "catalog/AlbumFile.h"
+#include "catalog/AudioFiles.h"
+#include "catalog/LibraryIndex.h"
+
+#include <QFileInfo>
+#include <QtMath>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+int64_t Quotient(int64_t dividend, int64_t divisor)
+{
+    return divisor == 0 ? 0 : dividend / divisor;
+}
+
+double Ratio(double dividend, int64_t divisor)
+{
+    return divisor == 0 ? 0.0 : dividend / static_cast<double>(divisor);
+}
+
+QString TimeOf(const TTimeText &timeText, int64_t seconds)
+{
+    return timeText(static_cast<int32_t>(std::clamp<int64_t>(seconds, INT32_MIN, INT32_MAX)));
+}
+
+} // namespace
+
+TArtistSummaryFigures MakeAlbumSummary(const TListedAlbum &album, const TTimeText &timeText)
+{
+    int64_t rankingSum = 0;
+    int ranked = 0;
+    int high = 0;
+    for (const TStoredRanking &stored : TAlbumFile(album.Folder).ListRankings()) {
+        rankingSum += stored.Ranking;
+        if (stored.Ranking != 0)
+            ++ranked;
+        if (stored.Ranking >= 90)
+            ++high;
+    }
+
+    TArtistSummaryFigures f;
+    f.Header = album.Artist + QStringLiteral(" (") + album.Album + QLatin1Char(')');
+    f.Texts[FigureAlbums] = QStringLiteral("1");
+    f.Texts[FigureTracks] = QString::number(album.TrackCount);
+    f.Texts[FigureAverageBitrate] = QString::number(Quotient(album.BitrateSum, album.TrackCount)) +
+                                    QStringLiteral(" kb/s");
+    f.Texts[FigureAverageRanking] = QString::number(Quotient(rankingSum, ranked)) + QLatin1Char('%');
+    f.Texts[FigureRanked] = QString::number(ranked);
+    f.Texts[FigureHigh] = QString::number(high);
+    f.Texts[FigureTotalTime] = TimeOf(timeText, album.Seconds);
+    f.Texts[FigureAverageAlbumTime] = QStringLiteral("-- --");
+    f.Texts[FigureAverageTrackTime] = TimeOf(timeText, Quotient(album.Seconds, album.TrackCount));
+    f.Texts[FigureSize] = MegabytesText(album.Size);
+    f.Texts[FigureAverageAlbumSize] = QStringLiteral("-- --");
+    f.Texts[FigureAverageTrackSize] = MegabytesText(Ratio(album.Size, album.TrackCount));
+    return f;
+}
+
+TArtistSummaryFigures MakeArtistFigures(const QString &artist, const TSummaryTotals &t, const TTimeText &timeText)
+{
+    TArtistSummaryFigures f;
+    f.Header = artist;
+    f.Texts[FigureAlbums] = QString::number(t.Albums);
+    f.Texts[FigureTracks] = QString::number(t.Tracks);
+    f.Texts[FigureAverageBitrate] = QString::number(Quotient(t.BitrateSum, t.Tracks)) + QStringLiteral(" kb/s");
+    f.Texts[FigureAverageRanking] = QString::number(Quotient(t.RankingSum, t.Ranked)) + QLatin1Char('%');
+    f.Texts[FigureRanked] = QString::number(t.Ranked);
+    f.Texts[FigureHigh] = QString::number(t.High);
+    f.Texts[FigureTotalTime] = TimeOf(timeText, t.Seconds);
+    f.Texts[FigureAverageAlbumTime] = TimeOf(timeText, Quotient(t.Seconds, t.Albums));
+    f.Texts[FigureAverageTrackTime] = TimeOf(timeText, Quotient(t.Seconds, t.Tracks));
+    f.Texts[FigureSize] = MegabytesText(t.Size);
+    f.Texts[FigureAverageAlbumSize] = MegabytesText(Ratio(t.Size, t.Albums));
+    f.Texts[FigureAverageTrackSize] = MegabytesText(Ratio(t.Size, t.Tracks));
+    return f;
+}
+
+TSummaryTotals WalkArtist(const QString &indexPath, const QString &artist, TAudioLibrary &audio,
+                          TSummaryProgress &progress)
+{
+    TSummaryTotals totals;
+    const QList<TIndexEntry> albums = TLibraryIndex(indexPath).ListAlbums(artist);
+    progress.ShowProgress(true);
+    progress.SetProgress(0);
+    progress.SetBusy(true);
+    std::exception_ptr failure;
+    try {
+        const double step = albums.isEmpty() ? 0.0 : 100.0 / albums.size();
+        double position = 0.0;
+        for (const TIndexEntry &entry : albums) {
+            position += step;
+            progress.SetProgress(qRound(position));
+            progress.ProcessEvents();
+            ++totals.Albums;
+            if (entry.Folder.isEmpty() || !QFileInfo(entry.Folder).isDir())
+                continue;
+            const TAlbumFile albumFile(entry.Folder);
+            for (const QString &fileName : FindAudioFiles(entry.Folder)) {
+                const QString path = entry.Folder + fileName;
+                const QString format = FormatKey(fileName);
+                // One parse gives length, bitrate and size together.
+                const TTrackInfo &facts = audio.Read(path, format);
+                totals.AddTrack(format, facts.Time, facts.Bitrate, facts.Size, albumFile.ReadRanking(fileName));
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        progress.ShowProgress(false);
+        progress.SetBusy(false);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    return totals;
+}
