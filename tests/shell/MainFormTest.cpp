@@ -260,7 +260,7 @@ TEST_F(MainFormTest, MenusHoldEveryItemInOrder)
                           "Usuń nieistniejące wpisy z biblioteki"}},
         {" Playlista ", {"Nowa playlista", "|", "Zmień nazwę playlisty", "|", "Dodaj utwór do playlisty",
                          "Usuń utwór z playlisty", "|", "Wyczyść playlistę", "Usuń playlistę"}},
-        {" Narzędzia ", {"Okładka albumu", "|", "Edytor tagów", "|", "Podsumowanie i statystyki", "|",
+        {" Narzędzia ", {"Okładka albumu", "Usuń okładkę albumu", "|", "Edytor tagów", "|", "Podsumowanie i statystyki", "|",
                          "Wygląd programu", "Opcje programu"}},
         {" Pomoc ", {"Pomoc - FAQ", "|", "Kontakt z autorem", "|", "Strona domowa programu Tonaris",
                      "Forum programu Tonaris", "Sprawdź czy jest nowa wersja...", "|", "O programie..."}},
