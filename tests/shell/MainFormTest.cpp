@@ -173,7 +173,7 @@ TEST_F(MainFormTest, FirstStartWithEmptyRegistryFillsTreeAndStatusBar)
     EXPECT_EQ(info.Path.AppFolder, appFolder);
     EXPECT_EQ(info.Path.LibraryIndexPath, appFolder + "database/database.tdb");
     EXPECT_EQ(info.Path.PlaylistFolder, appFolder + "playlist/");
-    EXPECT_EQ(info.Path.HelpFile, appFolder + "help/faq.chm");
+    EXPECT_EQ(info.Path.HelpFile, appFolder + "help/faq.html");
 
     EXPECT_EQ(form->windowTitle(), "Tonaris");
     EXPECT_EQ(form->size(), QSize(690, 569));
