@@ -7,6 +7,10 @@
 #include "shell/FrameHost.h"
 #include "shell/MarlowInfo.h"
 #include "platform/HiveRegistry.h"
+#include "settings/TrackListPrint.h"
+#include "shell/TrackView.h"
+
+#include <QPrinter>
 
 THelpCommands::THelpCommands(TFrameHost &host) : host_(host), about_(new TAbout(host.Info(), host.Window()))
 {
@@ -20,6 +24,8 @@ void THelpCommands::CreateCommands(TCommands &commands)
     auto addresses = [this] { return TWebAddresses::Load(host_.Registry()); };
     // What the desktop's handler makes of a missing page or program is its
     // own affair: nothing is reported here.
+    commands.Add(TCommandId::Print, QStringLiteral("Drukuj"), 2, [this] { PrintTrackList(); },
+                 [this] { return host_.TrackView()->HasRows(); });
     commands.Add(TCommandId::HelpFaq, QStringLiteral("Pomoc - FAQ"), 53,
                  [this] { Shell::OpenPath(host_.Info().Path.HelpFile); }, always);
     commands.Add(TCommandId::ContactAuthor, QStringLiteral("Kontakt z autorem"), 54,
@@ -33,7 +39,18 @@ void THelpCommands::CreateCommands(TCommands &commands)
 
     // Disabled until their windows are part of the program.
     AddPendingCommands(commands, {
-        {TCommandId::Print, "Drukuj", 2},
         {TCommandId::CheckNewVersion, "Sprawdź czy jest nowa wersja...", 57},
     });
+}
+
+void THelpCommands::PrintTrackList()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Tonaris"));
+    if (!TrackListPrint::RunPrinterSetup(printer, host_.Window()))
+        return;
+    // The page is drawn from the list's rows with its own columns and
+    // headers; the list on the screen is left as it is.
+    const TAlbum &album = host_.Info().Album;
+    TrackListPrint::Print(printer, *host_.TrackView()->model(), PrintColumns(album.CurrentArtist, album.CurrentAlbum));
 }

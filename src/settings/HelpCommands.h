@@ -19,6 +19,9 @@ public:
 
     void CreateCommands(TCommands &commands) override;
 
+    // "Drukuj": the printer setup, then the track list as one document.
+    void PrintTrackList();
+
 private:
     TFrameHost &host_;
     TAbout *about_;
