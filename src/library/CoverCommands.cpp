@@ -1,10 +1,160 @@
 #include "library/CoverCommands.h"
 
+#include "library/CoverArt.h"
+#include "library/Picture.h"
+#include "platform/Error.h"
+#include "shell/CommandGuard.h"
+#include "shell/Commands.h"
+#include "shell/ControlName.h"
+#include "shell/FrameHost.h"
+#include "shell/InfoPanel.h"
+#include "shell/LibraryTree.h"
+#include "shell/MarlowInfo.h"
+#include "shell/MenuLayout.h"
+#include "shell/TrackView.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+
+namespace {
+
+const QSize ThumbnailSize(100, 99);
+
+QString UnreadableText(const QString &path)
+{
+    return QString::fromUtf8("Nie można wczytać okładki albumu:\n%1\n"
+                             "Plik nie jest poprawnym obrazem JPEG ani mapą bitową.")
+        .arg(path);
+}
+
+// The mini cover of a cover that cannot be read: an empty frame, so the
+// album still counts as having a cover and it can be deleted.
+QPixmap UnreadablePicture()
+{
+    QPixmap picture(ThumbnailSize);
+    picture.fill(QColor(0xE0, 0xE0, 0xE0));
+    QPainter painter(&picture);
+    painter.setPen(Qt::darkGray);
+    painter.drawRect(picture.rect().adjusted(0, 0, -1, -1));
+    painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("?"));
+    return picture;
+}
+
+} // namespace
+
+TCoverCommands::TCoverCommands(TFrameHost &host)
+    : host_(host), question_(host.Window()), picture_(new TPicture(host.Info(), host.Window())),
+      addDialog_(new QFileDialog(host.Window()))
+{
+    NameControl(addDialog_, QStringLiteral("AddCoverDialog"));
+    addDialog_->setOption(QFileDialog::DontUseNativeDialog);
+    addDialog_->setFileMode(QFileDialog::ExistingFile);
+    addDialog_->setAcceptMode(QFileDialog::AcceptOpen);
+    addDialog_->setWindowTitle(QString::fromUtf8("Dodaj okładkę albumu"));
+    addDialog_->setNameFilters(CoverArt::DialogFilters(CoverArt::AddFilter()));
+    connect(host.LibraryTree(), &TLibraryTree::CoverThumbnailRequested, this,
+            [this] { ShowCoverThumbnail(); });
+    connect(picture_, &TPicture::DeleteRequested, this, [this] { host_.Commands().Trigger(TCommandId::DeleteCover); });
+}
+
+TCoverCommands::~TCoverCommands() = default;
+
 void TCoverCommands::CreateCommands(TCommands &commands)
 {
-    // Disabled until their windows are part of the program.
-    AddPendingCommands(commands, {
-        {TCommandId::AddCover, "Dodaj okładkę albumu", 6},
-        {TCommandId::CoverWindow, "Okładka albumu", 47},
+    commands.Add(TCommandId::AddCover, QString::fromUtf8("Dodaj okładkę albumu"), 6, [this] { AddCover(); },
+                 [this] { return CanAddCover(); });
+    commands.Add(TCommandId::CoverWindow, QString::fromUtf8("Okładka albumu"), 47, [this] { ShowCover(); },
+                 [this] { return CoverShown(); });
+    commands.Add(TCommandId::DeleteCover, QString::fromUtf8("Usuń okładkę albumu"), 0, [this] { DeleteCover(); },
+                 [this] { return CoverShown(); });
+}
+
+void TCoverCommands::MenusCreated(TCommands &commands)
+{
+    MenuLayout::TTags tags;
+    menu_ = new QMenu(host_.Window());
+    NameControl(menu_, QStringLiteral("CoverMenu"));
+    MenuLayout::Fill(menu_, MenuLayout::CoverMenu(), commands, &tags);
+    QAction *add = tags.value(QStringLiteral("AddCover"));
+    QAction *show = tags.value(QStringLiteral("CoverWindow"));
+    connect(menu_, &QMenu::aboutToShow, this, [this, add, show] {
+        // A hidden action reads as disabled: ask the commands themselves.
+        TCommands &commands = host_.Commands();
+        commands.Update();
+        add->setVisible(commands.Action(TCommandId::AddCover)->isEnabled());
+        show->setVisible(commands.Action(TCommandId::CoverWindow)->isEnabled());
     });
+    // The menu opens on the mini cover and on the box around it.
+    QLabel *cover = host_.InfoPanel()->CoverLabel();
+    for (QWidget *widget : {static_cast<QWidget *>(cover), cover->parentWidget()}) {
+        widget->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(widget, &QWidget::customContextMenuRequested, this,
+                [this, widget](const QPoint &at) { menu_->popup(widget->mapToGlobal(at)); });
+    }
+}
+
+void TCoverCommands::ShowCoverThumbnail()
+{
+    TInfoPanel *panel = host_.InfoPanel();
+    const QString path = CoverArt::CoverFile(host_.Info().Path.CurrentFolder);
+    if (path.isEmpty()) {
+        panel->SetCoverThumbnail({});
+        return;
+    }
+    const TCoverImage cover = LoadCoverImage(path, ThumbnailSize);
+    if (cover.Image.isNull()) {
+        panel->SetCoverThumbnail(UnreadablePicture());
+        CommandGuard::ShowError(UnreadableText(path));
+        return;
+    }
+    panel->SetCoverThumbnail(QPixmap::fromImage(cover.Image));
+}
+
+bool TCoverCommands::CanAddCover() const
+{
+    return host_.TrackView()->HasRows() && !CoverShown() && !host_.Info().PlaylistView;
+}
+
+bool TCoverCommands::CoverShown() const
+{
+    return host_.InfoPanel()->CoverVisible();
+}
+
+void TCoverCommands::AddCover()
+{
+    if (addDialog_->exec() != QDialog::Accepted)
+        return;
+    const QStringList chosen = addDialog_->selectedFiles();
+    if (chosen.isEmpty())
+        return;
+    // A copy that cannot be made (a cover of that name exists) is not
+    // reported: the mini cover shows whatever cover the folder has.
+    CoverArt::AddCover(host_.Info().Path.CurrentFolder, chosen.first());
+    ShowCoverThumbnail();
+}
+
+void TCoverCommands::ShowCover()
+{
+    const QString folder = host_.Info().Path.CurrentFolder;
+    QString error;
+    if (!picture_->LoadCover(folder, &error))
+        throw TError(UnreadableText(folder + CoverArt::CoverFileName(folder)));
+    picture_->Open();
+}
+
+void TCoverCommands::DeleteCover()
+{
+    if (!question_.AskYesNo(QString::fromUtf8("Czy na pewno mam usunąć okładkę albumu?")))
+        return;
+    // A delete that fails is not reported; the mini cover goes all the same.
+    const QString path = CoverArt::CoverFile(host_.Info().Path.CurrentFolder);
+    if (!path.isEmpty())
+        QFile::remove(path);
+    host_.InfoPanel()->SetCoverThumbnail({});
+    if (picture_->isVisible())
+        picture_->reject();
 }

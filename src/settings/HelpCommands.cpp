@@ -1,15 +1,56 @@
 #include "settings/HelpCommands.h"
 
+#include "platform/Shell.h"
+#include "settings/About.h"
+#include "settings/WebAddresses.h"
+#include "shell/Commands.h"
+#include "shell/FrameHost.h"
+#include "shell/MarlowInfo.h"
+#include "platform/HiveRegistry.h"
+#include "settings/TrackListPrint.h"
+#include "shell/TrackView.h"
+
+#include <QPrinter>
+
+THelpCommands::THelpCommands(TFrameHost &host) : host_(host), about_(new TAbout(host.Info(), host.Window()))
+{
+}
+
+THelpCommands::~THelpCommands() = default;
+
 void THelpCommands::CreateCommands(TCommands &commands)
 {
+    const auto always = [] { return true; };
+    auto addresses = [this] { return TWebAddresses::Load(host_.Registry()); };
+    // What the desktop's handler makes of a missing page or program is its
+    // own affair: nothing is reported here.
+    commands.Add(TCommandId::Print, QStringLiteral("Drukuj"), 2, [this] { PrintTrackList(); },
+                 [this] { return host_.TrackView()->HasRows(); });
+    commands.Add(TCommandId::HelpFaq, QStringLiteral("Pomoc - FAQ"), 53,
+                 [this] { Shell::OpenPath(host_.Info().Path.HelpFile); }, always);
+    commands.Add(TCommandId::ContactAuthor, QStringLiteral("Kontakt z autorem"), 54,
+                 [this, addresses] { Shell::OpenUrl(addresses().MailUrl(host_.Info().Info.Version)); }, always);
+    commands.Add(TCommandId::HomePage, QStringLiteral("Strona domowa programu Tonaris"), 55,
+                 [addresses] { Shell::OpenUrl(addresses().HomePage); }, always);
+    commands.Add(TCommandId::Forum, QStringLiteral("Forum programu Tonaris"), 56,
+                 [addresses] { Shell::OpenUrl(addresses().ForumUrl()); }, always);
+    commands.Add(TCommandId::About, QStringLiteral("O programie..."), 58,
+                 [this, addresses] { about_->Open(addresses()); }, always);
+
     // Disabled until their windows are part of the program.
     AddPendingCommands(commands, {
-        {TCommandId::Print, "Drukuj", 2},
-        {TCommandId::HelpFaq, "Pomoc - FAQ", 53},
-        {TCommandId::ContactAuthor, "Kontakt z autorem", 54},
-        {TCommandId::HomePage, "Strona domowa programu Tonaris", 55},
-        {TCommandId::Forum, "Forum programu Tonaris", 56},
         {TCommandId::CheckNewVersion, "Sprawdź czy jest nowa wersja...", 57},
-        {TCommandId::About, "O programie...", 58},
     });
+}
+
+void THelpCommands::PrintTrackList()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Tonaris"));
+    if (!TrackListPrint::RunPrinterSetup(printer, host_.Window()))
+        return;
+    // The page is drawn from the list's rows with its own columns and
+    // headers; the list on the screen is left as it is.
+    const TAlbum &album = host_.Info().Album;
+    TrackListPrint::Print(printer, *host_.TrackView()->model(), PrintColumns(album.CurrentArtist, album.CurrentAlbum));
 }

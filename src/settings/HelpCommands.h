@@ -2,16 +2,27 @@
 
 #include "shell/CommandSet.h"
 
+#include <QObject>
+
+class TAbout;
 class TFrameHost;
 
 // Printing the track list, help, contact, web links, the new-version check
-// and the about window.
-class THelpCommands : public TCommandSet {
+// and the about window. Help, mail and web pages are handed to the desktop's
+// handler; the addresses come from TWebAddresses.
+class THelpCommands : public QObject, public TCommandSet {
+    Q_OBJECT
+
 public:
-    explicit THelpCommands(TFrameHost &host) : host_(host) {}
+    explicit THelpCommands(TFrameHost &host);
+    ~THelpCommands() override;
 
     void CreateCommands(TCommands &commands) override;
 
+    // "Drukuj": the printer setup, then the track list as one document.
+    void PrintTrackList();
+
 private:
-    [[maybe_unused]] TFrameHost &host_;
+    TFrameHost &host_;
+    TAbout *about_;
 };

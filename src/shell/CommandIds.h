@@ -80,6 +80,7 @@ enum class TCommandId {
     GoToAlbum,
     // " Narzędzia "
     CoverWindow,
+    DeleteCover,
     TagEditor,
     AlbumSummary,
     ArtistSummary,

@@ -23,7 +23,7 @@ constexpr std::array<const char *, CommandCount> IdNames = {
     "AddAlbums", "DeleteLibrary", "RemoveStatistics", "RemoveStaleEntries",
     "NewPlaylist", "RenamePlaylist", "AddToPlaylist", "RemoveFromPlaylist", "ClearPlaylist", "DeletePlaylist",
     "GoToAlbum",
-    "CoverWindow", "TagEditor", "AlbumSummary", "ArtistSummary", "LibrarySummary", "Themes", "Options",
+    "CoverWindow", "DeleteCover", "TagEditor", "AlbumSummary", "ArtistSummary", "LibrarySummary", "Themes", "Options",
     "HelpFaq", "ContactAuthor", "HomePage", "Forum", "CheckNewVersion", "About",
     "CopyArtistName", "CopyAlbumName", "RemoveFromLibrary", "CopyTrackName", "GoBack", "ShowWindow",
 };

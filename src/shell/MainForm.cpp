@@ -769,7 +769,7 @@ void TMainForm::FixPaths()
     TPath &path = info_.Path;
     path.AppFolder = AppFolder::WithTrailingSlash(setup_.AppFolder.isEmpty() ? AppFolder::ApplicationFolder()
                                                                              : setup_.AppFolder);
-    path.HelpFile = path.AppFolder + QStringLiteral("help/faq.chm");
+    path.HelpFile = path.AppFolder + QStringLiteral("help/faq.html");
     path.LibraryIndexPath = path.AppFolder + QStringLiteral("database/database.tdb");
     path.PlaylistFolder = path.AppFolder + QStringLiteral("playlist/");
     info_.Info.Version = Version::Text();

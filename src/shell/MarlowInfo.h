@@ -17,7 +17,7 @@ struct TPath {
     QString LibraryIndexPath; // AppFolder + "database/database.tdb"
     QString PlayerPath;
     QString PlaylistFolder;   // AppFolder + "playlist/"
-    QString HelpFile;         // AppFolder + "help/faq.chm"
+    QString HelpFile;         // AppFolder + "help/faq.html"
     QString SearchPath;
     QString Play1;
     QString Play2;

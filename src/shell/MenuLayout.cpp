@@ -189,7 +189,7 @@ const std::vector<TMainMenu> &MainMenus()
          {C(Id::NewPlaylist), S(), C(Id::RenamePlaylist), S(), C(Id::AddToPlaylist), C(Id::RemoveFromPlaylist),
           S(), C(Id::ClearPlaylist), C(Id::DeletePlaylist)}},
         {" Narzędzia ", "MenuNarzędzia",
-         {C(Id::CoverWindow), S(), C(Id::TagEditor), S(), Sub("Podsumowanie i statystyki", 49, SummaryItems()), S(),
+         {C(Id::CoverWindow), C(Id::DeleteCover), S(), C(Id::TagEditor), S(), Sub("Podsumowanie i statystyki", 49, SummaryItems()), S(),
           C(Id::Themes), C(Id::Options)}},
         {" Pomoc ", "MenuPomoc",
          {C(Id::HelpFaq), S(), C(Id::ContactAuthor), S(), C(Id::HomePage), C(Id::Forum), C(Id::CheckNewVersion),
@@ -289,6 +289,14 @@ const TMenuTable &TrayMenu()
     return menu;
 }
 
+const TMenuTable &CoverMenu()
+{
+    static const TMenuTable menu = {A(Id::AddCover, "Dodaj okładkę albumu", true, "AddCover"),
+                                    A(Id::CoverWindow, "Pokaż okładkę albumu", true, "CoverWindow"),
+                                    C(Id::DeleteCover)};
+    return menu;
+}
+
 const TMenuTable &BarsMenu()
 {
     static const TMenuTable menu = {C(Id::ViewPanelBar), S(), C(Id::ToolBar), C(Id::PlaybackBar), S(),
@@ -326,7 +334,7 @@ std::vector<TCommandId> PlacedCommands()
     for (const TMainMenu &menu : MainMenus())
         collect(menu.Items);
     for (const TMenuTable *table : {&ToolBar(), &PlaybackBar(), &ArtistMenu(), &AlbumMenu(), &TrackMenu(),
-                                    &PlaylistMenu(), &TrayMenu(), &BarsMenu()})
+                                    &PlaylistMenu(), &TrayMenu(), &BarsMenu(), &CoverMenu()})
         collect(*table);
     for (const auto *page : {&StartPage(), &LibraryPage(), &PlaylistPage()}) {
         for (const TLinkEntry &link : *page) {

@@ -66,6 +66,8 @@ const TMenuTable &TrackMenu();
 const TMenuTable &PlaylistMenu();
 const TMenuTable &TrayMenu();
 const TMenuTable &BarsMenu();
+// The mini cover's menu (its first two items shown only while enabled).
+const TMenuTable &CoverMenu();
 
 using TTags = QHash<QString, QAction *>;
 

@@ -173,7 +173,7 @@ TEST_F(MainFormTest, FirstStartWithEmptyRegistryFillsTreeAndStatusBar)
     EXPECT_EQ(info.Path.AppFolder, appFolder);
     EXPECT_EQ(info.Path.LibraryIndexPath, appFolder + "database/database.tdb");
     EXPECT_EQ(info.Path.PlaylistFolder, appFolder + "playlist/");
-    EXPECT_EQ(info.Path.HelpFile, appFolder + "help/faq.chm");
+    EXPECT_EQ(info.Path.HelpFile, appFolder + "help/faq.html");
 
     EXPECT_EQ(form->windowTitle(), "Tonaris");
     EXPECT_EQ(form->size(), QSize(690, 569));
@@ -260,7 +260,7 @@ TEST_F(MainFormTest, MenusHoldEveryItemInOrder)
                           "Usuń nieistniejące wpisy z biblioteki"}},
         {" Playlista ", {"Nowa playlista", "|", "Zmień nazwę playlisty", "|", "Dodaj utwór do playlisty",
                          "Usuń utwór z playlisty", "|", "Wyczyść playlistę", "Usuń playlistę"}},
-        {" Narzędzia ", {"Okładka albumu", "|", "Edytor tagów", "|", "Podsumowanie i statystyki", "|",
+        {" Narzędzia ", {"Okładka albumu", "Usuń okładkę albumu", "|", "Edytor tagów", "|", "Podsumowanie i statystyki", "|",
                          "Wygląd programu", "Opcje programu"}},
         {" Pomoc ", {"Pomoc - FAQ", "|", "Kontakt z autorem", "|", "Strona domowa programu Tonaris",
                      "Forum programu Tonaris", "Sprawdź czy jest nowa wersja...", "|", "O programie..."}},

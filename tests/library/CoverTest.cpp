@@ -1,0 +1,529 @@
+#include "common/TestSupport.h"
+#include "catalog/LibraryIndex.h"
+#include "library/CoverArt.h"
+#include "library/Picture.h"
+#include "platform/Jpeg.h"
+#include "shell/CommandGuard.h"
+#include "shell/Commands.h"
+#include "shell/InfoPanel.h"
+#include "shell/LibraryTree.h"
+#include "shell/MainForm.h"
+#include "shell/MenuLayout.h"
+#include "shell/Program.h"
+#include "shell/TrackView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using TestSupport::DataPath;
+using TestSupport::ReadBytes;
+using TestSupport::WriteBytes;
+
+namespace {
+
+// Runs step once a modal window of type T is up (the command that opens it
+// is called right after this).
+template <typename T>
+void WhenModal(std::function<void(T *)> step)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+        auto *window = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (window == nullptr || !window->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        step(window);
+    });
+    timer->start();
+}
+
+// Answers the next question box with Yes or No.
+void AnswerQuestion(bool yes, QString *text = nullptr)
+{
+    WhenModal<QMessageBox>([yes, text](QMessageBox *box) {
+        if (text)
+            *text = box->text();
+        EXPECT_EQ(box->windowTitle(), "Tonaris");
+        EXPECT_EQ(box->icon(), QMessageBox::Question);
+        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+}
+
+// Chooses the file in the next file dialog (or cancels it with an empty name).
+void ChooseFile(const QString &path, QStringList *filters = nullptr)
+{
+    WhenModal<QFileDialog>([path, filters](QFileDialog *dialog) {
+        if (filters)
+            *filters = dialog->nameFilters();
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        // Typed into the name field, as a user would.
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the file dialog did not take " << path.toStdString();
+            dialog->reject();
+        }
+    });
+}
+
+QImage TestImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, 90));
+    return image;
+}
+
+QByteArray JpegBytes(int width, int height)
+{
+    const QImage rgb = TestImage(width, height).convertToFormat(QImage::Format_RGB888);
+    Jpeg::TRgbPicture picture;
+    picture.Width = width;
+    picture.Height = height;
+    for (int y = 0; y < height; ++y)
+        picture.Pixels.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), width * 3);
+    return Jpeg::Encode(picture);
+}
+
+void WriteJpeg(const QString &path, int width, int height)
+{
+    WriteBytes(path, JpegBytes(width, height));
+}
+
+void WriteBitmap(const QString &path, int width, int height)
+{
+    ASSERT_TRUE(TestImage(width, height).save(path, "BMP"));
+}
+
+// One album of two tracks in the library, on a main window of its own.
+class CoverTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = dir.path() + QLatin1Char('/');
+        appFolder = root + "app/";
+        QDir().mkpath(appFolder + "database");
+        album = root + "music/Album/";
+        QDir().mkpath(album);
+        for (const char *name : {"01.mp3", "02.mp3"}) {
+            QFile::copy(DataPath("audio/lame-cbr-id3v1.mp3"), album + name);
+            QFile::setPermissions(album + name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        TLibraryIndex(appFolder + "database/database.tdb").AddEntry("Artysta", "2001", "Album", album);
+        CommandGuard::SetErrorSink([this](const QString &text) { errors << text; });
+
+        TMainFormSetup setup;
+        setup.AppFolder = appFolder;
+        setup.HivePath = root + "config/Tonaris.reg";
+        form = ComposeMainWindow(setup);
+        form->show();
+        form->RunFirstActivation();
+        form->Command(TCommandId::LibraryView)->trigger();
+    }
+    void TearDown() override
+    {
+        form->Info().Settings.Options.Animation = 0;
+        form->close();
+        form.reset();
+        CommandGuard::SetErrorSink({});
+    }
+
+    void OpenAlbum()
+    {
+        form->ResetViews(false, true);
+        form->LibraryTree()->SelectTreeNode("Artysta", "");
+        ASSERT_TRUE(form->LibraryTree()->SelectTreeNode("Artysta", "2001 - Album"));
+        ASSERT_EQ(form->TrackView()->RowCount(), 2);
+        form->UpdateCommands();
+    }
+    bool Enabled(TCommandId id)
+    {
+        form->UpdateCommands();
+        return form->Command(id)->isEnabled();
+    }
+    TPicture *Picture() { return form->findChild<TPicture *>("Picture"); }
+    bool ThumbnailShown() { return form->InfoPanel()->CoverVisible(); }
+
+    QTemporaryDir dir;
+    QString root;
+    QString appFolder;
+    QString album;
+    std::unique_ptr<TMainForm> form;
+    QStringList errors;
+};
+
+} // namespace
+
+TEST(CoverArtTest, TheLastOfTheThreeNamesIsTheCover)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/";
+    const struct {
+        QStringList Files;
+        const char *Cover;
+    } cases[] = {
+        {{}, ""},
+        {{"folder.jpg"}, "folder.jpg"},
+        {{"folder.jpeg"}, "folder.jpeg"},
+        {{"folder.jpg", "folder.jpeg"}, "folder.jpeg"},
+        {{"folder.jpg", "folder.bmp"}, "folder.bmp"},
+        {{"folder.jpg", "folder.jpeg", "folder.bmp"}, "folder.bmp"},
+        {{"cover.jpg", "folder.png"}, ""},
+    };
+    for (const auto &c : cases) {
+        for (const QString &name : QDir(folder).entryList(QDir::Files))
+            QFile::remove(folder + name);
+        for (const QString &name : c.Files)
+            WriteBytes(folder + name, "x");
+        EXPECT_EQ(CoverArt::CoverFileName(folder), c.Cover) << c.Files.join(",").toStdString();
+        EXPECT_EQ(CoverArt::CoverFile(folder), *c.Cover ? folder + c.Cover : QString());
+    }
+    EXPECT_EQ(CoverArt::CoverFileName(QString()), QString());
+}
+
+TEST(CoverArtTest, NamesOfAddedCoversSizesAndSaveRules)
+{
+    const struct {
+        const char *Chosen, *Stored;
+    } added[] = {
+        {"/a/Cover.JPEG", "folder.jpg"}, {"/a/skan.jpeg", "folder.jpg"}, {"/a/x.JPG", "folder.jpg"},
+        {"/a/przód.Bmp", "folder.bmp"},  {"/a.jpeg/plik.bmp", "folder.bmp"},
+    };
+    for (const auto &c : added)
+        EXPECT_EQ(CoverArt::AddedCoverName(QString::fromUtf8(c.Chosen)), c.Stored) << c.Chosen;
+
+    const QChar nbsp(0x00A0);
+    const struct {
+        int64_t Bytes;
+        QString Text;
+    } sizes[] = {
+        // The pattern's own blank, no digits, then " KB".
+        {0, "  KB"},         {300, "  KB"},        {511, "  KB"},
+        {512, " 1 KB"},      {2048, " 2 KB"},      {999 * 1024, " 999 KB"},
+        {1234 * 1024, QString(" 1") + nbsp + "234 KB"},
+        {int64_t(1234567) * 1024, QString(" 1") + nbsp + "234" + nbsp + "567 KB"},
+    };
+    for (const auto &c : sizes)
+        EXPECT_EQ(CoverArt::SizeText(c.Bytes), c.Text) << c.Bytes;
+
+    EXPECT_EQ(CoverArt::ResolutionText(640, 480), "640 x 480");
+    EXPECT_EQ(CoverArt::DepthText(32), "32 bitowa");
+
+    const struct {
+        const char *Cover, *Filter, *Extension;
+    } rules[] = {
+        {"folder.jpg", "JPEG Image File (*.jpg)|*.jpg", ".jpg"},
+        {"folder.jpeg", "JPEG Image File (*.jpeg)|*.jpeg", ".jpeg"},
+        {"folder.bmp", "Bitmaps (*.bmp)|*.bmp", ".bmp"},
+    };
+    for (const auto &c : rules) {
+        const CoverArt::TSaveRule rule = CoverArt::SaveRule(c.Cover);
+        EXPECT_EQ(rule.Filter, c.Filter);
+        EXPECT_EQ(rule.Extension, c.Extension);
+    }
+    EXPECT_EQ(CoverArt::SaveTarget("/x/kopia", CoverArt::SaveRule("folder.jpg")), "/x/kopia.jpg");
+    EXPECT_EQ(CoverArt::SaveTarget("/x/kopia.jpg", CoverArt::SaveRule("folder.jpg")), "/x/kopia.jpg.jpg");
+
+    EXPECT_EQ(CoverArt::DialogFilters(CoverArt::AddFilter()),
+              (QStringList{"Wszystkie (*.jpg *.jpeg *.bmp)", "Pliki formatu JPG (*.jpg)",
+                           "Pliki formatu JPEG (*.jpeg)", "Mapy bitowe (*.bmp)"}));
+}
+
+TEST(CoverArtTest, AddingNeverOverwritesACover)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/";
+    WriteBytes(dir.path() + "/Cover.JPEG", "new");
+    WriteBytes(folder + "folder.jpg", "old");
+    EXPECT_FALSE(CoverArt::AddCover(folder, dir.path() + "/Cover.JPEG"));
+    EXPECT_EQ(ReadBytes(folder + "folder.jpg"), "old");
+    QFile::remove(folder + "folder.jpg");
+    EXPECT_TRUE(CoverArt::AddCover(folder, dir.path() + "/Cover.JPEG"));
+    EXPECT_EQ(ReadBytes(folder + "folder.jpg"), "new");
+}
+
+TEST(CoverArtTest, PicturesOfOtherEncodersAreRead)
+{
+    QTemporaryDir dir;
+    // A JPEG written by Qt's own encoder, read through libjpeg-turbo.
+    const QString jpeg = dir.path() + "/folder.jpg";
+    ASSERT_TRUE(TestImage(120, 80).save(jpeg, "JPEG", 95));
+    TCoverImage cover = LoadCoverImage(jpeg);
+    ASSERT_FALSE(cover.Image.isNull()) << cover.Error.toStdString();
+    EXPECT_EQ(cover.Image.size(), QSize(120, 80));
+    EXPECT_EQ(cover.Image.depth(), 32);
+    const QRgb pixel = cover.Image.pixel(60, 40);
+    EXPECT_NEAR(qRed(pixel), 127, 8);
+    EXPECT_NEAR(qGreen(pixel), 127, 8);
+
+    // A thumbnail is decoded at a reduced size, never below the asked one.
+    ASSERT_TRUE(TestImage(800, 800).save(jpeg, "JPEG"));
+    cover = LoadCoverImage(jpeg, QSize(100, 99));
+    EXPECT_EQ(cover.Image.size(), QSize(100, 100));
+    EXPECT_EQ(cover.SourceSize, QSize(800, 800));
+
+    const QString bmp = dir.path() + "/folder.bmp";
+    WriteBitmap(bmp, 30, 20);
+    cover = LoadCoverImage(bmp);
+    EXPECT_EQ(cover.Image.size(), QSize(30, 20));
+
+    WriteBytes(jpeg, "no picture at all");
+    cover = LoadCoverImage(jpeg);
+    EXPECT_TRUE(cover.Image.isNull());
+    EXPECT_FALSE(cover.Error.isEmpty());
+}
+
+TEST_F(CoverTest, TheBitmapWinsAndDeletingItRevealsTheJpeg)
+{
+    WriteJpeg(album + "folder.jpg", 40, 30);
+    WriteBitmap(album + "folder.bmp", 60, 50);
+    EXPECT_FALSE(Enabled(TCommandId::CoverWindow));
+    OpenAlbum();
+    EXPECT_TRUE(ThumbnailShown());
+    EXPECT_EQ(form->InfoPanel()->CoverLabel()->pixmap().size(), QSize(100, 99));
+    EXPECT_TRUE(Enabled(TCommandId::CoverWindow));
+    EXPECT_TRUE(Enabled(TCommandId::DeleteCover));
+    EXPECT_FALSE(Enabled(TCommandId::AddCover));
+
+    // The window shows the bitmap with its facts.
+    WhenModal<TPicture>([](TPicture *window) {
+        EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Okładka albumu"));
+        EXPECT_EQ(window->FileNameText(), "folder.bmp");
+        EXPECT_EQ(window->ResolutionText(), "60 x 50");
+        EXPECT_EQ(window->DepthText(), "32 bitowa");
+        EXPECT_EQ(window->SizeText(), " 9 KB"); // 54 + 60 * 50 * 4 bytes
+        window->reject();
+    });
+    form->Command(TCommandId::CoverWindow)->trigger();
+
+    // No keeps the file.
+    QString question;
+    AnswerQuestion(false, &question);
+    form->Command(TCommandId::DeleteCover)->trigger();
+    EXPECT_EQ(question, QString::fromUtf8("Czy na pewno mam usunąć okładkę albumu?"));
+    EXPECT_TRUE(QFile::exists(album + "folder.bmp"));
+    EXPECT_TRUE(ThumbnailShown());
+
+    AnswerQuestion(true);
+    form->Command(TCommandId::DeleteCover)->trigger();
+    EXPECT_FALSE(QFile::exists(album + "folder.bmp"));
+    EXPECT_TRUE(QFile::exists(album + "folder.jpg"));
+    EXPECT_FALSE(ThumbnailShown());
+    EXPECT_TRUE(Enabled(TCommandId::AddCover));
+    EXPECT_FALSE(Enabled(TCommandId::CoverWindow));
+
+    OpenAlbum();
+    EXPECT_TRUE(ThumbnailShown());
+    WhenModal<TPicture>([](TPicture *window) {
+        EXPECT_EQ(window->FileNameText(), "folder.jpg");
+        EXPECT_EQ(window->ResolutionText(), "40 x 30");
+        window->reject();
+    });
+    form->Command(TCommandId::CoverWindow)->trigger();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+}
+
+TEST_F(CoverTest, AddingNeedsListedTracksNoCoverAndTheLibraryView)
+{
+    EXPECT_FALSE(Enabled(TCommandId::AddCover)); // nothing listed
+    OpenAlbum();
+    EXPECT_TRUE(Enabled(TCommandId::AddCover));
+    form->Info().PlaylistView = true;
+    EXPECT_FALSE(Enabled(TCommandId::AddCover));
+    form->Info().PlaylistView = false;
+    EXPECT_TRUE(Enabled(TCommandId::AddCover));
+
+    // Cancel adds nothing.
+    QStringList filters;
+    ChooseFile(QString(), &filters);
+    form->Command(TCommandId::AddCover)->trigger();
+    EXPECT_EQ(filters, CoverArt::DialogFilters(CoverArt::AddFilter()));
+    EXPECT_FALSE(ThumbnailShown());
+
+    // A .JPEG picture becomes folder.jpg and shows at once.
+    const QString chosen = root + "Cover.JPEG";
+    WriteJpeg(chosen, 50, 50);
+    ChooseFile(chosen);
+    form->Command(TCommandId::AddCover)->trigger();
+    EXPECT_EQ(ReadBytes(album + "folder.jpg"), ReadBytes(chosen));
+    EXPECT_TRUE(ThumbnailShown());
+    EXPECT_FALSE(Enabled(TCommandId::AddCover));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+}
+
+TEST_F(CoverTest, TheWindowSavesCopiesByTheCoversKind)
+{
+    WriteJpeg(album + "folder.jpg", 64, 48);
+    OpenAlbum();
+    const struct {
+        const char *Typed, *Written;
+    } cases[] = {{"kopia", "kopia.jpg"}, {"kopia.jpg", "kopia.jpg.jpg"}};
+    for (const auto &c : cases) {
+        QStringList filters;
+        WhenModal<TPicture>([&](TPicture *window) {
+            ChooseFile(root + c.Typed, &filters);
+            window->findChild<QAction *>(QString::fromUtf8("Zapisz okładkę jako..."))->trigger();
+            window->reject();
+        });
+        form->Command(TCommandId::CoverWindow)->trigger();
+        EXPECT_EQ(filters, QStringList{"JPEG Image File (*.jpg)"});
+        const QByteArray written = ReadBytes(root + c.Written);
+        ASSERT_GT(written.size(), 2) << c.Written;
+        EXPECT_TRUE(written.startsWith("\xFF\xD8")) << c.Written;
+        EXPECT_EQ(QImage(root + c.Written, "JPEG").size(), QSize(64, 48));
+    }
+
+    // A bitmap cover is saved as a bitmap.
+    QFile::remove(album + "folder.jpg");
+    WriteBitmap(album + "folder.bmp", 20, 10);
+    OpenAlbum();
+    WhenModal<TPicture>([&](TPicture *window) {
+        ChooseFile(root + "kopia");
+        window->findChild<QAction *>(QString::fromUtf8("Zapisz okładkę jako..."))->trigger();
+        window->reject();
+    });
+    form->Command(TCommandId::CoverWindow)->trigger();
+    EXPECT_TRUE(ReadBytes(root + "kopia.bmp").startsWith("BM"));
+    EXPECT_EQ(QImage(root + "kopia.bmp").size(), QSize(20, 10));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+}
+
+TEST_F(CoverTest, ViewChoicesScaleThePictureAndAreKept)
+{
+    WriteJpeg(album + "folder.jpg", 100, 50);
+    OpenAlbum();
+    WhenModal<TPicture>([&](TPicture *window) {
+        window->resize(700, 500);
+        QApplication::processEvents();
+        TCoverView *view = window->View();
+        const QRect area = view->rect();
+        EXPECT_TRUE(window->findChild<QRadioButton *>("NormalRadio")->isChecked());
+        EXPECT_TRUE(window->findChild<QCheckBox *>("SmoothCheckBox")->isChecked());
+        EXPECT_EQ(view->PictureRect().size(), QSize(100, 50));
+        EXPECT_EQ(view->PictureRect().center(), area.center());
+
+        window->findChild<QRadioButton *>("StretchRadio")->click();
+        EXPECT_EQ(view->PictureRect(), area);
+        window->findChild<QRadioButton *>("FitRadio")->click();
+        const QRect fit = view->PictureRect();
+        EXPECT_TRUE(fit.width() == area.width() || fit.height() == area.height());
+        EXPECT_NEAR(double(fit.width()) / fit.height(), 2.0, 0.05);
+        EXPECT_TRUE(view->Smooth());
+        window->findChild<QCheckBox *>("SmoothCheckBox")->click();
+        EXPECT_FALSE(view->Smooth());
+
+        // The panel toggle and the panel's own close button agree.
+        QAction *panel = window->findChild<QAction *>("Panel informacyjny");
+        auto *dock = window->findChild<QWidget *>("InfoDock");
+        EXPECT_TRUE(panel->isChecked());
+        panel->trigger();
+        EXPECT_FALSE(dock->isVisible());
+        panel->trigger();
+        EXPECT_TRUE(dock->isVisible());
+        dock->close();
+        EXPECT_FALSE(panel->isChecked());
+        window->findChild<QAction *>(QString::fromUtf8("Zamknij podgląd okładki"))->trigger();
+    });
+    form->Command(TCommandId::CoverWindow)->trigger();
+
+    WhenModal<TPicture>([&](TPicture *window) {
+        EXPECT_TRUE(window->findChild<QRadioButton *>("FitRadio")->isChecked());
+        EXPECT_FALSE(window->findChild<QCheckBox *>("SmoothCheckBox")->isChecked());
+        EXPECT_EQ(window->View()->Mode(), TCoverView::Fit);
+        window->reject();
+    });
+    form->Command(TCommandId::CoverWindow)->trigger();
+}
+
+TEST_F(CoverTest, DeletingFromTheWindowClosesIt)
+{
+    WriteJpeg(album + "folder.jpeg", 10, 10);
+    OpenAlbum();
+    WhenModal<TPicture>([&](TPicture *window) {
+        AnswerQuestion(true);
+        window->findChild<QAction *>(QString::fromUtf8("Usuń okładkę albumu"))->trigger();
+    });
+    form->Command(TCommandId::CoverWindow)->trigger();
+    EXPECT_FALSE(Picture()->isVisible());
+    EXPECT_FALSE(QFile::exists(album + "folder.jpeg"));
+    EXPECT_FALSE(ThumbnailShown());
+}
+
+TEST_F(CoverTest, APictureThatCannotBeReadIsReportedAndCanBeDeleted)
+{
+    WriteBytes(album + "folder.jpg", "this is not a picture");
+    OpenAlbum();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QString::fromUtf8("Nie można wczytać okładki albumu:"))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(album + "folder.jpg"));
+    EXPECT_TRUE(ThumbnailShown());
+
+    // The window is not opened; the error is shown instead.
+    form->Command(TCommandId::CoverWindow)->trigger();
+    EXPECT_EQ(errors.size(), 2);
+    EXPECT_FALSE(Picture()->isVisible());
+
+    AnswerQuestion(true);
+    form->Command(TCommandId::DeleteCover)->trigger();
+    EXPECT_FALSE(QFile::exists(album + "folder.jpg"));
+    EXPECT_FALSE(ThumbnailShown());
+}
+
+TEST_F(CoverTest, MenusCarryTheCoverCommands)
+{
+    QMenu *tools = form->menuBar()->findChild<QMenu *>(QString::fromUtf8("MenuNarzędzia"));
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(tools->actions().at(0), form->Command(TCommandId::CoverWindow));
+    EXPECT_EQ(tools->actions().at(1), form->Command(TCommandId::DeleteCover));
+    EXPECT_EQ(form->Command(TCommandId::DeleteCover)->text(), QString::fromUtf8("Usuń okładkę albumu"));
+
+    auto *menu = form->findChild<QMenu *>("CoverMenu");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions()[0]->text(), QString::fromUtf8("Dodaj okładkę albumu"));
+    EXPECT_EQ(menu->actions()[1]->text(), QString::fromUtf8("Pokaż okładkę albumu"));
+    EXPECT_TRUE(menu->actions()[0]->font().bold());
+    EXPECT_TRUE(menu->actions()[1]->font().bold());
+
+    // Without a cover only the add item shows; with one, show and delete.
+    OpenAlbum();
+    QTimer::singleShot(0, menu, [menu] { menu->close(); });
+    menu->exec(QPoint(0, 0));
+    EXPECT_TRUE(menu->actions()[0]->isVisible());
+    EXPECT_FALSE(menu->actions()[1]->isVisible());
+
+    WriteJpeg(album + "folder.jpg", 10, 10);
+    OpenAlbum();
+    QTimer::singleShot(0, menu, [menu] { menu->close(); });
+    menu->exec(QPoint(0, 0));
+    EXPECT_FALSE(menu->actions()[0]->isVisible());
+    EXPECT_TRUE(menu->actions()[1]->isVisible());
+    EXPECT_TRUE(menu->actions()[2]->isEnabled());
+}
