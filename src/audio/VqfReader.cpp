@@ -1,5 +1,6 @@
 #include "audio/VqfReader.h"
 
+#include "audio/TagText.h"
 #include "platform/CodePage.h"
 
 #include <taglib/tbytevector.h>
@@ -8,38 +9,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
+#include <QtEndian>
 
 #include <vector>
 
 namespace {
 
-quint32 BigEndian32(const unsigned char *p)
+QString ChunkText(const char *data, long long size)
 {
-    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+    return TagText::DecodeSingleByte(QByteArrayView(data, static_cast<qsizetype>(size)));
 }
 
-// Text chunks are single-byte text of the system code page; a text that is
-// valid UTF-8 (as newer taggers write) is read as such.
-QString ChunkText(const char *data, int size)
+QByteArray BigEndian32(quint32 value)
 {
-    while (size > 0 && (data[size - 1] == '\0' || data[size - 1] == ' '))
-        --size;
-    const QByteArrayView bytes(data, size);
-    bool ascii = true;
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (!ascii) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = utf8.decode(bytes);
-        if (!utf8.hasError())
-            return text.trimmed();
-    }
-    return CodePage::DecodeWindows1250(bytes).trimmed();
+    QByteArray bytes(4, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
 }
 
 } // namespace
@@ -55,7 +40,7 @@ TVqfInfo ReadVqf(TagLib::IOStream &stream)
     if (start.size() < 16 || !start.startsWith("TWIN"))
         return info;
     const auto *s = reinterpret_cast<const unsigned char *>(start.data());
-    const long long headerSize = BigEndian32(s + 12);
+    const long long headerSize = qFromBigEndian<quint32>(s + 12);
     // The chunks of the header: at most 1 MB and never past the file's end.
     if (headerSize < 8 || headerSize > 1024 * 1024 || 16 + headerSize > fileSize)
         return info;
@@ -70,15 +55,15 @@ TVqfInfo ReadVqf(TagLib::IOStream &stream)
     long long dataSize = -1;
     for (int chunks = 0; at + 8 <= headerSize && chunks < 1000; ++chunks) {
         const QByteArray id(header.data() + at, 4);
-        const long long size = BigEndian32(h + at + 4);
+        const long long size = qFromBigEndian<quint32>(h + at + 4);
         const long long body = at + 8;
         if (size > headerSize - body)
             break; // a chunk running past the header
         const char *data = header.data() + body;
         if (id == "COMM" && size >= 12) {
-            info.Channels = static_cast<int>(BigEndian32(h + body)) + 1;
-            info.Bitrate = static_cast<int>(BigEndian32(h + body + 4));
-            const quint32 rate = BigEndian32(h + body + 8);
+            info.Channels = static_cast<int>(qFromBigEndian<quint32>(h + body)) + 1;
+            info.Bitrate = static_cast<int>(qFromBigEndian<quint32>(h + body + 4));
+            const quint32 rate = qFromBigEndian<quint32>(h + body + 8);
             switch (rate) {
             case 11: info.SampleRate = 11025; break;
             case 22: info.SampleRate = 22050; break;
@@ -87,21 +72,21 @@ TVqfInfo ReadVqf(TagLib::IOStream &stream)
             }
             haveComm = info.Channels >= 1 && info.Channels <= 2 && info.Bitrate > 0 && info.Bitrate < 10000;
         } else if (id == "DSIZ" && size >= 4) {
-            dataSize = BigEndian32(h + body);
+            dataSize = qFromBigEndian<quint32>(h + body);
         } else if (id == "NAME") {
-            info.Title = ChunkText(data, static_cast<int>(size));
+            info.Title = ChunkText(data, size);
         } else if (id == "AUTH") {
-            info.Artist = ChunkText(data, static_cast<int>(size));
+            info.Artist = ChunkText(data, size);
         } else if (id == "COMT") {
-            info.Comment = ChunkText(data, static_cast<int>(size));
+            info.Comment = ChunkText(data, size);
         } else if (id == "ALBM") {
-            info.Album = ChunkText(data, static_cast<int>(size));
+            info.Album = ChunkText(data, size);
         } else if (id == "DATE" || id == "YEAR") {
-            info.Year = ChunkText(data, static_cast<int>(size));
+            info.Year = ChunkText(data, size);
         } else if (id == "GENR") {
-            info.Genre = ChunkText(data, static_cast<int>(size));
+            info.Genre = ChunkText(data, size);
         } else if (id == "TRCK") {
-            info.Track = ChunkText(data, static_cast<int>(size));
+            info.Track = ChunkText(data, size);
         } else if (id == "DATA") {
             break;
         }
@@ -130,7 +115,7 @@ bool WriteVqfText(const QString &path, const char *id, const QString &value)
     if (start.size() < 16 || !start.startsWith("TWIN"))
         return false;
     const auto *s = reinterpret_cast<const unsigned char *>(start.constData());
-    const long long headerSize = BigEndian32(s + 12);
+    const long long headerSize = qFromBigEndian<quint32>(s + 12);
     if (headerSize < 8 || headerSize > 1024 * 1024 || 16 + headerSize > file.size())
         return false;
     const QByteArray header = file.read(headerSize);
@@ -149,7 +134,7 @@ bool WriteVqfText(const QString &path, const char *id, const QString &value)
     while (at < headerSize) {
         if (at + 8 > headerSize || chunks.size() >= 1000)
             return false;
-        const long long size = BigEndian32(h + at + 4);
+        const long long size = qFromBigEndian<quint32>(h + at + 4);
         if (size > headerSize - at - 8)
             return false;
         TChunk chunk{header.mid(at, 4), header.mid(at + 8, size)};
@@ -183,27 +168,15 @@ bool WriteVqfText(const QString &path, const char *id, const QString &value)
 
     QByteArray rebuilt;
     for (const TChunk &chunk : updated) {
-        char size[4];
-        const quint32 length = static_cast<quint32>(chunk.Body.size());
-        size[0] = static_cast<char>(length >> 24);
-        size[1] = static_cast<char>(length >> 16);
-        size[2] = static_cast<char>(length >> 8);
-        size[3] = static_cast<char>(length);
-        rebuilt += chunk.Id + QByteArray(size, 4) + chunk.Body;
+        rebuilt += chunk.Id + BigEndian32(static_cast<quint32>(chunk.Body.size())) + chunk.Body;
     }
-    char size[4];
-    const quint32 length = static_cast<quint32>(rebuilt.size());
-    size[0] = static_cast<char>(length >> 24);
-    size[1] = static_cast<char>(length >> 16);
-    size[2] = static_cast<char>(length >> 8);
-    size[3] = static_cast<char>(length);
 
     const QFile::Permissions permissions = file.permissions();
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return false;
     out.write(start.left(12));
-    out.write(size, 4);
+    out.write(BigEndian32(static_cast<quint32>(rebuilt.size())));
     out.write(rebuilt);
     // The rest of the file (the "DATA" mark and the audio) as it is.
     if (!file.seek(16 + headerSize))
