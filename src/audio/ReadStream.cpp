@@ -39,10 +39,14 @@ TagLib::ByteVector TReadStream::readBlock(unsigned long size)
 {
     if (fd_ < 0 || position_ >= length_ || size == 0)
         return {};
-    // No tag or header of an audio file is near 256 MB: a larger request
-    // comes from a corrupt length field and gets what fits that bound.
-    constexpr long long MaxRead = 256LL * 1024 * 1024;
-    const long long wanted = std::min({static_cast<long long>(size), length_ - position_, MaxRead});
+    // A request is served up to the file's end. TagLib computes some lengths
+    // by subtracting from a length field, so a corrupt field arrives as a
+    // size near 2^64: it is compared unsigned and gets what the file holds.
+    // No tag or header of an audio file is near 256 MB either: a larger
+    // request gets what fits that bound.
+    constexpr unsigned long long MaxRead = 256ULL * 1024 * 1024;
+    const auto available = static_cast<unsigned long long>(length_ - position_);
+    const auto wanted = static_cast<long long>(std::min({static_cast<unsigned long long>(size), available, MaxRead}));
     TagLib::ByteVector out(static_cast<unsigned int>(wanted), '\0');
     long long done = 0;
     if (wanted > 2 * BlockSize) {

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 #include <utime.h>
@@ -294,6 +295,43 @@ TEST(AudioLibraryCache, AnotherFormatKeyForTheSamePathIsParsedAgain)
     EXPECT_EQ(audio.DllReadProfil(path, QStringLiteral("ogg")), QString());
     EXPECT_EQ(audio.DllReadProfil(path, QStringLiteral("mpc")), QStringLiteral("Telephone"));
     EXPECT_EQ(audio.ParseCount(), 3);
+}
+
+// ---------------------------------------------------------------------------
+// Bounds
+
+// The most memory the process has held so far, in KB.
+long PeakResidentKb()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(AudioLibraryBounds, APacketSizeSmallerThanItsHeaderIsReadInBoundedMemory)
+{
+    // A Musepack SV8 stream whose stream header packet says it is 1 byte
+    // long, less than its own key and size bytes: TagLib asks the stream for
+    // the packet's size minus 3, about 2^64 bytes.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("packet.mpc"));
+    const QByteArray bytes = QByteArray("MPCK") + QByteArray("SH\x01", 3) + QByteArray(176, '\0');
+    ASSERT_EQ(bytes.size(), 183);
+    TestSupport::WriteBytes(path, bytes);
+
+    const long before = PeakResidentKb();
+    TAudioLibrary audio;
+    for (const QString format : {QStringLiteral("mpc"), QStringLiteral("mpp"), QStringLiteral("mp+"), QStringLiteral("ape")}) {
+        SCOPED_TRACE(qPrintable(format));
+        EXPECT_EQ(audio.DllReadTitle(path, format), QString());
+        EXPECT_EQ(audio.DllReadTime(path, format), 0);
+        EXPECT_EQ(audio.DllReadBitrate(path, format), 0);
+        EXPECT_EQ(audio.DllReadProfil(path, format), QString());
+        EXPECT_DOUBLE_EQ(audio.DllReadSize(path, format), 183 / 1048576.0);
+    }
+    // Reading it never held more than a few MB (the request was once served
+    // with a 4 GB buffer).
+    EXPECT_LT(PeakResidentKb() - before, 64 * 1024);
 }
 
 // ---------------------------------------------------------------------------
