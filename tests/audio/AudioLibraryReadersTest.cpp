@@ -15,6 +15,8 @@
 #include <QByteArray>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
 
 TagLib::ByteVector Bytes(const QByteArray &data)
@@ -321,10 +323,11 @@ TEST(AudioLibraryOptimFrog, HeaderGivesLengthAndEncoder)
 // ADTS
 
 // One ADTS frame (no CRC) of the given length: AAC-LC, 44.1 kHz, stereo,
-// one raw data block.
+// one raw data block. A length below the 7 bytes of the header gives the
+// header alone, which claims that length.
 QByteArray AdtsFrame(int length, int rateIndex = 4, int profile = 1)
 {
-    QByteArray frame(length, '\0');
+    QByteArray frame(std::max(length, 7), '\0');
     frame[0] = '\xFF';
     frame[1] = '\xF1';
     frame[2] = static_cast<char>((profile << 6) | (rateIndex << 2));
@@ -385,7 +388,12 @@ TEST(AudioLibraryAdts, BadHeadersAreNoStream)
 {
     EXPECT_FALSE(ReadAdtsBytes(AdtsFrame(300, 13) + AdtsFrame(300, 13)).Valid);        // reserved rate
     EXPECT_FALSE(ReadAdtsBytes(AdtsFrame(300, 15) + AdtsFrame(300, 15)).Valid);        // escape rate
-    EXPECT_FALSE(ReadAdtsBytes(AdtsFrame(5) + AdtsFrame(5) + QByteArray(50, 0)).Valid); // shorter than its header
+    // A frame length shorter than the header: alone (as the last frame it
+    // needs no successor) and followed by more.
+    EXPECT_FALSE(ReadAdtsBytes(AdtsFrame(5)).Valid);
+    EXPECT_FALSE(ReadAdtsBytes(AdtsFrame(6)).Valid);
+    EXPECT_FALSE(ReadAdtsBytes(AdtsFrame(5) + AdtsFrame(5) + QByteArray(50, 0)).Valid);
+    EXPECT_TRUE(ReadAdtsBytes(AdtsFrame(7)).Valid); // the shortest frame there is
     EXPECT_FALSE(ReadAdtsBytes(QByteArray(70000, '\xFF')).Valid);
     EXPECT_FALSE(ReadAdtsBytes(QByteArray(6, '\xFF')).Valid);
     EXPECT_FALSE(ReadAdtsBytes(QByteArray()).Valid);
