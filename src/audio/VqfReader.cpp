@@ -11,6 +11,9 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <vector>
 
 namespace {
@@ -171,26 +174,28 @@ bool WriteVqfText(const QString &path, const char *id, const QString &value)
         rebuilt += chunk.Id + BigEndian32(static_cast<quint32>(chunk.Body.size())) + chunk.Body;
     }
 
+    // The new file is written unbuffered, so a full disk fails the write
+    // that meets it rather than the close inside commit(), which QSaveFile
+    // does not count as a failed write; it is synced and given the old
+    // file's permissions before it replaces the old file. Any failure
+    // leaves the old file as it was and removes the new one.
     const QFile::Permissions permissions = file.permissions();
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    out.write(start.left(12));
-    out.write(BigEndian32(static_cast<quint32>(rebuilt.size())));
-    out.write(rebuilt);
+    auto put = [&out](const QByteArray &bytes) { return out.write(bytes) == bytes.size(); };
+    bool written = put(start.left(12)) && put(BigEndian32(static_cast<quint32>(rebuilt.size()))) && put(rebuilt)
+                   && file.seek(16 + headerSize);
     // The rest of the file (the "DATA" mark and the audio) as it is.
-    if (!file.seek(16 + headerSize))
-        return false;
-    while (!file.atEnd()) {
+    while (written && !file.atEnd()) {
         const QByteArray block = file.read(1024 * 1024);
-        if (block.isEmpty() || out.write(block) != block.size()) {
-            out.cancelWriting();
-            return false;
-        }
+        written = !block.isEmpty() && put(block);
     }
     file.close();
-    if (!out.commit())
+    written = written && out.setPermissions(permissions) && (::fsync(out.handle()) == 0 || errno == EINVAL);
+    if (!written) {
+        out.cancelWriting();
         return false;
-    QFile::setPermissions(path, permissions);
-    return true;
+    }
+    return out.commit();
 }

@@ -3,6 +3,7 @@
 // that a length field pointing past the end is never followed.
 
 #include "audio/AdtsReader.h"
+#include "audio/AudioTestSupport.h"
 #include "audio/EncoderProfile.h"
 #include "audio/OptimFrogReader.h"
 #include "audio/VqfReader.h"
@@ -214,13 +215,12 @@ TEST(AudioLibraryProfiles, VorbisFlacAndWaveTexts)
 
 QByteArray Chunk(const char *id, const QByteArray &body)
 {
-    return QByteArray(id, 4) + BigEndian(static_cast<quint32>(body.size())) + body;
+    return AudioTestSupport::VqfChunk(id, body);
 }
 
 QByteArray Vqf(const QByteArray &chunks, qint64 headerSize = -1, const QByteArray &audio = QByteArray(2000, '\x55'))
 {
-    const quint32 size = static_cast<quint32>(headerSize < 0 ? chunks.size() : headerSize);
-    return QByteArray("TWIN97012000") + BigEndian(size) + chunks + "DATA" + audio;
+    return AudioTestSupport::VqfFile(chunks, headerSize, audio);
 }
 
 TVqfInfo ReadVqfBytes(const QByteArray &data)
@@ -229,7 +229,7 @@ TVqfInfo ReadVqfBytes(const QByteArray &data)
     return ReadVqf(stream);
 }
 
-const QByteArray Comm = Chunk("COMM", BigEndian(1) + BigEndian(48) + BigEndian(44) + BigEndian(0));
+const QByteArray Comm = AudioTestSupport::VqfComm();
 
 TEST(AudioLibraryVqf, HeaderChunksGiveTextsAndStream)
 {

@@ -15,10 +15,15 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <vector>
+#include <unistd.h>
 #include <utime.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -532,6 +537,97 @@ TEST(AudioLibraryWrites, FormatsAndFilesThatCannotBeWrittenAreLeftAlone)
         EXPECT_FALSE(audio.DllWriteGenre(QStringLiteral("Rock"), path, format));
         EXPECT_FALSE(audio.DllWriteTrack(QStringLiteral("1"), path, format));
         EXPECT_EQ(TestSupport::ReadBytes(path), before);
+    }
+}
+
+// A tmpfs of a few KB mounted on a fresh folder while the object lives, for
+// writes that meet a full disk. Mounting needs root (as in CI); Reason() says
+// why there is none.
+class TSmallDisk {
+public:
+    explicit TSmallDisk(int kilobytes)
+    {
+        if (::geteuid() != 0) {
+            reason_ = QStringLiteral("mounting a small file system needs root");
+            return;
+        }
+        const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0700";
+        if (::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                    options.constData()) != 0) {
+            reason_ = QStringLiteral("cannot mount a tmpfs: ") + QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        mounted_ = true;
+    }
+    ~TSmallDisk()
+    {
+        if (mounted_)
+            ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+    }
+    TSmallDisk(const TSmallDisk &) = delete;
+    TSmallDisk &operator=(const TSmallDisk &) = delete;
+
+    bool Mounted() const { return mounted_; }
+    QString Reason() const { return reason_; }
+    QString FilePath(const QString &name) const { return dir_.filePath(name); }
+    QStringList Entries() const
+    {
+        return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                           QDir::Name);
+    }
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+    QString reason_;
+};
+
+// Fills what is left of the disk at path with a file; its size.
+qint64 FillDisk(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return 0;
+    const QByteArray block(512, 'f');
+    qint64 written = 0;
+    while (file.write(block) == block.size())
+        written += block.size();
+    return written;
+}
+
+TEST(AudioLibraryWrites, ATwinVqWriteOnAFullDiskLeavesTheFileAsItWas)
+{
+    // A file small enough that its new copy goes to the disk only when it is
+    // closed, and one written while it is made; the disk filled up to the
+    // last block beside it.
+    for (const int audioBytes : {2000, 40000}) {
+        SCOPED_TRACE(audioBytes);
+        TSmallDisk disk(128);
+        if (!disk.Mounted())
+            GTEST_SKIP() << qPrintable(disk.Reason());
+        const QString path = disk.FilePath(QStringLiteral("full.vqf"));
+        const QString filler = disk.FilePath(QStringLiteral("filler"));
+        const QByteArray before = AudioTestSupport::VqfFile(
+            AudioTestSupport::VqfComm() + AudioTestSupport::VqfChunk("NAME", "Stary"), -1,
+            QByteArray(audioBytes, '\x55'));
+        TestSupport::WriteBytes(path, before);
+        ASSERT_GT(FillDisk(filler), 0);
+
+        TAudioLibrary audio;
+        EXPECT_FALSE(audio.DllWriteTitle(QStringLiteral("Nowy"), path, QStringLiteral("vqf")));
+        EXPECT_EQ(TestSupport::ReadBytes(path), before);
+        EXPECT_EQ(disk.Entries(), QStringList({QStringLiteral("filler"), QStringLiteral("full.vqf")}));
+        EXPECT_EQ(audio.DllReadTitle(path, QStringLiteral("vqf")), QStringLiteral("Stary"));
+
+        // With room for the copy the same write takes, and the file keeps
+        // its permissions.
+        ASSERT_TRUE(QFile::remove(filler));
+        const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        ASSERT_TRUE(QFile::setPermissions(path, permissions));
+        EXPECT_TRUE(audio.DllWriteTitle(QStringLiteral("Nowy"), path, QStringLiteral("vqf")));
+        EXPECT_EQ(audio.DllReadTitle(path, QStringLiteral("vqf")), QStringLiteral("Nowy"));
+        EXPECT_EQ(disk.Entries(), QStringList({QStringLiteral("full.vqf")}));
+        EXPECT_EQ(QFile::permissions(path) & 0x7077, permissions); // owner, group, others
     }
 }
 

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QFileInfo>
 #include <QString>
+#include <QtEndian>
 
 namespace AudioTestSupport {
 
@@ -34,6 +36,33 @@ void ExpectSizeAndTagBlocks(TAudioLibrary &audio, const QString &path, const QSt
     EXPECT_EQ(audio.DllExistsTag(0, path), c.id3v1);
     EXPECT_EQ(audio.DllExistsTag(1, path), c.id3v2);
     EXPECT_EQ(audio.DllExistsTag(2, path), c.ape);
+}
+
+// A TwinVQ file: "TWIN", the version, the header size (that of the chunks
+// unless given), the chunks, the "DATA" mark and the audio.
+inline QByteArray VqfChunk(const char *id, const QByteArray &body)
+{
+    QByteArray size(4, '\0');
+    qToBigEndian(static_cast<quint32>(body.size()), size.data());
+    return QByteArray(id, 4) + size + body;
+}
+
+inline QByteArray VqfFile(const QByteArray &chunks, qint64 headerSize = -1,
+                          const QByteArray &audio = QByteArray(2000, '\x55'))
+{
+    QByteArray size(4, '\0');
+    qToBigEndian(static_cast<quint32>(headerSize < 0 ? chunks.size() : headerSize), size.data());
+    return QByteArray("TWIN97012000") + size + chunks + "DATA" + audio;
+}
+
+// The COMM chunk of a stereo file of 48 kbit/s at 44.1 kHz.
+inline QByteArray VqfComm()
+{
+    QByteArray body(16, '\0');
+    qToBigEndian(quint32(1), body.data());
+    qToBigEndian(quint32(48), body.data() + 4);
+    qToBigEndian(quint32(44), body.data() + 8);
+    return VqfChunk("COMM", body);
 }
 
 } // namespace AudioTestSupport
