@@ -8,6 +8,7 @@
 #include <taglib/apefooter.h>
 #include <taglib/apetag.h>
 #include <taglib/id3v2framefactory.h>
+#include <taglib/id3v2header.h>
 
 namespace AudioFormats {
 
@@ -28,32 +29,60 @@ public:
 
 } // namespace
 
-void ParseAac(TagLib::IOStream &stream, TTrackInfo &info)
+namespace {
+
+// Where the tags of a raw AAC file lie, as the reader finds them: an ID3v2
+// tag at the start, an ID3v1 tag in the last 128 bytes, an APE tag before it
+// (or at the end); the audio in between.
+struct TAacLayout {
+    long long Id3v2Size = 0;
+    long long Id3v1At = -1;
+    long long ApeFooterAt = -1;
+    long long AudioEnd = 0;
+};
+
+TAacLayout FindTags(TagLib::IOStream &stream)
 {
-    // ID3v2 in front, APE and ID3v1 at the end, as in an MP3 file.
-    TRawFile file(&stream);
+    TAacLayout layout;
     const long long length = stream.length();
-    const long long id3v2Size = EncoderProfile::LeadingId3v2Size(stream);
-    std::unique_ptr<TagLib::ID3v2::Tag> id3v2;
-    if (id3v2Size > 0)
-        id3v2 = std::make_unique<TagLib::ID3v2::Tag>(&file, 0, TagLib::ID3v2::FrameFactory::instance());
-    std::unique_ptr<TagLib::ID3v1::Tag> id3v1;
-    long long end = length;
-    if (length - 128 >= id3v2Size) {
+    layout.Id3v2Size = EncoderProfile::LeadingId3v2Size(stream);
+    layout.AudioEnd = length;
+    if (length - 128 >= layout.Id3v2Size) {
         stream.seek(length - 128);
         if (stream.readBlock(3) == TagLib::ByteVector("TAG", 3)) {
-            id3v1 = std::make_unique<TagLib::ID3v1::Tag>(&file, length - 128);
-            end -= 128;
+            layout.Id3v1At = length - 128;
+            layout.AudioEnd -= 128;
         }
     }
+    if (layout.AudioEnd - 32 >= layout.Id3v2Size) {
+        stream.seek(layout.AudioEnd - 32);
+        if (stream.readBlock(8) == TagLib::ByteVector("APETAGEX", 8))
+            layout.ApeFooterAt = layout.AudioEnd - 32;
+    }
+    return layout;
+}
+
+long long ApeTagSize(const TagLib::APE::Tag &tag)
+{
+    return tag.footer() ? tag.footer()->completeTagSize() : 0;
+}
+
+} // namespace
+
+void ParseAac(TagLib::IOStream &stream, TTrackInfo &info)
+{
+    TRawFile file(&stream);
+    TAacLayout layout = FindTags(stream);
+    std::unique_ptr<TagLib::ID3v2::Tag> id3v2;
+    if (layout.Id3v2Size > 0)
+        id3v2 = std::make_unique<TagLib::ID3v2::Tag>(&file, 0, TagLib::ID3v2::FrameFactory::instance());
+    std::unique_ptr<TagLib::ID3v1::Tag> id3v1;
+    if (layout.Id3v1At >= 0)
+        id3v1 = std::make_unique<TagLib::ID3v1::Tag>(&file, layout.Id3v1At);
     std::unique_ptr<TagLib::APE::Tag> ape;
-    if (end - 32 >= id3v2Size) {
-        stream.seek(end - 32);
-        if (stream.readBlock(8) == TagLib::ByteVector("APETAGEX", 8)) {
-            ape = std::make_unique<TagLib::APE::Tag>(&file, end - 32);
-            if (ape->footer())
-                end -= ape->footer()->completeTagSize();
-        }
+    if (layout.ApeFooterAt >= 0) {
+        ape = std::make_unique<TagLib::APE::Tag>(&file, layout.ApeFooterAt);
+        layout.AudioEnd -= ApeTagSize(*ape);
     }
     TFields fields;
     if (id3v2)
@@ -66,7 +95,7 @@ void ParseAac(TagLib::IOStream &stream, TTrackInfo &info)
     info.HasID3v1 = id3v1 != nullptr;
     info.HasID3v2 = id3v2 != nullptr;
     info.HasAPE = ape != nullptr;
-    const TAacStreamInfo aac = ReadAacStream(stream, id3v2Size, end);
+    const TAacStreamInfo aac = ReadAacStream(stream, layout.Id3v2Size, layout.AudioEnd);
     if (aac.Valid) {
         info.Time = static_cast<int>(aac.LengthMs / 1000);
         info.Bitrate = aac.Bitrate;
@@ -74,21 +103,59 @@ void ParseAac(TagLib::IOStream &stream, TTrackInfo &info)
     }
 }
 
+// The tags are written where the reader finds them and nowhere else: the
+// ID3v2 tag at the start (made when missing), and the APE and ID3v1 tags at
+// the end when present. Bytes inside the stream that look like a tag (an
+// "ID3" in the audio) are audio, and TagLib's MPEG class, which would take
+// them for a tag, is not used.
 bool WriteAac(TagLib::IOStream &stream, TField field, const QString &value)
 {
-    {
-        TagLib::MPEG::File probe(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
-        const long long begin = EncoderProfile::LeadingId3v2Size(stream);
-        const long long end = stream.length()
-                              - TrailingTagBytes(probe.hasID3v1Tag(), probe.hasAPETag() ? probe.APETag() : nullptr);
-        const TAacStreamInfo aac = ReadAacStream(stream, begin, end);
-        if (!aac.Valid || aac.Adif) // an ID3v2 tag in front of ADIF is nothing players expect
-            return false;
+    TRawFile file(&stream);
+    TAacLayout layout = FindTags(stream);
+    std::unique_ptr<TagLib::APE::Tag> ape;
+    long long apeSize = 0;
+    if (layout.ApeFooterAt >= 0) {
+        ape = std::make_unique<TagLib::APE::Tag>(&file, layout.ApeFooterAt);
+        apeSize = ApeTagSize(*ape);
+        layout.AudioEnd -= apeSize;
     }
-    TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
-    if (!file.isValid())
+    // Only a stream of ADTS frames between the tags is written: an ID3v2 tag
+    // in front of ADIF is nothing players expect.
+    const TAacStreamInfo aac = ReadAacStream(stream, layout.Id3v2Size, layout.AudioEnd);
+    if (!aac.Valid || aac.Adif)
         return false;
-    return WriteMpegTags(file, field, value);
+
+    const bool hadId3v2 = layout.Id3v2Size > 0;
+    auto id3v2 = hadId3v2 ? std::make_unique<TagLib::ID3v2::Tag>(&file, 0, TagLib::ID3v2::FrameFactory::instance())
+                          : std::make_unique<TagLib::ID3v2::Tag>();
+    SetId3v2Field(*id3v2, field, value);
+    // A tag left without frames goes; one with frames of other kinds (a
+    // picture) stays.
+    const TagLib::ByteVector id3v2Bytes = id3v2->frameList().isEmpty()
+                                              ? TagLib::ByteVector()
+                                              : id3v2->render(Id3v2VersionFor(id3v2.get(), hadId3v2));
+    TagLib::ByteVector id3v1Bytes;
+    if (layout.Id3v1At >= 0) {
+        TagLib::ID3v1::Tag id3v1(&file, layout.Id3v1At);
+        SetId3v1Field(id3v1, field, value);
+        id3v1Bytes = id3v1.render();
+    }
+    TagLib::ByteVector apeBytes;
+    if (ape) {
+        SetApeField(*ape, field, value);
+        if (!ape->itemListMap().isEmpty())
+            apeBytes = ape->render();
+    }
+
+    // From the end to the start, so the places found stay where they are.
+    if (layout.Id3v1At >= 0) {
+        stream.seek(layout.Id3v1At);
+        stream.writeBlock(id3v1Bytes);
+    }
+    if (ape)
+        stream.insert(apeBytes, static_cast<unsigned long>(layout.AudioEnd), static_cast<unsigned long>(apeSize));
+    stream.insert(id3v2Bytes, 0, static_cast<unsigned long>(layout.Id3v2Size));
+    return true;
 }
 
 } // namespace AudioFormats

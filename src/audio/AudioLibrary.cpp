@@ -1,6 +1,7 @@
 #include "audio/AudioLibrary.h"
 
 #include "audio/AudioFormats.h"
+#include "audio/GenreTable.h"
 #include "audio/ReadStream.h"
 #include "audio/TagText.h"
 
@@ -72,6 +73,41 @@ void InstallTagLibHandlers()
         return true;
     }();
     (void)installed;
+}
+
+const QString &FieldText(const TTrackInfo &info, TField field)
+{
+    switch (field) {
+    case TField::Title: return info.Title;
+    case TField::Artist: return info.Artist;
+    case TField::Album: return info.Album;
+    case TField::Year: return info.Year;
+    case TField::Genre: return info.Genre;
+    case TField::Track: return info.Track;
+    case TField::Comment: break;
+    }
+    return info.Comment;
+}
+
+// What the track list shows for a text stored in a field: a year is the
+// number the text starts with, a track the number part, a genre a name,
+// every text trimmed.
+QString ShownText(TField field, const QString &stored)
+{
+    const QString text = stored.trimmed();
+    switch (field) {
+    case TField::Year: {
+        qsizetype digits = 0;
+        while (digits < text.size() && text.at(digits) >= u'0' && text.at(digits) <= u'9')
+            ++digits;
+        bool number = false;
+        const unsigned int year = text.left(digits).toUInt(&number);
+        return TagText::YearText(number ? year : 0);
+    }
+    case TField::Genre: return GenreFromText(text);
+    case TField::Track: return TagText::TrackText(text);
+    default: return text;
+    }
 }
 
 TTrackInfo Parse(const QString &path, const QString &format, long long size)
@@ -184,6 +220,11 @@ bool TAudioLibrary::DllExistsTag(int kind, const QString &path)
 bool TAudioLibrary::Write(TField field, const QString &value, const QString &path, const QString &format)
 {
     Forget(path);
+    // Only a regular file is opened for a write: a named pipe would block
+    // the open or the first read, a device take the bytes elsewhere.
+    struct stat st;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
     bool written = false;
     try {
         written = WriteFile(path, format, field, value);
@@ -191,7 +232,9 @@ bool TAudioLibrary::Write(TField field, const QString &value, const QString &pat
         written = false;
     }
     Forget(path);
-    return written;
+    // A write that did not take (a frame TagLib keeps as it was, a tag the
+    // field is read from first that the write could not reach) is no write.
+    return written && ShownText(field, FieldText(Read(path, format), field)) == ShownText(field, value);
 }
 
 bool TAudioLibrary::DllWriteTitle(const QString &value, const QString &path, const QString &format) { return Write(TField::Title, value, path, format); }

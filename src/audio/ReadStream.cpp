@@ -9,7 +9,8 @@
 
 TReadStream::TReadStream(const QByteArray &path) : name_(path)
 {
-    fd_ = ::open(name_.constData(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a named pipe would wait in open() for a writer.
+    fd_ = ::open(name_.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st;
     if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(fd_);

@@ -16,8 +16,6 @@
 #include <QByteArray>
 #include <QtEndian>
 
-#include <algorithm>
-
 namespace {
 
 TagLib::ByteVector Bytes(const QByteArray &data)
@@ -322,21 +320,7 @@ TEST(AudioLibraryOptimFrog, HeaderGivesLengthAndEncoder)
 // ---------------------------------------------------------------------------
 // ADTS
 
-// One ADTS frame (no CRC) of the given length: AAC-LC, 44.1 kHz, stereo,
-// one raw data block. A length below the 7 bytes of the header gives the
-// header alone, which claims that length.
-QByteArray AdtsFrame(int length, int rateIndex = 4, int profile = 1)
-{
-    QByteArray frame(std::max(length, 7), '\0');
-    frame[0] = '\xFF';
-    frame[1] = '\xF1';
-    frame[2] = static_cast<char>((profile << 6) | (rateIndex << 2));
-    frame[3] = static_cast<char>((2 << 6) | ((length >> 11) & 0x03));
-    frame[4] = static_cast<char>((length >> 3) & 0xFF);
-    frame[5] = static_cast<char>(((length & 0x07) << 5) | 0x1F);
-    frame[6] = '\xFC';
-    return frame;
-}
+using AudioTestSupport::AdtsFrame;
 
 TAacStreamInfo ReadAdtsBytes(const QByteArray &data, long long begin = 0, long long end = -1)
 {

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <taglib/apetag.h>
+#include <taglib/id3v2tag.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -629,6 +632,147 @@ TEST(AudioLibraryWrites, ATwinVqWriteOnAFullDiskLeavesTheFileAsItWas)
         EXPECT_EQ(disk.Entries(), QStringList({QStringLiteral("full.vqf")}));
         EXPECT_EQ(QFile::permissions(path) & 0x7077, permissions); // owner, group, others
     }
+}
+
+// The size of the ID3v2 tag a file starts with (header and body), 0 for none.
+qsizetype LeadingId3v2Size(const QByteArray &bytes)
+{
+    if (!bytes.startsWith("ID3") || bytes.size() < 10)
+        return 0;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    return 10 + ((p[6] << 21) | (p[7] << 14) | (p[8] << 7) | p[9]);
+}
+
+QByteArray Id3v1Tag(const QByteArray &title)
+{
+    QByteArray tag = "TAG" + title.leftJustified(30, '\0', true);
+    tag += QByteArray(30 + 30 + 4 + 28, '\0') + QByteArray(1, '\0') + QByteArray(1, '\x05') + QByteArray(1, '\xFF');
+    return tag;
+}
+
+QByteArray ApeTag(const QString &title)
+{
+    TagLib::APE::Tag tag;
+    tag.setTitle(TagLib::String(title.toUtf8().constData(), TagLib::String::UTF8));
+    const TagLib::ByteVector bytes = tag.render();
+    return QByteArray(bytes.data(), bytes.size());
+}
+
+TEST(AudioLibraryWrites, TheTagsOfARawAacFileAreWrittenWhereTheyAreReadAndNeverInTheAudio)
+{
+    // ADTS frames one of which carries bytes that look like an ID3v2 tag.
+    QByteArray audio;
+    for (int i = 0; i < 100; ++i) // 2.3 s
+        audio += AudioTestSupport::AdtsFrame(300);
+    audio.replace(5 * 300 + 40, 20, QByteArray("ID3\x03\x00\x00\x00\x00\x00\x0aTIT2\x00\x00\x00\x02\x00\x00\x00x", 20));
+    const QByteArray id3v2 = [] {
+        TagLib::ID3v2::Tag tag;
+        tag.setTitle("Stary");
+        const TagLib::ByteVector bytes = tag.render(TagLib::ID3v2::v3);
+        return QByteArray(bytes.data(), bytes.size());
+    }();
+    const struct {
+        const char *name;
+        QByteArray front, back;
+    } cases[] = {
+        {"untagged", {}, {}},
+        {"id3v2", id3v2, {}},
+        {"ape-id3v1", {}, ApeTag(QStringLiteral("Stary")) + Id3v1Tag("Stary")},
+        {"all", id3v2, ApeTag(QStringLiteral("Stary")) + Id3v1Tag("Stary")},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromUtf8(c.name) + QStringLiteral(".aac"));
+        TestSupport::WriteBytes(path, c.front + audio + c.back);
+        TAudioLibrary binding;
+        const int time = binding.DllReadTime(path, QStringLiteral("aac"));
+        ASSERT_GT(time, 0);
+
+        for (const QString &title : {QStringLiteral("Pieśń o ziemi"), QStringLiteral("Nowy"), QString()}) {
+            SCOPED_TRACE(qPrintable(title));
+            EXPECT_TRUE(binding.DllWriteTitle(title, path, QStringLiteral("aac")));
+            const QByteArray after = TestSupport::ReadBytes(path);
+            // The audio is where the tag in front ends, byte for byte, and
+            // only the tags that were there follow it.
+            const qsizetype front = LeadingId3v2Size(after);
+            EXPECT_EQ(after.mid(front, audio.size()), audio);
+            const QByteArray back = after.mid(front + audio.size());
+            const bool hadId3v1 = c.back.endsWith(Id3v1Tag("Stary"));
+            EXPECT_EQ(back.size() >= 128 && back.right(128).startsWith("TAG"), hadId3v1);
+            if (hadId3v1)
+                EXPECT_EQ(back.right(128).mid(3, 30), CodePage::EncodeWindows1250(title).leftJustified(30, '\0'));
+            // An APE tag whose only item goes is gone.
+            const bool hadApe = c.back.contains("APETAGEX");
+            EXPECT_EQ(back.contains("APETAGEX"), hadApe && !title.isEmpty());
+            if (!hadApe || title.isEmpty())
+                EXPECT_EQ(back.size(), hadId3v1 ? 128 : 0);
+            TAudioLibrary fresh;
+            EXPECT_EQ(fresh.DllReadTitle(path, QStringLiteral("aac")), title);
+            EXPECT_EQ(fresh.DllReadTime(path, QStringLiteral("aac")), time);
+        }
+    }
+}
+
+TEST(AudioLibraryWrites, AWriteTheFileDoesNotTakeIsAFailure)
+{
+    // A title frame TagLib keeps as it was: an encrypted one, one of an
+    // encoding that does not exist. The MPEG frames are those of a fixture,
+    // without its ID3v1 tag.
+    QByteArray frames = TestSupport::ReadBytes(Fixture(QStringLiteral("lame-cbr-id3v1.mp3")));
+    ASSERT_TRUE(frames.right(128).startsWith("TAG"));
+    frames.chop(128);
+    const struct {
+        const char *name;
+        QByteArray frame; // id, size, flags, body
+    } cases[] = {
+        {"encrypted", QByteArray("TIT2\x00\x00\x00\x07\x00\x40\x80\x00Stary", 16)},
+        {"bad encoding", QByteArray("TIT2\x00\x00\x00\x06\x00\x00\x07Stary", 16)},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray body = c.frame + QByteArray(100, '\0');
+        const QByteArray tag = QByteArray("ID3\x03\x00\x00\x00\x00", 8) + char(body.size() >> 7) + char(body.size() & 0x7F);
+        const QString path = dir.filePath(QStringLiteral("a.mp3"));
+        TestSupport::WriteBytes(path, tag + body + frames);
+        TAudioLibrary audio;
+        EXPECT_FALSE(audio.DllWriteTitle(QStringLiteral("Nowy"), path, QStringLiteral("mp3")));
+        EXPECT_NE(TAudioLibrary().DllReadTitle(path, QStringLiteral("mp3")), QStringLiteral("Nowy"));
+        // The other fields are written as before.
+        EXPECT_TRUE(audio.DllWriteArtist(QStringLiteral("Wykonawca"), path, QStringLiteral("mp3")));
+        EXPECT_EQ(TAudioLibrary().DllReadArtist(path, QStringLiteral("mp3")), QStringLiteral("Wykonawca"));
+    }
+}
+
+TEST(AudioLibraryWrites, ANamedPipeIsNeitherReadNorWrittenAndNothingWaitsForIt)
+{
+    // In a child process an alarm ends, should a call wait for a writer or
+    // for data that never comes.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("x.mp3"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EXIT(
+        {
+            ::alarm(60);
+            TAudioLibrary audio;
+            bool quiet = true;
+            for (const QString format : {QStringLiteral("mp3"), QStringLiteral("aac"), QStringLiteral("ogg"),
+                                         QStringLiteral("flac"), QStringLiteral("vqf"), QStringLiteral("ofr"),
+                                         QStringLiteral("wav"), QStringLiteral("ape"), QStringLiteral("mpc"),
+                                         QStringLiteral("wma")}) {
+                quiet = quiet && audio.DllReadTitle(pipe, format).isEmpty() && audio.DllReadTime(pipe, format) == 0
+                        && !audio.DllWriteTitle(QStringLiteral("Tytuł"), pipe, format)
+                        && !audio.DllWriteComment(QString(), pipe, format);
+            }
+            quiet = quiet && !audio.DllExistsTag(1, pipe);
+            std::exit(quiet ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(AudioLibraryWrites, AWriteForgetsTheParse)

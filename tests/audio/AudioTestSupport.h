@@ -65,4 +65,21 @@ inline QByteArray VqfComm()
     return VqfChunk("COMM", body);
 }
 
+// One ADTS frame (no CRC) of the given length: AAC-LC (or the profile
+// given), 44.1 kHz (or the rate index given), stereo, one raw data block. A
+// length below the 7 bytes of the header gives the header alone, which
+// claims that length.
+inline QByteArray AdtsFrame(int length, int rateIndex = 4, int profile = 1)
+{
+    QByteArray frame(length < 7 ? 7 : length, '\0');
+    frame[0] = '\xFF';
+    frame[1] = '\xF1';
+    frame[2] = static_cast<char>((profile << 6) | (rateIndex << 2));
+    frame[3] = static_cast<char>((2 << 6) | ((length >> 11) & 0x03));
+    frame[4] = static_cast<char>((length >> 3) & 0xFF);
+    frame[5] = static_cast<char>(((length & 0x07) << 5) | 0x1F);
+    frame[6] = '\xFC';
+    return frame;
+}
+
 } // namespace AudioTestSupport
