@@ -41,6 +41,16 @@ QString DecodeSingleByte(QByteArrayView bytes)
     return CodePage::DecodeWindows1250(bytes).trimmed();
 }
 
+QByteArray EncodeSingleByte(const QString &text)
+{
+    if (CodePage::CanEncodeWindows1250(text)) {
+        const QByteArray windows1250 = CodePage::EncodeWindows1250(text);
+        if (DecodeSingleByte(windows1250) == text)
+            return windows1250;
+    }
+    return text.toUtf8();
+}
+
 namespace {
 
 QByteArrayView View(const TagLib::ByteVector &data)
@@ -66,7 +76,7 @@ public:
     }
 };
 
-// RIFF INFO text is Windows-1250 when that holds it, otherwise UTF-8.
+// RIFF INFO text is Windows-1250 when that reads back, otherwise UTF-8.
 class TInfoText : public TagLib::RIFF::Info::StringHandler {
 public:
     TagLib::String parse(const TagLib::ByteVector &data) const override
@@ -75,8 +85,7 @@ public:
     }
     TagLib::ByteVector render(const TagLib::String &text) const override
     {
-        const QString value = ToQString(text);
-        return Vector(CodePage::CanEncodeWindows1250(value) ? CodePage::EncodeWindows1250(value) : value.toUtf8());
+        return Vector(EncodeSingleByte(ToQString(text)));
     }
 };
 

@@ -25,8 +25,15 @@ TagLib::String ToTagString(const QString &text);
 // the files were tagged under.
 QString DecodeSingleByte(QByteArrayView bytes);
 
-// Makes TagLib read and write ID3v1 and RIFF INFO text through
-// DecodeSingleByte and Windows-1250. Called once before the first parse.
+// Single-byte tag text for a writer: Windows-1250 when that holds the text
+// and DecodeSingleByte reads it back (not so for a few runs of capitals,
+// such as "ĘŻ", whose Windows-1250 bytes are valid UTF-8), otherwise UTF-8.
+QByteArray EncodeSingleByte(const QString &text);
+
+// Makes TagLib read ID3v1 and RIFF INFO text through DecodeSingleByte and
+// write it in Windows-1250 (ID3v1: a fixed-width field has no room for
+// UTF-8) and through EncodeSingleByte (INFO). Called once before the first
+// parse.
 void InstallTagLibHandlers();
 
 // Several values of one field joined with " / ", empty values left out.

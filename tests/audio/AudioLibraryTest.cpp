@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -773,6 +774,141 @@ TEST(AudioLibraryWrites, ANamedPipeIsNeitherReadNorWrittenAndNothingWaitsForIt)
     struct stat st;
     ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// The TwinVQ headers of the round trips: the chunks, and what of the header
+// the reader never reaches (and a write keeps as it is).
+struct TVqfHeaderCase {
+    const char *name;
+    QByteArray chunks;
+    QByteArray unread;
+};
+
+std::vector<TVqfHeaderCase> VqfHeaderCases()
+{
+    using AudioTestSupport::VqfChunk;
+    const QByteArray comm = AudioTestSupport::VqfComm();
+    const QByteArray dsiz = VqfChunk("DSIZ", QByteArray("\0\0\x2e\xe0", 4)); // 12000 bytes, 2 s
+    return {
+        {"plain", comm + dsiz, {}},
+        {"texts", comm + VqfChunk("NAME", "Stary") + VqfChunk("AUTH", "Kto") + VqfChunk("COMT", "Uwaga") + dsiz, {}},
+        {"date and a later year", comm + VqfChunk("DATE", "1990") + VqfChunk("YEAR", "1991") + dsiz, {}},
+        {"year only", comm + VqfChunk("YEAR", "1991"), {}},
+        {"twice the same text", comm + VqfChunk("NAME", "Raz") + dsiz + VqfChunk("NAME", "Dwa"), {}},
+        {"data chunk inside", comm + VqfChunk("NAME", "Stary"),
+         VqfChunk("DATA", "abcd") + VqfChunk("NAME", "Ukryty") + VqfChunk("DATE", "1970")},
+        {"chunk past the end", comm, QByteArray("NAME\x7f\xff\xff\xf0", 8) + "abc"},
+        {"a few bytes left", comm + VqfChunk("GENR", "Jazz"), QByteArray("xyz")},
+    };
+}
+
+TEST(AudioLibraryWrites, WhatIsWrittenToATwinVqHeaderReadsBackEqual)
+{
+    const QString values[] = {
+        QStringLiteral("MĘŻCZYZNA"),         // its Windows-1250 bytes are valid UTF-8
+        QStringLiteral("Zażółć gęślą jaźń"), // Windows-1250
+        QStringLiteral("Кино"),              // no Windows-1250 for it: UTF-8
+        QStringLiteral("7"),                 // a genre reference ("Hip-Hop")
+    };
+    const QByteArray audio = "DATA" + QByteArray(12000, '\x55');
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.vqf"));
+    for (const TVqfHeaderCase &c : VqfHeaderCases()) {
+        SCOPED_TRACE(c.name);
+        const QByteArray header = c.chunks + c.unread;
+        TestSupport::WriteBytes(path, AudioTestSupport::VqfFile(header, -1, audio.mid(4)));
+        TAudioLibrary binding;
+        const int time = binding.DllReadTime(path, QStringLiteral("vqf"));
+        ASSERT_GT(time, 0);
+        for (const QString &value : values) {
+            SCOPED_TRACE(qPrintable(value));
+            // Every field takes the value, and a fresh read gives every one
+            // of them back.
+            EXPECT_TRUE(binding.DllWriteTitle(value, path, QStringLiteral("vqf")));
+            EXPECT_TRUE(binding.DllWriteArtist(value, path, QStringLiteral("vqf")));
+            EXPECT_TRUE(binding.DllWriteAlbum(value, path, QStringLiteral("vqf")));
+            EXPECT_TRUE(binding.DllWriteYear(value, path, QStringLiteral("vqf")));
+            EXPECT_TRUE(binding.DllWriteGenre(value, path, QStringLiteral("vqf")));
+            EXPECT_TRUE(binding.DllWriteTrack(value, path, QStringLiteral("vqf")));
+            EXPECT_TRUE(binding.DllWriteComment(value, path, QStringLiteral("vqf")));
+            TAudioLibrary fresh;
+            EXPECT_EQ(fresh.DllReadTitle(path, QStringLiteral("vqf")), value);
+            EXPECT_EQ(fresh.DllReadArtist(path, QStringLiteral("vqf")), value);
+            EXPECT_EQ(fresh.DllReadAlbum(path, QStringLiteral("vqf")), value);
+            EXPECT_EQ(fresh.DllReadYear(path, QStringLiteral("vqf")), value);
+            EXPECT_EQ(fresh.DllReadGenre(path, QStringLiteral("vqf")), GenreFromText(value)); // "7" is "Hip-Hop"
+            EXPECT_EQ(fresh.DllReadTrack(path, QStringLiteral("vqf")), value);
+            EXPECT_EQ(fresh.DllReadComment(path, QStringLiteral("vqf")), value);
+            EXPECT_EQ(fresh.DllReadTime(path, QStringLiteral("vqf")), time);
+
+            // On disk: one chunk of the year, the part of the header the
+            // reader does not reach as it was, the audio as it was.
+            const QByteArray after = TestSupport::ReadBytes(path);
+            const qsizetype headerSize = qFromBigEndian<quint32>(after.constData() + 12);
+            const QByteArray newHeader = after.mid(16, headerSize);
+            EXPECT_TRUE(newHeader.endsWith(c.unread));
+            const QByteArray read = newHeader.chopped(c.unread.size());
+            EXPECT_EQ(read.count("DATE") + read.count("YEAR"), 1);
+            EXPECT_EQ(after.mid(16 + headerSize), audio);
+        }
+        // An empty value removes the field.
+        EXPECT_TRUE(binding.DllWriteYear(QString(), path, QStringLiteral("vqf")));
+        EXPECT_EQ(TAudioLibrary().DllReadYear(path, QStringLiteral("vqf")), QString());
+    }
+}
+
+TEST(AudioLibraryWrites, ATwinVqTextIsWindows1250WhereThatReadsBackOtherwiseUtf8)
+{
+    const struct {
+        QString value;
+        QByteArray stored;
+    } cases[] = {
+        {QStringLiteral("Zażółć"), CodePage::EncodeWindows1250(u"Zażółć")},
+        {QStringLiteral("ŁÓDŹ"), CodePage::EncodeWindows1250(u"ŁÓDŹ")},
+        {QStringLiteral("MĘŻCZYZNA"), QStringLiteral("MĘŻCZYZNA").toUtf8()},
+        {QStringLiteral("Кино"), QStringLiteral("Кино").toUtf8()},
+        {QStringLiteral("  Cisza "), "Cisza"},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.vqf"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.value));
+        TestSupport::WriteBytes(path, AudioTestSupport::VqfFile(AudioTestSupport::VqfComm()));
+        ASSERT_TRUE(TAudioLibrary().DllWriteTitle(c.value, path, QStringLiteral("vqf")));
+        EXPECT_TRUE(TestSupport::ReadBytes(path).contains(AudioTestSupport::VqfChunk("NAME", c.stored)));
+    }
+}
+
+TEST(AudioLibraryWrites, ATwinVqHeaderTheReaderRejectsIsNotWritten)
+{
+    using AudioTestSupport::VqfChunk;
+    QByteArray padding;
+    for (int i = 0; i < 1000; ++i)
+        padding += VqfChunk("PADD", {});
+    const QByteArray comm = AudioTestSupport::VqfComm();
+    const struct {
+        const char *name;
+        QByteArray file;
+    } cases[] = {
+        {"no COMM", AudioTestSupport::VqfFile(VqfChunk("NAME", "x"))},
+        {"zero bitrate", AudioTestSupport::VqfFile(VqfChunk("COMM", QByteArray("\0\0\0\x01\0\0\0\0\0\0\0\x2c", 12)))},
+        {"seven channels", AudioTestSupport::VqfFile(VqfChunk("COMM", QByteArray("\0\0\0\x06\0\0\0\x30\0\0\0\x2c", 12)))},
+        {"COMM too short", AudioTestSupport::VqfFile(VqfChunk("COMM", QByteArray("\0\0\0\x01", 4)))},
+        {"COMM after a DATA chunk", AudioTestSupport::VqfFile(VqfChunk("DATA", "abcd") + comm)},
+        {"COMM after a chunk past the end", AudioTestSupport::VqfFile(QByteArray("NAME\x7f\xff\xff\xf0", 8) + comm)},
+        {"COMM after 1000 chunks", AudioTestSupport::VqfFile(padding + comm)},
+        {"999 chunks and COMM: no room for one more", AudioTestSupport::VqfFile(padding.left(999 * 8) + comm)},
+        {"header past the end", AudioTestSupport::VqfFile(comm, 0x7FFFFFFF)},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.vqf"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::WriteBytes(path, c.file);
+        TAudioLibrary audio;
+        EXPECT_FALSE(audio.DllWriteTitle(QStringLiteral("Tytuł"), path, QStringLiteral("vqf")));
+        EXPECT_EQ(TestSupport::ReadBytes(path), c.file);
+    }
 }
 
 TEST(AudioLibraryWrites, AWriteForgetsTheParse)
