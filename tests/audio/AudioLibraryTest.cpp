@@ -857,8 +857,9 @@ TEST(AudioLibraryWrites, WhatIsWrittenToATwinVqHeaderReadsBackEqual)
     }
 }
 
-TEST(AudioLibraryWrites, ATwinVqTextIsWindows1250WhereThatReadsBackOtherwiseUtf8)
+TEST(AudioLibraryWrites, SingleByteTagTextIsWindows1250WhereThatReadsBackOtherwiseUtf8)
 {
+    // TwinVQ header chunks and RIFF INFO fields.
     const struct {
         QString value;
         QByteArray stored;
@@ -870,12 +871,18 @@ TEST(AudioLibraryWrites, ATwinVqTextIsWindows1250WhereThatReadsBackOtherwiseUtf8
         {QStringLiteral("  Cisza "), "Cisza"},
     };
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("a.vqf"));
+    const QString vqf = dir.filePath(QStringLiteral("a.vqf"));
     for (const auto &c : cases) {
         SCOPED_TRACE(qPrintable(c.value));
-        TestSupport::WriteBytes(path, AudioTestSupport::VqfFile(AudioTestSupport::VqfComm()));
-        ASSERT_TRUE(TAudioLibrary().DllWriteTitle(c.value, path, QStringLiteral("vqf")));
-        EXPECT_TRUE(TestSupport::ReadBytes(path).contains(AudioTestSupport::VqfChunk("NAME", c.stored)));
+        TestSupport::WriteBytes(vqf, AudioTestSupport::VqfFile(AudioTestSupport::VqfComm()));
+        ASSERT_TRUE(TAudioLibrary().DllWriteTitle(c.value, vqf, QStringLiteral("vqf")));
+        EXPECT_TRUE(TestSupport::ReadBytes(vqf).contains(AudioTestSupport::VqfChunk("NAME", c.stored)));
+
+        const QString wav = CopyTo(dir, Fixture(QStringLiteral("ffmpeg-pcm8-info.wav")), QStringLiteral("a.wav"));
+        ASSERT_TRUE(TAudioLibrary().DllWriteTitle(c.value, wav, QStringLiteral("wav")));
+        QByteArray size(4, '\0');
+        qToLittleEndian(static_cast<quint32>(c.stored.size() + 1), size.data());
+        EXPECT_TRUE(TestSupport::ReadBytes(wav).contains("INAM" + size + c.stored + '\0'));
     }
 }
 
