@@ -384,6 +384,8 @@ TEST(AudioLibraryWrites, EveryFieldRoundTripsInEveryWritableFormat)
 {
     QTemporaryDir dir;
     for (const TWriteCase &c : WritableCases()) {
+        if (AudioTestSupport::IsMissingSample(c.source))
+            continue;
         SCOPED_TRACE(qPrintable(c.name));
         const QString path = CopyTo(dir, c.source, c.name);
         const QString format = FormatKey(path);
@@ -423,6 +425,8 @@ TEST(AudioLibraryWrites, EveryFieldRoundTripsInEveryWritableFormat)
         EXPECT_EQ(TAudioLibrary().DllReadTrack(path, format), QString());
         EXPECT_EQ(TAudioLibrary().DllReadTitle(path, format), QStringLiteral("Pieśń o ziemi"));
     }
+    if (AudioTestSupport::SamplesMissing())
+        GTEST_SKIP() << qPrintable(AudioTestSupport::SamplesMissingMessage()) << ": only the fixtures were written";
 }
 
 TEST(AudioLibraryWrites, AnId3v1TagHoldsWindows1250TextAndTheGenreByte)
@@ -454,6 +458,7 @@ TEST(AudioLibraryWrites, AnId3v1TagHoldsWindows1250TextAndTheGenreByte)
 
 TEST(AudioLibraryWrites, ATwinVqHeaderIsRebuiltAroundTheSameAudio)
 {
+    SKIP_WITHOUT_SAMPLES();
     QTemporaryDir dir;
     const QString source = TestSupport::SamplesPath(QStringLiteral("vqf/vqf.vqf"));
     const QString path = CopyTo(dir, source);
@@ -482,6 +487,7 @@ TEST(AudioLibraryWrites, ATwinVqHeaderIsRebuiltAroundTheSameAudio)
 
 TEST(AudioLibraryWrites, APrivateCommentFrameIsNeitherReadNorOverwritten)
 {
+    SKIP_WITHOUT_SAMPLES();
     // The ID3v2 tag iTunes wrote into too-short.mp3 (its only comment frame
     // is "iTunNORM"), in front of whole MP3 frames.
     QTemporaryDir dir;
@@ -512,24 +518,38 @@ TEST(AudioLibraryWrites, FormatsAndFilesThatCannotBeWrittenAreLeftAlone)
 
     // A TwinVQ file cut inside its header.
     const QString cutVqf = dir.filePath(QStringLiteral("cut.vqf"));
-    TestSupport::WriteBytes(cutVqf, TestSupport::ReadBytes(TestSupport::SamplesPath(QStringLiteral("vqf/vqf.vqf"))).left(100));
+    TestSupport::WriteBytes(cutVqf, AudioTestSupport::VqfFile(AudioTestSupport::VqfComm() + AudioTestSupport::VqfChunk("NAME", "Tytuł")).left(30));
 
     std::vector<QString> cases = {
         cutVqf,
-        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("wav/segfault.wav"))),
-        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("wav/invalid-chunk.wav"))),
-        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("ape/zerodiv.ape"))),
-        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("mpc/zerodiv.mpc"))),
-        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("mpc/segfault.mpc"))),
-        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("aac/adts-sf-escape.aac"))),
-        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("aac/adif.aac")), QStringLiteral("adif.aac")),
-        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("ogg/segfault.oga")), QStringLiteral("segfault.ogg")),
         CopyTo(dir, Fixture(QStringLiteral("oggenc-q0.ogg")), QStringLiteral("ogg-named.mp3")),
         CopyTo(dir, Fixture(QStringLiteral("lame-v2.mp3")), QStringLiteral("mp3-named.ofr")),
         CopyTo(dir, Fixture(QStringLiteral("lame-v2.mp3")), QStringLiteral("mp3-named.vqf")),
         garbage,
         dir.filePath(QStringLiteral("missing.flac")),
     };
+    // Broken real-world samples, when they are there.
+    const struct {
+        const char *sample;
+        const char *name;
+    } samples[] = {
+        {"wav/segfault.wav", "segfault.wav"},
+        {"wav/invalid-chunk.wav", "invalid-chunk.wav"},
+        {"ape/zerodiv.ape", "zerodiv.ape"},
+        {"mpc/zerodiv.mpc", "zerodiv.mpc"},
+        {"mpc/segfault.mpc", "segfault.mpc"},
+        {"aac/adts-sf-escape.aac", "adts-sf-escape.aac"},
+        {"aac/adif.aac", "adif.aac"},
+        {"ogg/segfault.oga", "segfault.ogg"},
+    };
+    if (!AudioTestSupport::SamplesMissing()) {
+        const QByteArray vqf = TestSupport::ReadBytes(TestSupport::SamplesPath(QStringLiteral("vqf/vqf.vqf")));
+        TestSupport::WriteBytes(dir.filePath(QStringLiteral("cut-sample.vqf")), vqf.left(100));
+        cases.push_back(dir.filePath(QStringLiteral("cut-sample.vqf")));
+        for (const auto &sample : samples)
+            cases.push_back(CopyTo(dir, TestSupport::SamplesPath(QString::fromUtf8(sample.sample)),
+                                   QString::fromUtf8(sample.name)));
+    }
     if (!rootIgnoresPermissions)
         cases.push_back(readOnly);
     TAudioLibrary audio;
@@ -542,6 +562,8 @@ TEST(AudioLibraryWrites, FormatsAndFilesThatCannotBeWrittenAreLeftAlone)
         EXPECT_FALSE(audio.DllWriteTrack(QStringLiteral("1"), path, format));
         EXPECT_EQ(TestSupport::ReadBytes(path), before);
     }
+    if (AudioTestSupport::SamplesMissing())
+        GTEST_SKIP() << qPrintable(AudioTestSupport::SamplesMissingMessage()) << ": the broken samples were not tried";
 }
 
 // A tmpfs of a few KB mounted on a fresh folder while the object lives, for

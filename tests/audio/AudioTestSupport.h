@@ -5,6 +5,7 @@
 // the fields these name.
 
 #include "audio/AudioLibrary.h"
+#include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,30 @@
 #include <QtEndian>
 
 namespace AudioTestSupport {
+
+// The real-world samples live beside the project (../shared/samples); a
+// clone without them runs every other case and skips these, saying so.
+inline bool SamplesMissing()
+{
+    return !QFileInfo(TestSupport::SamplesPath()).isDir();
+}
+
+inline QString SamplesMissingMessage()
+{
+    return QStringLiteral("the shared samples folder %1 is missing").arg(TestSupport::SamplesPath());
+}
+
+// A path among the samples while they are missing.
+inline bool IsMissingSample(const QString &path)
+{
+    return SamplesMissing() && path.startsWith(TestSupport::SamplesPath());
+}
+
+#define SKIP_WITHOUT_SAMPLES()                                                                                  \
+    do {                                                                                                        \
+        if (AudioTestSupport::SamplesMissing())                                                                 \
+            GTEST_SKIP() << qPrintable(AudioTestSupport::SamplesMissingMessage());                              \
+    } while (false)
 
 // Title, artist, album, year, genre and track as the case gives them.
 template <class TCase>
