@@ -61,13 +61,18 @@ public:
     bool DllExistsTag(int kind, const QString &path);
 
     // Each write changes one field of the file's tags and returns whether
-    // the file was written: ID3v2 (version 2.3 when new; an ID3v1 or APE tag
-    // already there is updated too) for MP3 and AAC, APE for Musepack,
-    // Monkey's Audio and OptimFROG, Vorbis comments for Ogg and FLAC, ASF
-    // attributes for WMA, ID3v2 and RIFF INFO for WAV, header text chunks for
-    // TwinVQ. A file that cannot be parsed as its format, an unknown format
-    // and a read-only file give false and leave the file untouched. An empty
-    // value removes the field.
+    // the file now shows the value: ID3v2 (version 2.3 when new; an ID3v1 or
+    // APE tag already there is updated too) for MP3 and AAC, APE for
+    // Musepack, Monkey's Audio and OptimFROG, Vorbis comments for Ogg and
+    // FLAC, ASF attributes for WMA, ID3v2 and RIFF INFO for WAV, header text
+    // chunks for TwinVQ. The tags of a raw AAC file are written only where
+    // they are read (ID3v2 at the start, APE and ID3v1 at the end), never
+    // inside the audio. A file that cannot be parsed as its format, an
+    // unknown format, a read-only file and anything that is not a regular
+    // file (a named pipe is refused before it is opened) give false and leave
+    // the file untouched. A write the file does not take (it reads back
+    // without the value, as with a frame TagLib cannot edit) gives false. An
+    // empty value removes the field.
     bool DllWriteTitle(const QString &value, const QString &path, const QString &format);
     bool DllWriteArtist(const QString &value, const QString &path, const QString &format);
     bool DllWriteAlbum(const QString &value, const QString &path, const QString &format);

@@ -3,6 +3,8 @@
 #include <taglib/tbytevector.h>
 #include <taglib/tiostream.h>
 
+#include <QtEndian>
+
 #include <cmath>
 
 namespace EncoderProfile {
@@ -20,16 +22,6 @@ TagLib::ByteVector ReadAt(TagLib::IOStream &stream, long long offset, unsigned l
 const unsigned char *Bytes(const TagLib::ByteVector &data)
 {
     return reinterpret_cast<const unsigned char *>(data.data());
-}
-
-quint32 BigEndian32(const unsigned char *p)
-{
-    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
-}
-
-quint32 LittleEndian32(const unsigned char *p)
-{
-    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
 }
 
 // Printable ASCII of a header text field, cut at the first byte that is not.
@@ -99,7 +91,7 @@ QString Mpeg(TagLib::IOStream &stream, long long firstFrame)
         return QStringLiteral("CBR");
     const QString headerMode = isXing ? QStringLiteral("VBR") : QStringLiteral("CBR");
 
-    const quint32 flags = BigEndian32(p + xing + 4);
+    const quint32 flags = qFromBigEndian<quint32>(p + xing + 4);
     int at = xing + 8;
     at += (flags & 0x1) ? 4 : 0;   // frames
     at += (flags & 0x2) ? 4 : 0;   // bytes
@@ -107,7 +99,7 @@ QString Mpeg(TagLib::IOStream &stream, long long firstFrame)
     int quality = -1;
     if (flags & 0x8) {
         if (at + 4 <= size)
-            quality = static_cast<int>(BigEndian32(p + at));
+            quality = static_cast<int>(qFromBigEndian<quint32>(p + at));
         at += 4;
     }
     if (at + 28 > size)
@@ -123,7 +115,7 @@ QString Mpeg(TagLib::IOStream &stream, long long firstFrame)
     const int revision = lame[9] >> 4;
     const int method = lame[9] & 0x0F;
     const int bitrate = lame[20];
-    const int preset = ((lame[26] << 8) | lame[27]) & 0x07FF;
+    const int preset = qFromBigEndian<quint16>(lame + 26) & 0x07FF;
     if (revision > 1 || method == 0)
         return name + u' ' + headerMode; // an old encoder without the extended fields
 
@@ -187,7 +179,7 @@ QString Musepack(TagLib::IOStream &stream, int streamVersion)
     if (head.startsWith("MP+")) {
         if ((p[3] & 0x0F) != 7)
             return {};
-        return MusepackProfileName((LittleEndian32(p + 8) >> 20) & 0x0F);
+        return MusepackProfileName((qFromLittleEndian<quint32>(p + 8) >> 20) & 0x0F);
     }
     if (head.startsWith("MPCK")) {
         // Packets: a two-letter key, a size (7 bits a byte, high bit set on
@@ -248,21 +240,21 @@ QString MonkeysAudio(TagLib::IOStream &stream)
     if (head.size() < 8 || !head.startsWith("MAC "))
         return {};
     const unsigned char *p = Bytes(head);
-    const int version = p[4] | (p[5] << 8);
+    const int version = qFromLittleEndian<quint16>(p + 4);
     if (version >= 3980) {
         // A descriptor (its size at 8) and then the header, which opens with
         // the compression level.
         if (head.size() < 12)
             return {};
-        const quint32 descriptor = LittleEndian32(p + 8);
+        const quint32 descriptor = qFromLittleEndian<quint32>(p + 8);
         if (descriptor < 12 || descriptor > 1024)
             return {};
         const TagLib::ByteVector level = ReadAt(stream, start + descriptor, 2);
         if (level.size() < 2)
             return {};
-        return MonkeysAudioLevelName(Bytes(level)[0] | (Bytes(level)[1] << 8));
+        return MonkeysAudioLevelName(qFromLittleEndian<quint16>(Bytes(level)));
     }
-    return MonkeysAudioLevelName(p[6] | (p[7] << 8));
+    return MonkeysAudioLevelName(qFromLittleEndian<quint16>(p + 6));
 }
 
 QString Vorbis(int nominal, int minimum, int maximum, int channels, int sampleRate)

@@ -3,19 +3,7 @@
 #include <taglib/tbytevector.h>
 #include <taglib/tiostream.h>
 
-namespace {
-
-quint32 LittleEndian32(const unsigned char *p)
-{
-    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
-}
-
-quint16 LittleEndian16(const unsigned char *p)
-{
-    return quint16(p[0] | (p[1] << 8));
-}
-
-} // namespace
+#include <QtEndian>
 
 TOptimFrogInfo ReadOptimFrog(TagLib::IOStream &stream)
 {
@@ -30,14 +18,14 @@ TOptimFrogInfo ReadOptimFrog(TagLib::IOStream &stream)
     if (head.size() < 20 || !head.startsWith("OFR "))
         return info;
     const auto *p = reinterpret_cast<const unsigned char *>(head.data());
-    const quint32 headerSize = LittleEndian32(p + 4);
+    const quint32 headerSize = qFromLittleEndian<quint32>(p + 4);
     if (headerSize < 12)
         return info;
-    const long long samples = static_cast<long long>(LittleEndian32(p + 8))
-                              | (static_cast<long long>(LittleEndian16(p + 12)) << 32);
+    const long long samples = static_cast<long long>(qFromLittleEndian<quint32>(p + 8))
+                              | (static_cast<long long>(qFromLittleEndian<quint16>(p + 12)) << 32);
     const int sampleType = p[14];
     const int channels = p[15] + 1;
-    const quint32 rate = LittleEndian32(p + 16);
+    const quint32 rate = qFromLittleEndian<quint32>(p + 16);
     if (rate == 0 || rate > 1000000 || channels > 16 || sampleType > 10)
         return info;
     info.Valid = true;
@@ -47,7 +35,7 @@ TOptimFrogInfo ReadOptimFrog(TagLib::IOStream &stream)
     info.BitsPerSample = Bits[sampleType];
     info.LengthMs = samples * 1000 / (static_cast<long long>(channels) * rate);
     if (headerSize >= 15 && head.size() >= 22) {
-        const int version = (LittleEndian16(p + 20) >> 4) + 4500;
+        const int version = (qFromLittleEndian<quint16>(p + 20) >> 4) + 4500;
         info.EncoderVersion = QStringLiteral("%1.%2").arg(version / 1000).arg(version % 1000, 3, 10, QLatin1Char('0'));
     }
     return info;

@@ -1,6 +1,6 @@
 #include "audio/VqfReader.h"
 
-#include "platform/CodePage.h"
+#include "audio/TagText.h"
 
 #include <taglib/tbytevector.h>
 #include <taglib/tiostream.h>
@@ -8,38 +8,117 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
+#include <QtEndian>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <vector>
 
 namespace {
 
-quint32 BigEndian32(const unsigned char *p)
+// The header: at most 1 MB, never past the file's end, of at most 1000
+// chunks.
+constexpr long long MaxHeaderSize = 1024 * 1024;
+constexpr int MaxChunks = 1000;
+
+QByteArray BigEndian32(quint32 value)
 {
-    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+    QByteArray bytes(4, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
 }
 
-// Text chunks are single-byte text of the system code page; a text that is
-// valid UTF-8 (as newer taggers write) is read as such.
-QString ChunkText(const char *data, int size)
+// The size the first 16 bytes give the header, -1 when they are no TwinVQ
+// start or the header cannot be in a file of fileSize bytes.
+long long HeaderSize(QByteArrayView start, long long fileSize)
 {
-    while (size > 0 && (data[size - 1] == '\0' || data[size - 1] == ' '))
-        --size;
-    const QByteArrayView bytes(data, size);
-    bool ascii = true;
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
+    if (start.size() < 16 || !start.startsWith("TWIN"))
+        return -1;
+    const long long size = qFromBigEndian<quint32>(start.data() + 12);
+    if (size < 8 || size > MaxHeaderSize || 16 + size > fileSize)
+        return -1;
+    return size;
+}
+
+struct TChunk {
+    QByteArray Id;
+    QByteArray Body;
+};
+
+// The chunks of a header as they are read, in order: the walk ends at the
+// header's end, at a "DATA" chunk, at a chunk running past the header (or
+// too short for its id and size) and after MaxChunks chunks. End is where it
+// ended; what lies from there to the header's end is never read.
+struct TWalk {
+    std::vector<TChunk> Chunks;
+    long long End = 0;
+};
+
+TWalk WalkChunks(QByteArrayView header)
+{
+    TWalk walk;
+    const long long size = header.size();
+    while (walk.End + 8 <= size && static_cast<int>(walk.Chunks.size()) < MaxChunks) {
+        const QByteArray id = header.sliced(walk.End, 4).toByteArray();
+        const long long length = qFromBigEndian<quint32>(header.data() + walk.End + 4);
+        const long long body = walk.End + 8;
+        if (length > size - body || id == "DATA")
             break;
+        walk.Chunks.push_back({id, header.sliced(body, length).toByteArray()});
+        walk.End = body + length;
+    }
+    return walk;
+}
+
+// The facts of the chunks (a text chunk given twice: the later counts);
+// false when they hold no usable "COMM" chunk. dataSize is "DSIZ", -1
+// without one.
+bool ReadChunks(const std::vector<TChunk> &chunks, TVqfInfo &info, long long &dataSize)
+{
+    bool haveComm = false;
+    dataSize = -1;
+    for (const TChunk &chunk : chunks) {
+        const QByteArray &id = chunk.Id;
+        const char *data = chunk.Body.constData();
+        if (id == "COMM" && chunk.Body.size() >= 12) {
+            info.Channels = static_cast<int>(qFromBigEndian<quint32>(data)) + 1;
+            info.Bitrate = static_cast<int>(qFromBigEndian<quint32>(data + 4));
+            const quint32 rate = qFromBigEndian<quint32>(data + 8);
+            switch (rate) {
+            case 11: info.SampleRate = 11025; break;
+            case 22: info.SampleRate = 22050; break;
+            case 44: info.SampleRate = 44100; break;
+            default: info.SampleRate = rate < 1000 ? static_cast<int>(rate * 1000) : 0;
+            }
+            haveComm = info.Channels >= 1 && info.Channels <= 2 && info.Bitrate > 0 && info.Bitrate < 10000;
+        } else if (id == "DSIZ" && chunk.Body.size() >= 4) {
+            dataSize = qFromBigEndian<quint32>(data);
+        } else if (id == "NAME") {
+            info.Title = TagText::DecodeSingleByte(chunk.Body);
+        } else if (id == "AUTH") {
+            info.Artist = TagText::DecodeSingleByte(chunk.Body);
+        } else if (id == "COMT") {
+            info.Comment = TagText::DecodeSingleByte(chunk.Body);
+        } else if (id == "ALBM") {
+            info.Album = TagText::DecodeSingleByte(chunk.Body);
+        } else if (id == "DATE" || id == "YEAR") {
+            info.Year = TagText::DecodeSingleByte(chunk.Body);
+        } else if (id == "GENR") {
+            info.Genre = TagText::DecodeSingleByte(chunk.Body);
+        } else if (id == "TRCK") {
+            info.Track = TagText::DecodeSingleByte(chunk.Body);
         }
     }
-    if (!ascii) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = utf8.decode(bytes);
-        if (!utf8.hasError())
-            return text.trimmed();
-    }
-    return CodePage::DecodeWindows1250(bytes).trimmed();
+    return haveComm;
+}
+
+// Whether a chunk holds the field of key: the year is "DATE" or "YEAR".
+bool SameField(const QByteArray &id, const QByteArray &key)
+{
+    if (key == "DATE")
+        return id == "DATE" || id == "YEAR";
+    return id == key;
 }
 
 } // namespace
@@ -52,62 +131,16 @@ TVqfInfo ReadVqf(TagLib::IOStream &stream)
         return info;
     stream.seek(0);
     const TagLib::ByteVector start = stream.readBlock(16);
-    if (start.size() < 16 || !start.startsWith("TWIN"))
-        return info;
-    const auto *s = reinterpret_cast<const unsigned char *>(start.data());
-    const long long headerSize = BigEndian32(s + 12);
-    // The chunks of the header: at most 1 MB and never past the file's end.
-    if (headerSize < 8 || headerSize > 1024 * 1024 || 16 + headerSize > fileSize)
+    const long long headerSize = HeaderSize(QByteArrayView(start.data(), start.size()), fileSize);
+    if (headerSize < 0)
         return info;
     const TagLib::ByteVector header = stream.readBlock(static_cast<unsigned long>(headerSize));
     if (static_cast<long long>(header.size()) < headerSize)
         return info;
     info.Version = QString::fromLatin1(start.mid(4, 8).data(), 8);
 
-    const auto *h = reinterpret_cast<const unsigned char *>(header.data());
-    long long at = 0;
-    bool haveComm = false;
     long long dataSize = -1;
-    for (int chunks = 0; at + 8 <= headerSize && chunks < 1000; ++chunks) {
-        const QByteArray id(header.data() + at, 4);
-        const long long size = BigEndian32(h + at + 4);
-        const long long body = at + 8;
-        if (size > headerSize - body)
-            break; // a chunk running past the header
-        const char *data = header.data() + body;
-        if (id == "COMM" && size >= 12) {
-            info.Channels = static_cast<int>(BigEndian32(h + body)) + 1;
-            info.Bitrate = static_cast<int>(BigEndian32(h + body + 4));
-            const quint32 rate = BigEndian32(h + body + 8);
-            switch (rate) {
-            case 11: info.SampleRate = 11025; break;
-            case 22: info.SampleRate = 22050; break;
-            case 44: info.SampleRate = 44100; break;
-            default: info.SampleRate = rate < 1000 ? static_cast<int>(rate * 1000) : 0;
-            }
-            haveComm = info.Channels >= 1 && info.Channels <= 2 && info.Bitrate > 0 && info.Bitrate < 10000;
-        } else if (id == "DSIZ" && size >= 4) {
-            dataSize = BigEndian32(h + body);
-        } else if (id == "NAME") {
-            info.Title = ChunkText(data, static_cast<int>(size));
-        } else if (id == "AUTH") {
-            info.Artist = ChunkText(data, static_cast<int>(size));
-        } else if (id == "COMT") {
-            info.Comment = ChunkText(data, static_cast<int>(size));
-        } else if (id == "ALBM") {
-            info.Album = ChunkText(data, static_cast<int>(size));
-        } else if (id == "DATE" || id == "YEAR") {
-            info.Year = ChunkText(data, static_cast<int>(size));
-        } else if (id == "GENR") {
-            info.Genre = ChunkText(data, static_cast<int>(size));
-        } else if (id == "TRCK") {
-            info.Track = ChunkText(data, static_cast<int>(size));
-        } else if (id == "DATA") {
-            break;
-        }
-        at = body + size;
-    }
-    if (!haveComm)
+    if (!ReadChunks(WalkChunks(QByteArrayView(header.data(), header.size())).Chunks, info, dataSize))
         return info;
     info.Valid = true;
     // The audio data follows the header; its size is "DSIZ" when given,
@@ -127,97 +160,77 @@ bool WriteVqfText(const QString &path, const char *id, const QString &value)
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadWrite))
         return false;
     const QByteArray start = file.read(16);
-    if (start.size() < 16 || !start.startsWith("TWIN"))
-        return false;
-    const auto *s = reinterpret_cast<const unsigned char *>(start.constData());
-    const long long headerSize = BigEndian32(s + 12);
-    if (headerSize < 8 || headerSize > 1024 * 1024 || 16 + headerSize > file.size())
+    const long long headerSize = HeaderSize(start, file.size());
+    if (headerSize < 0)
         return false;
     const QByteArray header = file.read(headerSize);
     if (header.size() < headerSize)
         return false;
 
-    // The chunks, which must fill the header exactly.
-    struct TChunk {
-        QByteArray Id;
-        QByteArray Body;
-    };
-    std::vector<TChunk> chunks;
-    const auto *h = reinterpret_cast<const unsigned char *>(header.constData());
-    long long at = 0;
-    bool haveComm = false;
-    while (at < headerSize) {
-        if (at + 8 > headerSize || chunks.size() >= 1000)
-            return false;
-        const long long size = BigEndian32(h + at + 4);
-        if (size > headerSize - at - 8)
-            return false;
-        TChunk chunk{header.mid(at, 4), header.mid(at + 8, size)};
-        haveComm = haveComm || (chunk.Id == "COMM" && size >= 12);
-        chunks.push_back(std::move(chunk));
-        at += 8 + size;
-    }
-    if (!haveComm)
+    // A file the reader takes, whose chunks are rebuilt as the reader walks
+    // them; whatever of the header the walk does not reach (a "DATA" chunk
+    // inside it and what follows, a chunk running past its end) stays as it
+    // is after them, where the reader still does not reach it.
+    TWalk walk = WalkChunks(header);
+    TVqfInfo facts;
+    long long dataSize = -1;
+    if (!ReadChunks(walk.Chunks, facts, dataSize))
         return false;
 
+    // The new chunk takes the place of the first chunk of its field (every
+    // other one goes, so none read later hides it), else stands before the
+    // data size, else after the last chunk.
     const QByteArray key(id, 4);
-    const QString text = value.trimmed();
-    const QByteArray bytes = CodePage::CanEncodeWindows1250(text) ? CodePage::EncodeWindows1250(text) : text.toUtf8();
+    const QByteArray bytes = TagText::EncodeSingleByte(value.trimmed());
     std::vector<TChunk> updated;
     bool placed = false;
-    for (TChunk &chunk : chunks) {
-        if (chunk.Id == key) {
+    for (TChunk &chunk : walk.Chunks) {
+        if (SameField(chunk.Id, key)) {
             if (!placed && !bytes.isEmpty())
                 updated.push_back({key, bytes});
             placed = true;
             continue;
         }
         if (chunk.Id == "DSIZ" && !placed && !bytes.isEmpty()) {
-            updated.push_back({key, bytes}); // text chunks stand before the data size
+            updated.push_back({key, bytes});
             placed = true;
         }
         updated.push_back(std::move(chunk));
     }
     if (!placed && !bytes.isEmpty())
         updated.push_back({key, bytes});
+    if (static_cast<int>(updated.size()) > MaxChunks)
+        return false;
 
     QByteArray rebuilt;
-    for (const TChunk &chunk : updated) {
-        char size[4];
-        const quint32 length = static_cast<quint32>(chunk.Body.size());
-        size[0] = static_cast<char>(length >> 24);
-        size[1] = static_cast<char>(length >> 16);
-        size[2] = static_cast<char>(length >> 8);
-        size[3] = static_cast<char>(length);
-        rebuilt += chunk.Id + QByteArray(size, 4) + chunk.Body;
-    }
-    char size[4];
-    const quint32 length = static_cast<quint32>(rebuilt.size());
-    size[0] = static_cast<char>(length >> 24);
-    size[1] = static_cast<char>(length >> 16);
-    size[2] = static_cast<char>(length >> 8);
-    size[3] = static_cast<char>(length);
+    for (const TChunk &chunk : updated)
+        rebuilt += chunk.Id + BigEndian32(static_cast<quint32>(chunk.Body.size())) + chunk.Body;
+    rebuilt += header.mid(walk.End);
+    if (rebuilt.size() > MaxHeaderSize)
+        return false;
 
+    // The new file is written unbuffered, so a full disk fails the write
+    // that meets it rather than the close inside commit(), which QSaveFile
+    // does not count as a failed write; it is synced and given the old
+    // file's permissions before it replaces the old file. Any failure
+    // leaves the old file as it was and removes the new one.
     const QFile::Permissions permissions = file.permissions();
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    out.write(start.left(12));
-    out.write(size, 4);
-    out.write(rebuilt);
+    auto put = [&out](const QByteArray &block) { return out.write(block) == block.size(); };
+    bool written = put(start.left(12)) && put(BigEndian32(static_cast<quint32>(rebuilt.size()))) && put(rebuilt)
+                   && file.seek(16 + headerSize);
     // The rest of the file (the "DATA" mark and the audio) as it is.
-    if (!file.seek(16 + headerSize))
-        return false;
-    while (!file.atEnd()) {
+    while (written && !file.atEnd()) {
         const QByteArray block = file.read(1024 * 1024);
-        if (block.isEmpty() || out.write(block) != block.size()) {
-            out.cancelWriting();
-            return false;
-        }
+        written = !block.isEmpty() && put(block);
     }
     file.close();
-    if (!out.commit())
+    written = written && out.setPermissions(permissions) && (::fsync(out.handle()) == 0 || errno == EINVAL);
+    if (!written) {
+        out.cancelWriting();
         return false;
-    QFile::setPermissions(path, permissions);
-    return true;
+    }
+    return out.commit();
 }

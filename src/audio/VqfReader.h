@@ -23,9 +23,10 @@ struct TVqfInfo {
 TVqfInfo ReadVqf(TagLib::IOStream &stream);
 
 // Sets the text chunk id ("NAME", "AUTH", "COMT", "ALBM", "DATE", "GENR",
-// "TRCK") of a TwinVQ file to value, in Windows-1250 (UTF-8 when that cannot
-// hold it); an empty value removes the chunk. The header is rebuilt and the
+// "TRCK") of a TwinVQ file to value, as TagText::EncodeSingleByte encodes
+// it; an empty value removes the chunk. The year replaces every "DATE" and
+// "YEAR" chunk. The chunks are rebuilt as the reader walks them, and the
 // file replaced as a whole (a new file, then a rename), the audio data
-// untouched. False, with the file left alone, when the file is not a TwinVQ
-// file whose header chunks fill its header exactly, or cannot be written.
+// untouched. False, with the file left alone, when the reader does not take
+// the file or it cannot be written.
 bool WriteVqfText(const QString &path, const char *id, const QString &value);

@@ -3,6 +3,7 @@
 // that a length field pointing past the end is never followed.
 
 #include "audio/AdtsReader.h"
+#include "audio/AudioTestSupport.h"
 #include "audio/EncoderProfile.h"
 #include "audio/OptimFrogReader.h"
 #include "audio/VqfReader.h"
@@ -212,13 +213,12 @@ TEST(AudioLibraryProfiles, VorbisFlacAndWaveTexts)
 
 QByteArray Chunk(const char *id, const QByteArray &body)
 {
-    return QByteArray(id, 4) + BigEndian(static_cast<quint32>(body.size())) + body;
+    return AudioTestSupport::VqfChunk(id, body);
 }
 
 QByteArray Vqf(const QByteArray &chunks, qint64 headerSize = -1, const QByteArray &audio = QByteArray(2000, '\x55'))
 {
-    const quint32 size = static_cast<quint32>(headerSize < 0 ? chunks.size() : headerSize);
-    return QByteArray("TWIN97012000") + BigEndian(size) + chunks + "DATA" + audio;
+    return AudioTestSupport::VqfFile(chunks, headerSize, audio);
 }
 
 TVqfInfo ReadVqfBytes(const QByteArray &data)
@@ -227,7 +227,7 @@ TVqfInfo ReadVqfBytes(const QByteArray &data)
     return ReadVqf(stream);
 }
 
-const QByteArray Comm = Chunk("COMM", BigEndian(1) + BigEndian(48) + BigEndian(44) + BigEndian(0));
+const QByteArray Comm = AudioTestSupport::VqfComm();
 
 TEST(AudioLibraryVqf, HeaderChunksGiveTextsAndStream)
 {
@@ -320,20 +320,7 @@ TEST(AudioLibraryOptimFrog, HeaderGivesLengthAndEncoder)
 // ---------------------------------------------------------------------------
 // ADTS
 
-// One ADTS frame (no CRC) of the given length: AAC-LC, 44.1 kHz, stereo,
-// one raw data block.
-QByteArray AdtsFrame(int length, int rateIndex = 4, int profile = 1)
-{
-    QByteArray frame(length, '\0');
-    frame[0] = '\xFF';
-    frame[1] = '\xF1';
-    frame[2] = static_cast<char>((profile << 6) | (rateIndex << 2));
-    frame[3] = static_cast<char>((2 << 6) | ((length >> 11) & 0x03));
-    frame[4] = static_cast<char>((length >> 3) & 0xFF);
-    frame[5] = static_cast<char>(((length & 0x07) << 5) | 0x1F);
-    frame[6] = '\xFC';
-    return frame;
-}
+using AudioTestSupport::AdtsFrame;
 
 TAacStreamInfo ReadAdtsBytes(const QByteArray &data, long long begin = 0, long long end = -1)
 {
@@ -385,7 +372,12 @@ TEST(AudioLibraryAdts, BadHeadersAreNoStream)
 {
     EXPECT_FALSE(ReadAdtsBytes(AdtsFrame(300, 13) + AdtsFrame(300, 13)).Valid);        // reserved rate
     EXPECT_FALSE(ReadAdtsBytes(AdtsFrame(300, 15) + AdtsFrame(300, 15)).Valid);        // escape rate
-    EXPECT_FALSE(ReadAdtsBytes(AdtsFrame(5) + AdtsFrame(5) + QByteArray(50, 0)).Valid); // shorter than its header
+    // A frame length shorter than the header: alone (as the last frame it
+    // needs no successor) and followed by more.
+    EXPECT_FALSE(ReadAdtsBytes(AdtsFrame(5)).Valid);
+    EXPECT_FALSE(ReadAdtsBytes(AdtsFrame(6)).Valid);
+    EXPECT_FALSE(ReadAdtsBytes(AdtsFrame(5) + AdtsFrame(5) + QByteArray(50, 0)).Valid);
+    EXPECT_TRUE(ReadAdtsBytes(AdtsFrame(7)).Valid); // the shortest frame there is
     EXPECT_FALSE(ReadAdtsBytes(QByteArray(70000, '\xFF')).Valid);
     EXPECT_FALSE(ReadAdtsBytes(QByteArray(6, '\xFF')).Valid);
     EXPECT_FALSE(ReadAdtsBytes(QByteArray()).Valid);

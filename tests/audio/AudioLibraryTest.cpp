@@ -10,14 +10,24 @@
 
 #include <gtest/gtest.h>
 
+#include <taglib/apetag.h>
+#include <taglib/id3v2tag.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
-#include <vector>
+#include <unistd.h>
 #include <utime.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -297,6 +307,43 @@ TEST(AudioLibraryCache, AnotherFormatKeyForTheSamePathIsParsedAgain)
 }
 
 // ---------------------------------------------------------------------------
+// Bounds
+
+// The most memory the process has held so far, in KB.
+long PeakResidentKb()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(AudioLibraryBounds, APacketSizeSmallerThanItsHeaderIsReadInBoundedMemory)
+{
+    // A Musepack SV8 stream whose stream header packet says it is 1 byte
+    // long, less than its own key and size bytes: TagLib asks the stream for
+    // the packet's size minus 3, about 2^64 bytes.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("packet.mpc"));
+    const QByteArray bytes = QByteArray("MPCK") + QByteArray("SH\x01", 3) + QByteArray(176, '\0');
+    ASSERT_EQ(bytes.size(), 183);
+    TestSupport::WriteBytes(path, bytes);
+
+    const long before = PeakResidentKb();
+    TAudioLibrary audio;
+    for (const QString format : {QStringLiteral("mpc"), QStringLiteral("mpp"), QStringLiteral("mp+"), QStringLiteral("ape")}) {
+        SCOPED_TRACE(qPrintable(format));
+        EXPECT_EQ(audio.DllReadTitle(path, format), QString());
+        EXPECT_EQ(audio.DllReadTime(path, format), 0);
+        EXPECT_EQ(audio.DllReadBitrate(path, format), 0);
+        EXPECT_EQ(audio.DllReadProfil(path, format), QString());
+        EXPECT_DOUBLE_EQ(audio.DllReadSize(path, format), 183 / 1048576.0);
+    }
+    // Reading it never held more than a few MB (the request was once served
+    // with a 4 GB buffer).
+    EXPECT_LT(PeakResidentKb() - before, 64 * 1024);
+}
+
+// ---------------------------------------------------------------------------
 // Writes
 
 struct TWriteCase {
@@ -337,6 +384,8 @@ TEST(AudioLibraryWrites, EveryFieldRoundTripsInEveryWritableFormat)
 {
     QTemporaryDir dir;
     for (const TWriteCase &c : WritableCases()) {
+        if (AudioTestSupport::IsMissingSample(c.source))
+            continue;
         SCOPED_TRACE(qPrintable(c.name));
         const QString path = CopyTo(dir, c.source, c.name);
         const QString format = FormatKey(path);
@@ -376,6 +425,8 @@ TEST(AudioLibraryWrites, EveryFieldRoundTripsInEveryWritableFormat)
         EXPECT_EQ(TAudioLibrary().DllReadTrack(path, format), QString());
         EXPECT_EQ(TAudioLibrary().DllReadTitle(path, format), QStringLiteral("Pieśń o ziemi"));
     }
+    if (AudioTestSupport::SamplesMissing())
+        GTEST_SKIP() << qPrintable(AudioTestSupport::SamplesMissingMessage()) << ": only the fixtures were written";
 }
 
 TEST(AudioLibraryWrites, AnId3v1TagHoldsWindows1250TextAndTheGenreByte)
@@ -407,6 +458,7 @@ TEST(AudioLibraryWrites, AnId3v1TagHoldsWindows1250TextAndTheGenreByte)
 
 TEST(AudioLibraryWrites, ATwinVqHeaderIsRebuiltAroundTheSameAudio)
 {
+    SKIP_WITHOUT_SAMPLES();
     QTemporaryDir dir;
     const QString source = TestSupport::SamplesPath(QStringLiteral("vqf/vqf.vqf"));
     const QString path = CopyTo(dir, source);
@@ -435,6 +487,7 @@ TEST(AudioLibraryWrites, ATwinVqHeaderIsRebuiltAroundTheSameAudio)
 
 TEST(AudioLibraryWrites, APrivateCommentFrameIsNeitherReadNorOverwritten)
 {
+    SKIP_WITHOUT_SAMPLES();
     // The ID3v2 tag iTunes wrote into too-short.mp3 (its only comment frame
     // is "iTunNORM"), in front of whole MP3 frames.
     QTemporaryDir dir;
@@ -465,24 +518,38 @@ TEST(AudioLibraryWrites, FormatsAndFilesThatCannotBeWrittenAreLeftAlone)
 
     // A TwinVQ file cut inside its header.
     const QString cutVqf = dir.filePath(QStringLiteral("cut.vqf"));
-    TestSupport::WriteBytes(cutVqf, TestSupport::ReadBytes(TestSupport::SamplesPath(QStringLiteral("vqf/vqf.vqf"))).left(100));
+    TestSupport::WriteBytes(cutVqf, AudioTestSupport::VqfFile(AudioTestSupport::VqfComm() + AudioTestSupport::VqfChunk("NAME", "Tytuł")).left(30));
 
     std::vector<QString> cases = {
         cutVqf,
-        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("wav/segfault.wav"))),
-        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("wav/invalid-chunk.wav"))),
-        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("ape/zerodiv.ape"))),
-        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("mpc/zerodiv.mpc"))),
-        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("mpc/segfault.mpc"))),
-        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("aac/adts-sf-escape.aac"))),
-        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("aac/adif.aac")), QStringLiteral("adif.aac")),
-        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("ogg/segfault.oga")), QStringLiteral("segfault.ogg")),
         CopyTo(dir, Fixture(QStringLiteral("oggenc-q0.ogg")), QStringLiteral("ogg-named.mp3")),
         CopyTo(dir, Fixture(QStringLiteral("lame-v2.mp3")), QStringLiteral("mp3-named.ofr")),
         CopyTo(dir, Fixture(QStringLiteral("lame-v2.mp3")), QStringLiteral("mp3-named.vqf")),
         garbage,
         dir.filePath(QStringLiteral("missing.flac")),
     };
+    // Broken real-world samples, when they are there.
+    const struct {
+        const char *sample;
+        const char *name;
+    } samples[] = {
+        {"wav/segfault.wav", "segfault.wav"},
+        {"wav/invalid-chunk.wav", "invalid-chunk.wav"},
+        {"ape/zerodiv.ape", "zerodiv.ape"},
+        {"mpc/zerodiv.mpc", "zerodiv.mpc"},
+        {"mpc/segfault.mpc", "segfault.mpc"},
+        {"aac/adts-sf-escape.aac", "adts-sf-escape.aac"},
+        {"aac/adif.aac", "adif.aac"},
+        {"ogg/segfault.oga", "segfault.ogg"},
+    };
+    if (!AudioTestSupport::SamplesMissing()) {
+        const QByteArray vqf = TestSupport::ReadBytes(TestSupport::SamplesPath(QStringLiteral("vqf/vqf.vqf")));
+        TestSupport::WriteBytes(dir.filePath(QStringLiteral("cut-sample.vqf")), vqf.left(100));
+        cases.push_back(dir.filePath(QStringLiteral("cut-sample.vqf")));
+        for (const auto &sample : samples)
+            cases.push_back(CopyTo(dir, TestSupport::SamplesPath(QString::fromUtf8(sample.sample)),
+                                   QString::fromUtf8(sample.name)));
+    }
     if (!rootIgnoresPermissions)
         cases.push_back(readOnly);
     TAudioLibrary audio;
@@ -494,6 +561,382 @@ TEST(AudioLibraryWrites, FormatsAndFilesThatCannotBeWrittenAreLeftAlone)
         EXPECT_FALSE(audio.DllWriteGenre(QStringLiteral("Rock"), path, format));
         EXPECT_FALSE(audio.DllWriteTrack(QStringLiteral("1"), path, format));
         EXPECT_EQ(TestSupport::ReadBytes(path), before);
+    }
+    if (AudioTestSupport::SamplesMissing())
+        GTEST_SKIP() << qPrintable(AudioTestSupport::SamplesMissingMessage()) << ": the broken samples were not tried";
+}
+
+// A tmpfs of a few KB mounted on a fresh folder while the object lives, for
+// writes that meet a full disk. Mounting needs root (as in CI); Reason() says
+// why there is none.
+class TSmallDisk {
+public:
+    explicit TSmallDisk(int kilobytes)
+    {
+        if (::geteuid() != 0) {
+            reason_ = QStringLiteral("mounting a small file system needs root");
+            return;
+        }
+        const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0700";
+        if (::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                    options.constData()) != 0) {
+            reason_ = QStringLiteral("cannot mount a tmpfs: ") + QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        mounted_ = true;
+    }
+    ~TSmallDisk()
+    {
+        if (mounted_)
+            ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+    }
+    TSmallDisk(const TSmallDisk &) = delete;
+    TSmallDisk &operator=(const TSmallDisk &) = delete;
+
+    bool Mounted() const { return mounted_; }
+    QString Reason() const { return reason_; }
+    QString FilePath(const QString &name) const { return dir_.filePath(name); }
+    QStringList Entries() const
+    {
+        return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                           QDir::Name);
+    }
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+    QString reason_;
+};
+
+// Fills what is left of the disk at path with a file; its size.
+qint64 FillDisk(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return 0;
+    const QByteArray block(512, 'f');
+    qint64 written = 0;
+    while (file.write(block) == block.size())
+        written += block.size();
+    return written;
+}
+
+TEST(AudioLibraryWrites, ATwinVqWriteOnAFullDiskLeavesTheFileAsItWas)
+{
+    // A file small enough that its new copy goes to the disk only when it is
+    // closed, and one written while it is made; the disk filled up to the
+    // last block beside it.
+    for (const int audioBytes : {2000, 40000}) {
+        SCOPED_TRACE(audioBytes);
+        TSmallDisk disk(128);
+        if (!disk.Mounted())
+            GTEST_SKIP() << qPrintable(disk.Reason());
+        const QString path = disk.FilePath(QStringLiteral("full.vqf"));
+        const QString filler = disk.FilePath(QStringLiteral("filler"));
+        const QByteArray before = AudioTestSupport::VqfFile(
+            AudioTestSupport::VqfComm() + AudioTestSupport::VqfChunk("NAME", "Stary"), -1,
+            QByteArray(audioBytes, '\x55'));
+        TestSupport::WriteBytes(path, before);
+        ASSERT_GT(FillDisk(filler), 0);
+
+        TAudioLibrary audio;
+        EXPECT_FALSE(audio.DllWriteTitle(QStringLiteral("Nowy"), path, QStringLiteral("vqf")));
+        EXPECT_EQ(TestSupport::ReadBytes(path), before);
+        EXPECT_EQ(disk.Entries(), QStringList({QStringLiteral("filler"), QStringLiteral("full.vqf")}));
+        EXPECT_EQ(audio.DllReadTitle(path, QStringLiteral("vqf")), QStringLiteral("Stary"));
+
+        // With room for the copy the same write takes, and the file keeps
+        // its permissions.
+        ASSERT_TRUE(QFile::remove(filler));
+        const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        ASSERT_TRUE(QFile::setPermissions(path, permissions));
+        EXPECT_TRUE(audio.DllWriteTitle(QStringLiteral("Nowy"), path, QStringLiteral("vqf")));
+        EXPECT_EQ(audio.DllReadTitle(path, QStringLiteral("vqf")), QStringLiteral("Nowy"));
+        EXPECT_EQ(disk.Entries(), QStringList({QStringLiteral("full.vqf")}));
+        EXPECT_EQ(QFile::permissions(path) & 0x7077, permissions); // owner, group, others
+    }
+}
+
+// The size of the ID3v2 tag a file starts with (header and body), 0 for none.
+qsizetype LeadingId3v2Size(const QByteArray &bytes)
+{
+    if (!bytes.startsWith("ID3") || bytes.size() < 10)
+        return 0;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    return 10 + ((p[6] << 21) | (p[7] << 14) | (p[8] << 7) | p[9]);
+}
+
+QByteArray Id3v1Tag(const QByteArray &title)
+{
+    QByteArray tag = "TAG" + title.leftJustified(30, '\0', true);
+    tag += QByteArray(30 + 30 + 4 + 28, '\0') + QByteArray(1, '\0') + QByteArray(1, '\x05') + QByteArray(1, '\xFF');
+    return tag;
+}
+
+QByteArray ApeTag(const QString &title)
+{
+    TagLib::APE::Tag tag;
+    tag.setTitle(TagLib::String(title.toUtf8().constData(), TagLib::String::UTF8));
+    const TagLib::ByteVector bytes = tag.render();
+    return QByteArray(bytes.data(), bytes.size());
+}
+
+TEST(AudioLibraryWrites, TheTagsOfARawAacFileAreWrittenWhereTheyAreReadAndNeverInTheAudio)
+{
+    // ADTS frames one of which carries bytes that look like an ID3v2 tag.
+    QByteArray audio;
+    for (int i = 0; i < 100; ++i) // 2.3 s
+        audio += AudioTestSupport::AdtsFrame(300);
+    audio.replace(5 * 300 + 40, 20, QByteArray("ID3\x03\x00\x00\x00\x00\x00\x0aTIT2\x00\x00\x00\x02\x00\x00\x00x", 20));
+    const QByteArray id3v2 = [] {
+        TagLib::ID3v2::Tag tag;
+        tag.setTitle("Stary");
+        const TagLib::ByteVector bytes = tag.render(TagLib::ID3v2::v3);
+        return QByteArray(bytes.data(), bytes.size());
+    }();
+    const struct {
+        const char *name;
+        QByteArray front, back;
+    } cases[] = {
+        {"untagged", {}, {}},
+        {"id3v2", id3v2, {}},
+        {"ape-id3v1", {}, ApeTag(QStringLiteral("Stary")) + Id3v1Tag("Stary")},
+        {"all", id3v2, ApeTag(QStringLiteral("Stary")) + Id3v1Tag("Stary")},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromUtf8(c.name) + QStringLiteral(".aac"));
+        TestSupport::WriteBytes(path, c.front + audio + c.back);
+        TAudioLibrary binding;
+        const int time = binding.DllReadTime(path, QStringLiteral("aac"));
+        ASSERT_GT(time, 0);
+
+        for (const QString &title : {QStringLiteral("Pieśń o ziemi"), QStringLiteral("Nowy"), QString()}) {
+            SCOPED_TRACE(qPrintable(title));
+            EXPECT_TRUE(binding.DllWriteTitle(title, path, QStringLiteral("aac")));
+            const QByteArray after = TestSupport::ReadBytes(path);
+            // The audio is where the tag in front ends, byte for byte, and
+            // only the tags that were there follow it.
+            const qsizetype front = LeadingId3v2Size(after);
+            EXPECT_EQ(after.mid(front, audio.size()), audio);
+            const QByteArray back = after.mid(front + audio.size());
+            const bool hadId3v1 = c.back.endsWith(Id3v1Tag("Stary"));
+            EXPECT_EQ(back.size() >= 128 && back.right(128).startsWith("TAG"), hadId3v1);
+            if (hadId3v1)
+                EXPECT_EQ(back.right(128).mid(3, 30), CodePage::EncodeWindows1250(title).leftJustified(30, '\0'));
+            // An APE tag whose only item goes is gone.
+            const bool hadApe = c.back.contains("APETAGEX");
+            EXPECT_EQ(back.contains("APETAGEX"), hadApe && !title.isEmpty());
+            if (!hadApe || title.isEmpty())
+                EXPECT_EQ(back.size(), hadId3v1 ? 128 : 0);
+            TAudioLibrary fresh;
+            EXPECT_EQ(fresh.DllReadTitle(path, QStringLiteral("aac")), title);
+            EXPECT_EQ(fresh.DllReadTime(path, QStringLiteral("aac")), time);
+        }
+    }
+}
+
+TEST(AudioLibraryWrites, AWriteTheFileDoesNotTakeIsAFailure)
+{
+    // A title frame TagLib keeps as it was: an encrypted one, one of an
+    // encoding that does not exist. The MPEG frames are those of a fixture,
+    // without its ID3v1 tag.
+    QByteArray frames = TestSupport::ReadBytes(Fixture(QStringLiteral("lame-cbr-id3v1.mp3")));
+    ASSERT_TRUE(frames.right(128).startsWith("TAG"));
+    frames.chop(128);
+    const struct {
+        const char *name;
+        QByteArray frame; // id, size, flags, body
+    } cases[] = {
+        {"encrypted", QByteArray("TIT2\x00\x00\x00\x07\x00\x40\x80\x00Stary", 16)},
+        {"bad encoding", QByteArray("TIT2\x00\x00\x00\x06\x00\x00\x07Stary", 16)},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray body = c.frame + QByteArray(100, '\0');
+        const QByteArray tag = QByteArray("ID3\x03\x00\x00\x00\x00", 8) + char(body.size() >> 7) + char(body.size() & 0x7F);
+        const QString path = dir.filePath(QStringLiteral("a.mp3"));
+        TestSupport::WriteBytes(path, tag + body + frames);
+        TAudioLibrary audio;
+        EXPECT_FALSE(audio.DllWriteTitle(QStringLiteral("Nowy"), path, QStringLiteral("mp3")));
+        EXPECT_NE(TAudioLibrary().DllReadTitle(path, QStringLiteral("mp3")), QStringLiteral("Nowy"));
+        // The other fields are written as before.
+        EXPECT_TRUE(audio.DllWriteArtist(QStringLiteral("Wykonawca"), path, QStringLiteral("mp3")));
+        EXPECT_EQ(TAudioLibrary().DllReadArtist(path, QStringLiteral("mp3")), QStringLiteral("Wykonawca"));
+    }
+}
+
+TEST(AudioLibraryWrites, ANamedPipeIsNeitherReadNorWrittenAndNothingWaitsForIt)
+{
+    // In a child process an alarm ends, should a call wait for a writer or
+    // for data that never comes.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("x.mp3"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EXIT(
+        {
+            ::alarm(60);
+            TAudioLibrary audio;
+            bool quiet = true;
+            for (const QString format : {QStringLiteral("mp3"), QStringLiteral("aac"), QStringLiteral("ogg"),
+                                         QStringLiteral("flac"), QStringLiteral("vqf"), QStringLiteral("ofr"),
+                                         QStringLiteral("wav"), QStringLiteral("ape"), QStringLiteral("mpc"),
+                                         QStringLiteral("wma")}) {
+                quiet = quiet && audio.DllReadTitle(pipe, format).isEmpty() && audio.DllReadTime(pipe, format) == 0
+                        && !audio.DllWriteTitle(QStringLiteral("Tytuł"), pipe, format)
+                        && !audio.DllWriteComment(QString(), pipe, format);
+            }
+            quiet = quiet && !audio.DllExistsTag(1, pipe);
+            std::exit(quiet ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// The TwinVQ headers of the round trips: the chunks, and what of the header
+// the reader never reaches (and a write keeps as it is).
+struct TVqfHeaderCase {
+    const char *name;
+    QByteArray chunks;
+    QByteArray unread;
+};
+
+std::vector<TVqfHeaderCase> VqfHeaderCases()
+{
+    using AudioTestSupport::VqfChunk;
+    const QByteArray comm = AudioTestSupport::VqfComm();
+    const QByteArray dsiz = VqfChunk("DSIZ", QByteArray("\0\0\x2e\xe0", 4)); // 12000 bytes, 2 s
+    return {
+        {"plain", comm + dsiz, {}},
+        {"texts", comm + VqfChunk("NAME", "Stary") + VqfChunk("AUTH", "Kto") + VqfChunk("COMT", "Uwaga") + dsiz, {}},
+        {"date and a later year", comm + VqfChunk("DATE", "1990") + VqfChunk("YEAR", "1991") + dsiz, {}},
+        {"year only", comm + VqfChunk("YEAR", "1991"), {}},
+        {"twice the same text", comm + VqfChunk("NAME", "Raz") + dsiz + VqfChunk("NAME", "Dwa"), {}},
+        {"data chunk inside", comm + VqfChunk("NAME", "Stary"),
+         VqfChunk("DATA", "abcd") + VqfChunk("NAME", "Ukryty") + VqfChunk("DATE", "1970")},
+        {"chunk past the end", comm, QByteArray("NAME\x7f\xff\xff\xf0", 8) + "abc"},
+        {"a few bytes left", comm + VqfChunk("GENR", "Jazz"), QByteArray("xyz")},
+    };
+}
+
+TEST(AudioLibraryWrites, WhatIsWrittenToATwinVqHeaderReadsBackEqual)
+{
+    const QString values[] = {
+        QStringLiteral("MĘŻCZYZNA"),         // its Windows-1250 bytes are valid UTF-8
+        QStringLiteral("Zażółć gęślą jaźń"), // Windows-1250
+        QStringLiteral("Кино"),              // no Windows-1250 for it: UTF-8
+        QStringLiteral("7"),                 // a genre reference ("Hip-Hop")
+    };
+    const QByteArray audio = "DATA" + QByteArray(12000, '\x55');
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.vqf"));
+    for (const TVqfHeaderCase &c : VqfHeaderCases()) {
+        SCOPED_TRACE(c.name);
+        const QByteArray header = c.chunks + c.unread;
+        TestSupport::WriteBytes(path, AudioTestSupport::VqfFile(header, -1, audio.mid(4)));
+        TAudioLibrary binding;
+        const int time = binding.DllReadTime(path, QStringLiteral("vqf"));
+        ASSERT_GT(time, 0);
+        for (const QString &value : values) {
+            SCOPED_TRACE(qPrintable(value));
+            // Every field takes the value, and a fresh read gives every one
+            // of them back.
+            EXPECT_TRUE(binding.DllWriteTitle(value, path, QStringLiteral("vqf")));
+            EXPECT_TRUE(binding.DllWriteArtist(value, path, QStringLiteral("vqf")));
+            EXPECT_TRUE(binding.DllWriteAlbum(value, path, QStringLiteral("vqf")));
+            EXPECT_TRUE(binding.DllWriteYear(value, path, QStringLiteral("vqf")));
+            EXPECT_TRUE(binding.DllWriteGenre(value, path, QStringLiteral("vqf")));
+            EXPECT_TRUE(binding.DllWriteTrack(value, path, QStringLiteral("vqf")));
+            EXPECT_TRUE(binding.DllWriteComment(value, path, QStringLiteral("vqf")));
+            TAudioLibrary fresh;
+            EXPECT_EQ(fresh.DllReadTitle(path, QStringLiteral("vqf")), value);
+            EXPECT_EQ(fresh.DllReadArtist(path, QStringLiteral("vqf")), value);
+            EXPECT_EQ(fresh.DllReadAlbum(path, QStringLiteral("vqf")), value);
+            EXPECT_EQ(fresh.DllReadYear(path, QStringLiteral("vqf")), value);
+            EXPECT_EQ(fresh.DllReadGenre(path, QStringLiteral("vqf")), GenreFromText(value)); // "7" is "Hip-Hop"
+            EXPECT_EQ(fresh.DllReadTrack(path, QStringLiteral("vqf")), value);
+            EXPECT_EQ(fresh.DllReadComment(path, QStringLiteral("vqf")), value);
+            EXPECT_EQ(fresh.DllReadTime(path, QStringLiteral("vqf")), time);
+
+            // On disk: one chunk of the year, the part of the header the
+            // reader does not reach as it was, the audio as it was.
+            const QByteArray after = TestSupport::ReadBytes(path);
+            const qsizetype headerSize = qFromBigEndian<quint32>(after.constData() + 12);
+            const QByteArray newHeader = after.mid(16, headerSize);
+            EXPECT_TRUE(newHeader.endsWith(c.unread));
+            const QByteArray read = newHeader.chopped(c.unread.size());
+            EXPECT_EQ(read.count("DATE") + read.count("YEAR"), 1);
+            EXPECT_EQ(after.mid(16 + headerSize), audio);
+        }
+        // An empty value removes the field.
+        EXPECT_TRUE(binding.DllWriteYear(QString(), path, QStringLiteral("vqf")));
+        EXPECT_EQ(TAudioLibrary().DllReadYear(path, QStringLiteral("vqf")), QString());
+    }
+}
+
+TEST(AudioLibraryWrites, SingleByteTagTextIsWindows1250WhereThatReadsBackOtherwiseUtf8)
+{
+    // TwinVQ header chunks and RIFF INFO fields.
+    const struct {
+        QString value;
+        QByteArray stored;
+    } cases[] = {
+        {QStringLiteral("Zażółć"), CodePage::EncodeWindows1250(u"Zażółć")},
+        {QStringLiteral("ŁÓDŹ"), CodePage::EncodeWindows1250(u"ŁÓDŹ")},
+        {QStringLiteral("MĘŻCZYZNA"), QStringLiteral("MĘŻCZYZNA").toUtf8()},
+        {QStringLiteral("Кино"), QStringLiteral("Кино").toUtf8()},
+        {QStringLiteral("  Cisza "), "Cisza"},
+    };
+    QTemporaryDir dir;
+    const QString vqf = dir.filePath(QStringLiteral("a.vqf"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.value));
+        TestSupport::WriteBytes(vqf, AudioTestSupport::VqfFile(AudioTestSupport::VqfComm()));
+        ASSERT_TRUE(TAudioLibrary().DllWriteTitle(c.value, vqf, QStringLiteral("vqf")));
+        EXPECT_TRUE(TestSupport::ReadBytes(vqf).contains(AudioTestSupport::VqfChunk("NAME", c.stored)));
+
+        const QString wav = CopyTo(dir, Fixture(QStringLiteral("ffmpeg-pcm8-info.wav")), QStringLiteral("a.wav"));
+        ASSERT_TRUE(TAudioLibrary().DllWriteTitle(c.value, wav, QStringLiteral("wav")));
+        QByteArray size(4, '\0');
+        qToLittleEndian(static_cast<quint32>(c.stored.size() + 1), size.data());
+        EXPECT_TRUE(TestSupport::ReadBytes(wav).contains("INAM" + size + c.stored + '\0'));
+    }
+}
+
+TEST(AudioLibraryWrites, ATwinVqHeaderTheReaderRejectsIsNotWritten)
+{
+    using AudioTestSupport::VqfChunk;
+    QByteArray padding;
+    for (int i = 0; i < 1000; ++i)
+        padding += VqfChunk("PADD", {});
+    const QByteArray comm = AudioTestSupport::VqfComm();
+    const struct {
+        const char *name;
+        QByteArray file;
+    } cases[] = {
+        {"no COMM", AudioTestSupport::VqfFile(VqfChunk("NAME", "x"))},
+        {"zero bitrate", AudioTestSupport::VqfFile(VqfChunk("COMM", QByteArray("\0\0\0\x01\0\0\0\0\0\0\0\x2c", 12)))},
+        {"seven channels", AudioTestSupport::VqfFile(VqfChunk("COMM", QByteArray("\0\0\0\x06\0\0\0\x30\0\0\0\x2c", 12)))},
+        {"COMM too short", AudioTestSupport::VqfFile(VqfChunk("COMM", QByteArray("\0\0\0\x01", 4)))},
+        {"COMM after a DATA chunk", AudioTestSupport::VqfFile(VqfChunk("DATA", "abcd") + comm)},
+        {"COMM after a chunk past the end", AudioTestSupport::VqfFile(QByteArray("NAME\x7f\xff\xff\xf0", 8) + comm)},
+        {"COMM after 1000 chunks", AudioTestSupport::VqfFile(padding + comm)},
+        {"999 chunks and COMM: no room for one more", AudioTestSupport::VqfFile(padding.left(999 * 8) + comm)},
+        {"header past the end", AudioTestSupport::VqfFile(comm, 0x7FFFFFFF)},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.vqf"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::WriteBytes(path, c.file);
+        TAudioLibrary audio;
+        EXPECT_FALSE(audio.DllWriteTitle(QStringLiteral("Tytuł"), path, QStringLiteral("vqf")));
+        EXPECT_EQ(TestSupport::ReadBytes(path), c.file);
     }
 }
 

@@ -1,0 +1,43 @@
+// OptimFROG files: the stream facts from the "OFR " header, the tags at the
+// end laid out as in a Monkey's Audio file.
+
+#include "audio/AudioFormats.h"
+#include "audio/OptimFrogReader.h"
+
+namespace AudioFormats {
+
+using namespace TagText;
+
+void ParseOptimFrog(TagLib::IOStream &stream, TTrackInfo &info)
+{
+    const TOptimFrogInfo ofr = ReadOptimFrog(stream);
+    if (!ofr.Valid)
+        return;
+    TagLib::APE::File file(&stream, false);
+    TFields fields;
+    if (file.hasAPETag())
+        fields.Fill(FromApe(*file.APETag()));
+    if (file.hasID3v1Tag())
+        fields.Fill(FromId3v1(*file.ID3v1Tag()));
+    SetFields(info, fields);
+    info.HasID3v1 = file.hasID3v1Tag();
+    info.HasAPE = file.hasAPETag();
+    info.Time = static_cast<int>(ofr.LengthMs / 1000);
+    const long long audio = stream.length() - TrailingTagBytes(file.hasID3v1Tag(), file.hasAPETag() ? file.APETag() : nullptr);
+    if (ofr.LengthMs > 0 && audio > 0)
+        info.Bitrate = static_cast<int>(audio * 8 / ofr.LengthMs);
+    if (!ofr.EncoderVersion.isEmpty())
+        info.Profil = QStringLiteral("OptimFROG ") + ofr.EncoderVersion;
+}
+
+bool WriteOptimFrog(TagLib::IOStream &stream, TField field, const QString &value)
+{
+    if (!ReadOptimFrog(stream).Valid)
+        return false;
+    TagLib::APE::File file(&stream, false);
+    if (!file.isValid())
+        return false;
+    return WriteApeTrailer(file, field, value);
+}
+
+} // namespace AudioFormats
