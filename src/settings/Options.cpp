@@ -35,7 +35,7 @@ constexpr int ClientWidth = 568;
 constexpr int ClientHeight = 469;
 constexpr int NavigationWidth = 178;
 // Captions longer than this wrap onto a label beside their check box.
-constexpr int LongCaption = 56;
+constexpr int LongCaption = 44;
 
 // A label that toggles its check box when clicked.
 class TCheckCaption : public QLabel {
@@ -196,16 +196,16 @@ void TOptions::CreateNavigation(QWidget *panel)
             layout->addWidget(group);
         }
         const QString caption = QString::fromUtf8(entry.Link);
-        auto *link = new QToolButton(panel);
+        auto *link = new QPushButton(caption, panel);
         NameControl(link, caption);
-        link->setText(caption);
-        link->setAutoRaise(true);
+        link->setFlat(true);
         link->setCursor(Qt::PointingHandCursor);
         link->setFocusPolicy(Qt::TabFocus);
-        link->setStyleSheet(QStringLiteral("QToolButton { color: #1d3f8f; border: none; padding: 2px 10px; }"
-                                           "QToolButton:hover { text-decoration: underline; }"));
-        connect(link, &QToolButton::clicked, this, [this, page] { ShowPage(page); });
-        layout->addWidget(link, 0, Qt::AlignLeft);
+        link->setStyleSheet(QStringLiteral("QPushButton { color: #1d3f8f; border: none; padding: 2px 10px;"
+                                           " text-align: left; }"
+                                           "QPushButton:hover { text-decoration: underline; }"));
+        connect(link, &QPushButton::clicked, this, [this, page] { ShowPage(page); });
+        layout->addWidget(link);
         ++page;
     }
     layout->addStretch(1);
@@ -254,7 +254,7 @@ QCheckBox *TOptions::AddCheck(QVBoxLayout *group, const QString &name, const QSt
     NameControl(box, name);
     box->setAccessibleDescription(caption);
     auto *row = new QHBoxLayout;
-    row->setSpacing(0);
+    row->setSpacing(4);
     row->addWidget(box, 0, Qt::AlignTop);
     auto *label = new TCheckCaption(caption, box, parent);
     label->setObjectName(name + QStringLiteral("Caption"));

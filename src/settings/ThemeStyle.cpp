@@ -7,20 +7,20 @@ namespace {
 // The colours one theme is drawn with.
 struct TPalette {
     const char *Identifier;
-    const char *BarTop, *BarBottom;      // toolbars and the menu bar
-    const char *BarBorder;               // the toolbars' edge
-    const char *BarText;                 // menu bar and toolbar text
-    const char *MenuBack, *MenuGutter;   // popup menus and their picture column
+    const char *BarTop, *BarBottom;    // toolbars and the menu bar
+    const char *BarBorder;             // the toolbars' edge
+    const char *BarText;               // menu bar and toolbar text
+    const char *MenuBack, *MenuGutter; // popup menus and their picture column
     const char *MenuBorder, *MenuText;
-    const char *HotTop, *HotBottom;      // an item under the mouse
+    const char *HotTop, *HotBottom; // an item under the mouse
     const char *HotBorder, *HotText;
-    const char *Pressed;                 // a pressed or checked button
-    const char *TitleTop, *TitleBottom;  // a docked panel's title
+    const char *Pressed;                // a pressed or checked button
+    const char *TitleTop, *TitleBottom; // a docked panel's title
     const char *TitleText;
-    const char *StatusBack;              // the status bar
-    const char *Ground;                  // the window between the bars
+    const char *StatusBack; // the status bar
+    const char *Ground;     // the window between the bars
     const char *Separator;
-    int Radius;                          // corners of highlights
+    int Radius; // corners of highlights
 };
 
 // clang-format off
@@ -56,7 +56,7 @@ const TPalette Palettes[] = {
     // NexosX: graphite bars with light text, sky-blue highlights.
     {"NexosX", "#5a5d66", "#34363c", "#202226", "#f0f0f0", "#fafafa", "#dfe1e6", "#34363c", "#1a1a1a",
      "#bfe0ff", "#8cc4f8", "#2a7fd0", "#000000", "#6aaef0", "#4a4d55", "#2a2c31", "#ffffff", "#e9e9ec",
-     "#3e4046", "#8a8d96", 2},
+     "#d9dade", "#8a8d96", 2},
     // Office 11 Adaptive: blue bars, orange highlights.
     {"Office11Adaptive", "#e3effe", "#9ebff6", "#6591cd", "#000000", "#f6f6f6", "#c4dafa", "#002d96", "#000000",
      "#fff4cc", "#ffd091", "#000080", "#000000", "#fe8e4b", "#5b8ee6", "#0e44ad", "#ffffff", "#c4dafa",
@@ -102,8 +102,8 @@ const TPalette Palettes[] = {
 
 const TPalette &PaletteFor(const QString &identifier, bool desktopStyle)
 {
-    const QString key = identifier == QLatin1String("Default") && desktopStyle ? QStringLiteral("Default+")
-                                                                                : identifier;
+    const QString key =
+        identifier == QLatin1String("Default") && desktopStyle ? QStringLiteral("Default+") : identifier;
     for (const TPalette &palette : Palettes) {
         if (key == QLatin1String(palette.Identifier))
             return palette;
@@ -130,9 +130,9 @@ TThemeLook ThemeLook(const QString &identifier, bool desktopStyle)
     const QString hot = Gradient(p.HotTop, p.HotBottom);
     const QString title = Gradient(p.TitleTop, p.TitleBottom);
     const QString radius = QString::number(p.Radius);
-    const QString menuBack = QStringLiteral(
-        "qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:0.1 %1, stop:0.1001 %2, stop:1 %2)")
-                                 .arg(QLatin1String(p.MenuGutter), QLatin1String(p.MenuBack));
+    const QString menuBack =
+        QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:0.1 %1, stop:0.1001 %2, stop:1 %2)")
+            .arg(QLatin1String(p.MenuGutter), QLatin1String(p.MenuBack));
     QStringList sheet;
     sheet << QStringLiteral("QMenuBar { background: %1; color: %2; border-bottom: 1px solid %3; }")
                  .arg(bar, QLatin1String(p.BarText), QLatin1String(p.BarBorder))
