@@ -585,3 +585,42 @@ TEST_F(OptionsWindowTest, MaximisedMainWindowClosesWithoutAnimation)
     form->close();
     EXPECT_TRUE(animated.isEmpty()) << animated.join(", ").toStdString();
 }
+
+TEST_F(OptionsWindowTest, TitleColumnFillsTheListDownToItsFloor)
+{
+    auto form = Start();
+    TTrackView *view = form->TrackView();
+    QHeaderView *header = view->horizontalHeader();
+    QCoreApplication::processEvents();
+    const int width = view->viewport()->width();
+    auto othersWidth = [&] {
+        int sum = 0;
+        for (int column = 0; column < TSettings::ColumnCount; ++column) {
+            if (column != 1 && !header->isSectionHidden(column))
+                sum += header->sectionSize(column);
+        }
+        return sum;
+    };
+    ASSERT_GT(width - othersWidth() - 5, 121) << "the list is too narrow for this test";
+
+    // Wider than the columns: the title takes the rest.
+    header->resizeSection(1, 40);
+    view->FitTitleColumn();
+    EXPECT_EQ(header->sectionSize(1), width - othersWidth() - 5);
+
+    // Narrower: the title gives way while it stays above 120 pixels.
+    header->resizeSection(1, 900);
+    view->FitTitleColumn();
+    EXPECT_EQ(header->sectionSize(1), width - othersWidth() - 5);
+
+    // Shrinking to 120 or less is not done at all.
+    header->resizeSection(2, width - othersWidth() + header->sectionSize(2) - 5 - 120);
+    header->resizeSection(1, 300);
+    view->FitTitleColumn();
+    EXPECT_EQ(header->sectionSize(1), 300);
+    header->resizeSection(2, header->sectionSize(2) - 1); // 121 left for the title
+    view->FitTitleColumn();
+    EXPECT_EQ(header->sectionSize(1), 121);
+    form->Info().Settings.Options.Animation = 0;
+    form->close();
+}
