@@ -27,3 +27,18 @@ void ApplyLook(TLookTarget &target, const TSettings &settings)
     target.SetInfoHints(artistHints, albumHints);
     target.SetHintsEnabled(hints);
 }
+
+bool CloseAnimated(TClosingWindow window, int animation, bool maximized)
+{
+    switch (window) {
+    case TClosingWindow::Main:
+        return animation != 0 && !maximized;
+    case TClosingWindow::Splash:
+        return animation != 0;
+    case TClosingWindow::Dialog:
+        return animation == 2;
+    case TClosingWindow::TagEditor:
+        return false;
+    }
+    return false;
+}

@@ -2,6 +2,7 @@
 
 #include "settings/Settings.h"
 
+#include <QString>
 #include <array>
 #include <cstdint>
 
@@ -30,7 +31,29 @@ public:
     virtual void SetInfoHints(bool artist, bool album) = 0;
     // The hints of the whole window.
     virtual void SetHintsEnabled(bool on) = 0;
+
+    // Themes (ApplyTheme): whether the look follows the desktop's own widget
+    // style, the look of menus, toolbars and docked panels by its theme
+    // identifier, and the info panel's gradient colours (0x00BBGGRR or a
+    // system colour).
+    virtual void SetDesktopStyle(bool on) = 0;
+    virtual void SelectTheme(const QString &identifier) = 0;
+    virtual void SetInfoGradientColors(int32_t topLeft, int32_t bottomRight) = 0;
 };
+
+// The windows whose closing may fade out.
+enum class TClosingWindow {
+    Main,      // the main window
+    Splash,    // the splash window
+    Dialog,    // options, add albums, manual album parameters, themes, about,
+               // edit value, cover, library summary, artist summary, new version
+    TagEditor, // the tag editor: never animated
+};
+
+// Whether a closing window fades out, by the Animation setting (0 none, 1
+// splash and main window, 2 every window) and, for the main window, its
+// maximised state.
+bool CloseAnimated(TClosingWindow window, int animation, bool maximized = false);
 
 // Applies the look settings to the main window: the close effect, the track
 // grid's columns, moving, selection, lines and ranking bar, the trees' hot

@@ -5,6 +5,9 @@
 #include "platform/HiveRegistry.h"
 #include "settings/Look.h"
 #include "settings/SettingsStore.h"
+#include "settings/ThemeStyle.h"
+#include "settings/ThemeTable.h"
+#include "shell/CloseAnimation.h"
 #include "audio/AudioLibrary.h"
 #include "platform/Version.h"
 #include "shell/CommandGuard.h"
@@ -174,6 +177,7 @@ TMainForm::TMainForm(const TMainFormSetup &setup, QWidget *parent)
     info_.Path.Play1 = info_.Settings.Play1;
     info_.Path.Play2 = info_.Settings.Play2;
     info_.Path.Play3 = info_.Settings.Play3;
+    ApplyTheme();
     if (splash_)
         splash_->SetStepDone(TSplash::StepLoading);
 
@@ -282,8 +286,10 @@ void TMainForm::CreateViewPanel()
         if (floating)
             viewPanel_->resize(ViewPanelWidth, ViewPanelFloatingHeight);
     });
-    connect(viewPanel_->toggleViewAction(), &QAction::toggled, this,
-            [this](bool on) { info_.Settings.Options.ViewBar = on; });
+    connect(viewPanel_->toggleViewAction(), &QAction::toggled, this, [this](bool on) {
+        if (!layoutChanging_)
+            info_.Settings.Options.ViewBar = on;
+    });
 
     // The library tree of the library page; the playlist page shows the
     // tree its command set hands over (SetPlaylistTree), an empty one until
@@ -443,10 +449,14 @@ void TMainForm::CreateToolBars()
     // The playback bar shows its pictures; each caption is the button's hint.
     playbackBar_ = makeBar(QStringLiteral("Pasek odtwarzania"));
     playbackBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    connect(toolBar_->toggleViewAction(), &QAction::toggled, this,
-            [this](bool on) { info_.Settings.Options.ToolBar1 = on; });
-    connect(playbackBar_->toggleViewAction(), &QAction::toggled, this,
-            [this](bool on) { info_.Settings.Options.ToolBar2 = on; });
+    connect(toolBar_->toggleViewAction(), &QAction::toggled, this, [this](bool on) {
+        if (!layoutChanging_)
+            info_.Settings.Options.ToolBar1 = on;
+    });
+    connect(playbackBar_->toggleViewAction(), &QAction::toggled, this, [this](bool on) {
+        if (!layoutChanging_)
+            info_.Settings.Options.ToolBar2 = on;
+    });
 }
 
 void TMainForm::FillToolBars()
@@ -799,7 +809,7 @@ void TMainForm::RunFirstActivation()
         ShowPage(PageStart);
         if (info_.Settings.Position.Maximized)
             setWindowState(windowState() | Qt::WindowMaximized);
-        ApplyLook(*this, info_.Settings);
+        ApplyLook();
         SetStatusText(info_.Info.VersionTitle);
         ProcessEvents();
         libraryTree_->BuildLibraryTree();
@@ -827,17 +837,8 @@ void TMainForm::RunFirstActivation()
 void TMainForm::SettingsToControls()
 {
     const TSettings &settings = info_.Settings;
-    const Qt::DockWidgetArea side =
-        settings.Position.ControlPanelSide == 1 ? Qt::RightDockWidgetArea : Qt::LeftDockWidgetArea;
-    if (!viewPanel_->isFloating() && dockWidgetArea(viewPanel_) != side)
-        addDockWidget(side, viewPanel_);
-    resizeDocks({viewPanel_}, {qBound(120, settings.Position.ControlPanelWidth, ViewPanelMaxWidth)},
-                Qt::Horizontal);
-    toolBar_->setVisible(settings.Options.ToolBar1);
-    playbackBar_->setVisible(settings.Options.ToolBar2);
-    viewPanel_->setVisible(settings.Options.ViewBar);
-    SetStatusBarShown(settings.Options.StatusBar);
-    // The add-albums window's folder field.
+    RestoreLayout(*this, settings);
+    // The options window, the add-albums window's folder field.
     for (const auto &set : commandSets_)
         set->SettingsToControls(settings);
 }
@@ -845,18 +846,7 @@ void TMainForm::SettingsToControls()
 void TMainForm::ControlsToSettings()
 {
     TSettings &settings = info_.Settings;
-    settings.Position.Maximized = isMaximized();
-    settings.Position.Height = height();
-    settings.Position.Width = width();
-    settings.Options.ToolBar1 = toolBar_->toggleViewAction()->isChecked();
-    settings.Options.ToolBar2 = playbackBar_->toggleViewAction()->isChecked();
-    settings.Options.ViewBar = viewPanel_->toggleViewAction()->isChecked();
-    settings.Options.StatusBar = statusBarToggle_->isChecked();
-    if (!viewPanel_->isFloating()) {
-        settings.Position.ControlPanelSide = dockWidgetArea(viewPanel_) == Qt::RightDockWidgetArea ? 1 : 0;
-        if (viewPanel_->isVisible())
-            settings.Position.ControlPanelWidth = viewPanel_->width();
-    }
+    CaptureLayout(*this, settings);
     for (const auto &set : commandSets_)
         set->ControlsToSettings(settings);
     info_.Path.SearchPath = settings.SearchPath;
@@ -867,8 +857,7 @@ void TMainForm::Shutdown()
     ControlsToSettings();
     CommandGuard::RunGuarded([this] { SaveSettings(info_.Settings, *registry_); });
     CommandGuard::RunGuarded([this] { SaveTreeSelection(); });
-    if (info_.Settings.Options.Animation != 0 && !isMaximized() && isVisible())
-        AnimationCloseForm(closeEffect_, static_cast<TWindowHandle>(winId()));
+    AnimateClose(this, TClosingWindow::Main, info_.Settings.Options.Animation, closeEffect_);
     tray_->hide();
 }
 
@@ -980,4 +969,181 @@ void TMainForm::SetBarsVisible(bool toolBar, bool playbackBar, bool statusBar, b
 void TMainForm::SetInfoHints(bool artist, bool album)
 {
     infoPanel_->SetHintsEnabled(artist, album);
+}
+
+// ---------------------------------------------------------------- themes --
+
+void TMainForm::ApplyLook()
+{
+    ::ApplyLook(*this, info_.Settings);
+}
+
+void TMainForm::ApplyTheme()
+{
+    ::ApplyTheme(*this, info_.Settings.Theme);
+}
+
+void TMainForm::SetDesktopStyle(bool on)
+{
+    desktopStyle_ = on;
+    RestyleTheme();
+}
+
+void TMainForm::SelectTheme(const QString &identifier)
+{
+    themeIdentifier_ = identifier;
+    RestyleTheme();
+}
+
+void TMainForm::RestyleTheme()
+{
+    if (themeIdentifier_.isEmpty())
+        return;
+    const QString key = themeIdentifier_ + (desktopStyle_ ? QStringLiteral("+") : QString());
+    if (key == styledTheme_)
+        return;
+    styledTheme_ = key;
+    const TThemeLook look = ThemeLook(themeIdentifier_, desktopStyle_);
+    setStyleSheet(look.StyleSheet);
+    QPalette ground = palette();
+    ground.setColor(QPalette::Window, look.Ground);
+    setPalette(ground);
+}
+
+void TMainForm::SetInfoGradientColors(int32_t topLeft, int32_t bottomRight)
+{
+    gradientColors_ = {topLeft, bottomRight};
+    infoPanel_->SetGradientColors(TTrackView::SettingColor(topLeft), TTrackView::SettingColor(bottomRight));
+}
+
+void TMainForm::RefreshAfterOptions()
+{
+    trackView_->viewport()->update();
+    if (info_.Settings.Options.AutoColumnName)
+        trackView_->FitTitleColumn();
+    if (!info_.PlaylistView && libraryTree_->currentIndex().isValid()) {
+        info_.Temp.LastShownAlbum.Clear();
+        libraryTree_->ShowSelectedNode();
+    }
+}
+
+// ---------------------------------------------------------------- layout --
+
+void TMainForm::SetBarDock(TBar bar, int32_t row, int32_t left)
+{
+    barDocks_[bar] = {row, left};
+    // The menu bar keeps its place above the toolbars.
+    if (bar != MenuBarDock)
+        ArrangeToolBars();
+}
+
+void TMainForm::ArrangeToolBars()
+{
+    // The two toolbars in the order of their rows and, within a row, of
+    // their positions; a new row where the rows differ.
+    const auto &[toolRow, toolLeft] = barDocks_[ToolBarDock];
+    const auto &[playRow, playLeft] = barDocks_[PlaybackBarDock];
+    const bool toolFirst = std::pair(toolRow, toolLeft) <= std::pair(playRow, playLeft);
+    QToolBar *first = toolFirst ? toolBar_ : playbackBar_;
+    QToolBar *second = toolFirst ? playbackBar_ : toolBar_;
+    const bool firstShown = !first->isHidden();
+    const bool secondShown = !second->isHidden();
+    layoutChanging_ = true;
+    removeToolBarBreak(toolBar_);
+    removeToolBarBreak(playbackBar_);
+    removeToolBar(first);
+    removeToolBar(second);
+    addToolBar(Qt::TopToolBarArea, first);
+    if (toolRow != playRow)
+        addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, second);
+    first->setVisible(firstShown);
+    second->setVisible(secondShown);
+    layoutChanging_ = false;
+}
+
+void TMainForm::BarDock(TBar bar, int32_t &row, int32_t &left) const
+{
+    if (bar == MenuBarDock) {
+        row = 0;
+        left = 0;
+        return;
+    }
+    // What is on screen: the toolbars' rows count from 1 below the menu
+    // bar's row 0. A bar not on screen keeps the place it was given.
+    const QToolBar *self = bar == ToolBarDock ? toolBar_ : playbackBar_;
+    const QToolBar *other = bar == ToolBarDock ? playbackBar_ : toolBar_;
+    if (!self->isVisible()) {
+        row = barDocks_[bar].first;
+        left = barDocks_[bar].second;
+        return;
+    }
+    left = self->x();
+    row = other->isVisible() && other->y() < self->y() ? 2 : 1;
+}
+
+void TMainForm::SetViewPanelSide(bool right)
+{
+    const Qt::DockWidgetArea side = right ? Qt::RightDockWidgetArea : Qt::LeftDockWidgetArea;
+    if (viewPanel_->isFloating())
+        viewPanel_->setFloating(false);
+    if (dockWidgetArea(viewPanel_) != side) {
+        layoutChanging_ = true;
+        const bool shown = !viewPanel_->isHidden();
+        removeDockWidget(viewPanel_);
+        addDockWidget(side, viewPanel_);
+        viewPanel_->setVisible(shown);
+        layoutChanging_ = false;
+    }
+}
+
+bool TMainForm::ViewPanelOnRight() const
+{
+    return !viewPanel_->isFloating() && dockWidgetArea(viewPanel_) == Qt::RightDockWidgetArea;
+}
+
+void TMainForm::SetPanelWidth(int32_t width)
+{
+    panelWidth_ = width;
+    resizeDocks({viewPanel_}, {qBound(120, int(width), ViewPanelMaxWidth)}, Qt::Horizontal);
+}
+
+int32_t TMainForm::PanelWidth() const
+{
+    if (viewPanel_->isVisible() && !viewPanel_->isFloating())
+        return viewPanel_->width();
+    return panelWidth_;
+}
+
+void TMainForm::SetColumnLayout(const TColumns &positions, const TColumns &sizes)
+{
+    trackView_->ApplyColumnLayout(positions, sizes);
+}
+
+void TMainForm::ColumnLayout(TColumns &positions, TColumns &sizes) const
+{
+    trackView_->CaptureColumnLayout(positions, sizes);
+}
+
+void TMainForm::SetViewCommandsChecked(bool viewPanel, bool toolBar, bool playbackBar, bool statusBar)
+{
+    toolBar_->setVisible(toolBar);
+    playbackBar_->setVisible(playbackBar);
+    viewPanel_->setVisible(viewPanel);
+    SetStatusBarShown(statusBar);
+}
+
+void TMainForm::ViewCommandsChecked(bool &viewPanel, bool &toolBar, bool &playbackBar, bool &statusBar) const
+{
+    toolBar = toolBar_->toggleViewAction()->isChecked();
+    playbackBar = playbackBar_->toggleViewAction()->isChecked();
+    viewPanel = viewPanel_->toggleViewAction()->isChecked();
+    statusBar = statusBarToggle_->isChecked();
+}
+
+void TMainForm::WindowSize(int32_t &width, int32_t &height, bool &maximized) const
+{
+    maximized = isMaximized();
+    width = this->width();
+    height = this->height();
 }

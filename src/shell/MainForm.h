@@ -1,6 +1,8 @@
 #pragma once
 
 #include "settings/Look.h"
+#include "settings/SettingsHost.h"
+#include "settings/WindowLayout.h"
 #include "shell/CommandIds.h"
 #include "shell/FrameHost.h"
 #include "shell/MarlowInfo.h"
@@ -11,8 +13,10 @@
 #include <QPointer>
 #include <QString>
 #include <QSystemTrayIcon>
+#include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -48,7 +52,11 @@ struct TMainFormSetup {
 // commands come from the command sets of the feature areas, which the
 // composition root (Program.h) hands over; menus, bars, links and popups are
 // laid out from MenuLayout.
-class TMainForm : public QMainWindow, public TFrameHost, public TLookTarget {
+class TMainForm : public QMainWindow,
+                  public TFrameHost,
+                  public TLookTarget,
+                  public TLayoutTarget,
+                  public TSettingsHost {
     Q_OBJECT
 
 public:
@@ -99,6 +107,34 @@ public:
     void SetTrayMode(int mode) override;
     void SetInfoHints(bool artist, bool album) override;
     void SetHintsEnabled(bool on) override { hintsEnabled_ = on; }
+    void SetDesktopStyle(bool on) override;
+    void SelectTheme(const QString &identifier) override;
+    void SetInfoGradientColors(int32_t topLeft, int32_t bottomRight) override;
+
+    // TLayoutTarget
+    void SetBarDock(TBar bar, int32_t row, int32_t left) override;
+    void BarDock(TBar bar, int32_t &row, int32_t &left) const override;
+    void SetViewPanelSide(bool right) override;
+    bool ViewPanelOnRight() const override;
+    void SetPanelWidth(int32_t width) override;
+    int32_t PanelWidth() const override;
+    void SetColumnLayout(const TColumns &positions, const TColumns &sizes) override;
+    void ColumnLayout(TColumns &positions, TColumns &sizes) const override;
+    void SetViewCommandsChecked(bool viewPanel, bool toolBar, bool playbackBar, bool statusBar) override;
+    void ViewCommandsChecked(bool &viewPanel, bool &toolBar, bool &playbackBar, bool &statusBar) const override;
+    void WindowSize(int32_t &width, int32_t &height, bool &maximized) const override;
+
+    // TSettingsHost
+    void SaveTreeSelection() override;
+    void ApplyLook() override;
+    void ApplyTheme() override;
+    void RefreshAfterOptions() override;
+
+    // Theme state set by ApplyTheme: the selected look, whether it follows
+    // the desktop style, and the info panel's gradient colours as set.
+    QString ThemeIdentifier() const { return themeIdentifier_; }
+    bool DesktopStyle() const { return desktopStyle_; }
+    std::pair<int32_t, int32_t> InfoGradientColors() const { return gradientColors_; }
 
     // Start-up after the window is first shown: the first activation's steps
     // run once; later calls do nothing. Also run by the first activation.
@@ -144,10 +180,11 @@ public:
     QAction *StatusBarToggle() const { return statusBarToggle_; }
     void SetStatusBarShown(bool shown);
 
-    // Window layout into the settings (size, maximised state, bar
-    // visibility, view panel side and width) and back.
-    void ControlsToSettings();
-    void SettingsToControls();
+    // The window layout into the settings (size, maximised state, bar
+    // docks and visibility, view panel side and width, track columns) and
+    // back, each with every command set's controls.
+    void ControlsToSettings() override;
+    void SettingsToControls() override;
 
     // Swallows the tips of this window while hints are off.
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -186,7 +223,8 @@ private:
     void Shutdown();
 
     void RestoreTreeSelection();
-    void SaveTreeSelection();
+    void ArrangeToolBars();
+    void RestyleTheme();
 
     TMainFormSetup setup_;
     TMarlowInfo info_;
@@ -225,6 +263,16 @@ private:
     QList<QWidget *> links_;
 
     QAction *statusBarToggle_ = nullptr;
+
+    // Dock row and position of the menu bar, the main toolbar and the
+    // player toolbar, as last restored or captured.
+    std::array<std::pair<int32_t, int32_t>, 3> barDocks_{{{0, 0}, {1, 0}, {1, 514}}};
+    int32_t panelWidth_ = 224;
+    bool layoutChanging_ = false;
+    QString themeIdentifier_;
+    bool desktopStyle_ = false;
+    QString styledTheme_;
+    std::pair<int32_t, int32_t> gradientColors_{0, 0};
 
     int closeEffect_ = 6;
     int trayMode_ = 0;

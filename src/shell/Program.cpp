@@ -29,7 +29,7 @@ std::unique_ptr<TMainForm> ComposeMainWindow(const TMainFormSetup &setup)
     sets.push_back(std::make_unique<TPlaylistCommands>(host));
     sets.push_back(std::make_unique<TPlayerCommands>(host));
     sets.push_back(std::make_unique<TSummaryCommands>(host));
-    sets.push_back(std::make_unique<TOptionsCommands>(host));
+    sets.push_back(std::make_unique<TOptionsCommands>(host, host));
     sets.push_back(std::make_unique<THelpCommands>(host));
     form->InstallCommandSets(std::move(sets));
     return form;

@@ -1,0 +1,626 @@
+#include "common/TestSupport.h"
+#include "platform/HiveRegistry.h"
+#include "settings/Options.h"
+#include "settings/OptionsCommands.h"
+#include "settings/SettingsStore.h"
+#include "settings/ThemeStyle.h"
+#include "settings/ThemeTable.h"
+#include "settings/Themes.h"
+#include "shell/CloseAnimation.h"
+#include "shell/CommandGuard.h"
+#include "shell/MainForm.h"
+#include "shell/Program.h"
+#include "shell/TrackView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A main window with every command set on the test's own application folder
+// and hive; the options and theme windows are reached through their set.
+class OptionsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = dir.path() + QLatin1Char('/');
+        appFolder = root + "app/";
+        hivePath = root + "config/Tonaris.reg";
+        QDir().mkpath(appFolder + "database");
+        CommandGuard::SetErrorSink([this](const QString &text) { errors.append(text); });
+        SetCloseAnimationSink([this](QWidget *window, int effect) {
+            animated.append(window->objectName() + QStringLiteral(" %1").arg(effect));
+        });
+    }
+    void TearDown() override
+    {
+        SetCloseAnimationSink({});
+        CommandGuard::SetErrorSink({});
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(" | ").toStdString();
+    }
+
+    std::unique_ptr<TMainForm> Start()
+    {
+        TMainFormSetup setup;
+        setup.AppFolder = appFolder;
+        setup.HivePath = hivePath;
+        auto form = ComposeMainWindow(setup);
+        form->show();
+        form->RunFirstActivation();
+        return form;
+    }
+    template <typename F>
+    void PrepareHive(F change)
+    {
+        THiveRegistry registry(hivePath);
+        TSettings settings;
+        LoadSettings(settings, registry);
+        change(settings);
+        SaveSettings(settings, registry);
+    }
+    TSettings SavedSettings() const
+    {
+        THiveRegistry registry(hivePath);
+        TSettings settings;
+        LoadSettings(settings, registry);
+        return settings;
+    }
+    template <typename T = QWidget>
+    static T *Control(QWidget *window, const QString &name)
+    {
+        T *control = window->findChild<T *>(name);
+        EXPECT_NE(control, nullptr) << name.toStdString();
+        return control;
+    }
+    // Runs during the next modal window's event loop.
+    static void WhileOpen(std::function<void()> steps) { QTimer::singleShot(0, qApp, std::move(steps)); }
+
+    QTemporaryDir dir;
+    QString root;
+    QString appFolder;
+    QString hivePath;
+    QStringList errors;
+    QStringList animated;
+};
+
+TOptions *OptionsOf(TMainForm &form)
+{
+    return form.findChild<TOptions *>(QStringLiteral("Options"));
+}
+
+TThemes *ThemesOf(TMainForm &form)
+{
+    return form.findChild<TThemes *>(QStringLiteral("Themes"));
+}
+
+// Every setting the dialog shows, away from its first-run value.
+TSettings Changed()
+{
+    TSettings s;
+    s.Player = PlayerWinamp;
+    s.PlayerPath = QStringLiteral("/opt/winamp/winamp.exe");
+    s.Play3 = s.PlayerPath;
+    auto &o = s.Options;
+    o.ShowID3 = false;
+    o.NoneID3 = 2;
+    o.CharID = 3;
+    o.CharNameSong = 14;
+    o.ShowHint = false;
+    o.ShowBallonHint = false;
+    o.ShowYear = true;
+    o.ShowStatAlbum = true;
+    o.ShowStatArtist = true;
+    o.FontStyle = 2;
+    o.Style = 0;
+    o.ShowText = false;
+    o.Color = 0x00112233;
+    o.BorderColor = 0x00445566;
+    o.AutoColumnName = false;
+    o.MoveColumn = false;
+    o.SelectFullRow = false;
+    o.Grid = 1;
+    o.Hottrack = false;
+    o.AutoExpand = false;
+    o.ShowLines = true;
+    o.Select = 2;
+    o.OriginalGradient = true;
+    o.AntiAlias = false;
+    o.BuforAlbum = true;
+    o.StartTreeChange = true;
+    o.Animation = 2;
+    o.Tray = 2;
+    s.Columns = {false, true, false, true, false, true, false, true, false, true, false, true, false, true};
+    return s;
+}
+
+} // namespace
+
+TEST_F(OptionsWindowTest, EveryControlCarriesItsSettingBothWays)
+{
+    auto form = Start();
+    TOptions *options = OptionsOf(*form);
+    ASSERT_NE(options, nullptr);
+    const TSettings changed = Changed();
+    options->SettingsToControls(changed);
+    TSettings read;
+    options->ControlsToSettings(read);
+    EXPECT_EQ(read.Options, changed.Options);
+    EXPECT_EQ(read.Columns, changed.Columns);
+    EXPECT_EQ(read.Player, PlayerWinamp);
+    EXPECT_EQ(read.PlayerPath, changed.PlayerPath);
+    EXPECT_EQ(read.Play3, changed.PlayerPath);
+    // The page texts the user sees, a few by their controls.
+    EXPECT_EQ(Control<QRadioButton>(options, "Player_2")->text(), "WinAmp");
+    EXPECT_EQ(Control<QRadioButton>(options, "Player_1")->text(), "Windows Media Player (od wersji 7.0)");
+    EXPECT_EQ(Control<QCheckBox>(options, "ColumnProfil")->text(), "Profil\\Enkoder");
+    EXPECT_EQ(Control<QRadioButton>(options, "Animation_1")->text(),
+              "Animuj tylko ekran startowy i główne okno programu");
+
+    // A value without a radio leaves its group as it was.
+    TSettings outside = changed;
+    outside.Options.Grid = 7;
+    outside.Options.Tray = -1;
+    outside.Player = 9;
+    options->SettingsToControls(outside);
+    options->ControlsToSettings(read);
+    EXPECT_EQ(read.Options.Grid, 1);
+    EXPECT_EQ(read.Options.Tray, 2);
+    EXPECT_EQ(read.Player, PlayerWinamp);
+    form->Info().Settings.Options.Animation = 0;
+    form->close();
+}
+
+TEST_F(OptionsWindowTest, OpensOnTheFirstPageAndCancelKeepsTheSettings)
+{
+    auto form = Start();
+    TOptions *options = OptionsOf(*form);
+    const TSettings before = form->Info().Settings;
+    int pageShown = -1;
+    WhileOpen([&] {
+        pageShown = options->CurrentPage();
+        QTest::mouseClick(Control<QWidget>(options, "Kolumny listy utworów"), Qt::LeftButton);
+        EXPECT_EQ(options->CurrentPage(), 7);
+        Control<QCheckBox>(options, "ShowHint")->setChecked(false);
+        options->CancelAction()->trigger();
+    });
+    form->Command(TCommandId::Options)->trigger();
+    EXPECT_EQ(pageShown, 0);
+    EXPECT_EQ(form->Info().Settings, before);
+
+    WhileOpen([&] {
+        pageShown = options->CurrentPage();
+        // The controls keep what the user left in them.
+        EXPECT_FALSE(Control<QCheckBox>(options, "ShowHint")->isChecked());
+        options->CancelAction()->trigger();
+    });
+    form->Command(TCommandId::Options)->trigger();
+    EXPECT_EQ(pageShown, 0);
+    EXPECT_TRUE(form->Command(TCommandId::Options)->isEnabled());
+    EXPECT_TRUE(form->Command(TCommandId::Themes)->isEnabled());
+    form->Info().Settings.Options.Animation = 0;
+    form->close();
+    // What was left in the window becomes a setting when the program closes.
+    EXPECT_FALSE(SavedSettings().Options.ShowHint);
+}
+
+TEST_F(OptionsWindowTest, PlayerRadiosShowTheRememberedPathsAndSaveWritesThem)
+{
+    PrepareHive([](TSettings &s) {
+        s.Play1 = "/opt/foobar/foobar2000.exe";
+        s.Play3 = "/opt/winamp/winamp.exe";
+    });
+    auto form = Start();
+    TOptions *options = OptionsOf(*form);
+    auto *path = Control<QLineEdit>(options, "PlayerPath");
+    EXPECT_TRUE(Control<QRadioButton>(options, "Player_3")->isChecked());
+    EXPECT_FALSE(path->isEnabled());
+
+    Control<QRadioButton>(options, "Player_2")->click(); // WinAmp
+    EXPECT_EQ(path->text(), "/opt/winamp/winamp.exe");
+    EXPECT_TRUE(path->isEnabled());
+    Control<QRadioButton>(options, "Player_1")->click(); // Windows Media Player: nothing remembered
+    EXPECT_EQ(path->text(), "");
+    Control<QRadioButton>(options, "Player_0")->click();
+    EXPECT_EQ(path->text(), "/opt/foobar/foobar2000.exe");
+    path->setText("/usr/local/foobar2000.exe");
+    WhileOpen([&] { options->SaveAction()->trigger(); });
+    form->Command(TCommandId::Options)->trigger();
+    TSettings saved = SavedSettings();
+    EXPECT_EQ(saved.Player, PlayerFoobar2000);
+    EXPECT_EQ(saved.PlayerPath, "/usr/local/foobar2000.exe");
+    EXPECT_EQ(saved.Play1, "/usr/local/foobar2000.exe");
+    EXPECT_EQ(form->Info().Path.PlayerPath, "/usr/local/foobar2000.exe");
+
+    Control<QRadioButton>(options, "Player_3")->click();
+    EXPECT_EQ(path->text(), "");
+    EXPECT_FALSE(path->isEnabled());
+    EXPECT_FALSE(Control<QWidget>(options, "BrowsePlayer")->isEnabled());
+    WhileOpen([&] { options->SaveAction()->trigger(); });
+    form->Command(TCommandId::Options)->trigger();
+    saved = SavedSettings();
+    EXPECT_EQ(saved.Player, PlayerNone);
+    EXPECT_EQ(saved.PlayerPath, "");
+    EXPECT_EQ(saved.Play1, "/usr/local/foobar2000.exe");
+    form->Info().Settings.Options.Animation = 0;
+    form->close();
+}
+
+TEST_F(OptionsWindowTest, BrowseAppendsTheExecutableAndRemembersItAtOnce)
+{
+    auto form = Start();
+    TOptions *options = OptionsOf(*form);
+    Control<QRadioButton>(options, "Player_0")->click();
+    QString offered;
+    options->SetFolderChooser([&](const QString &start) {
+        offered = start;
+        return QStringLiteral("/opt/foobar");
+    });
+    options->BrowsePlayer();
+    EXPECT_EQ(Control<QLineEdit>(options, "PlayerPath")->text(), "/opt/foobar/foobar2000.exe");
+    EXPECT_EQ(form->Info().Settings.Play1, "/opt/foobar/foobar2000.exe");
+    EXPECT_EQ(form->Info().Settings.Player, PlayerNone); // not saved yet
+
+    // A cancelled folder choice changes nothing.
+    options->SetFolderChooser([](const QString &) { return QString(); });
+    Control<QRadioButton>(options, "Player_2")->click();
+    options->BrowsePlayer();
+    EXPECT_EQ(Control<QLineEdit>(options, "PlayerPath")->text(), "");
+    EXPECT_EQ(form->Info().Settings.Play3, "");
+    form->Info().Settings.Options.Animation = 0;
+    form->close();
+}
+
+TEST_F(OptionsWindowTest, CountEditsTakeTwoDigitsAndEmptyIsZero)
+{
+    auto form = Start();
+    TOptions *options = OptionsOf(*form);
+    auto *charId = Control<QLineEdit>(options, "CharID");
+    auto *charNameSong = Control<QLineEdit>(options, "CharNameSong");
+    EXPECT_EQ(charId->text(), "2");
+    EXPECT_EQ(charNameSong->text(), "6");
+    Control<QRadioButton>(options, "ShowID3_0")->click(); // the counts are enabled
+    charId->clear();
+    QTest::keyClicks(charId, "a4-b");
+    EXPECT_EQ(charId->text(), "4");
+    QTest::keyClicks(charId, "56");
+    EXPECT_EQ(charId->text(), "45");
+    charNameSong->selectAll();
+    QTest::keyClick(charNameSong, Qt::Key_Backspace);
+    EXPECT_EQ(charNameSong->text(), "");
+    TSettings read;
+    options->ControlsToSettings(read);
+    EXPECT_EQ(read.Options.CharID, 45);
+    EXPECT_EQ(read.Options.CharNameSong, 0);
+    form->Info().Settings.Options.Animation = 0;
+    form->close();
+}
+
+TEST_F(OptionsWindowTest, SourceRadiosEnableTheFallbackAndTheCounts)
+{
+    auto form = Start();
+    TOptions *options = OptionsOf(*form);
+    auto *fallbackSplit = Control<QRadioButton>(options, "NoneID3_1");
+    auto *charId = Control<QLineEdit>(options, "CharID");
+    // First run: tags, the file name as fallback.
+    EXPECT_TRUE(fallbackSplit->isEnabled());
+    EXPECT_FALSE(charId->isEnabled());
+    fallbackSplit->click();
+    EXPECT_TRUE(charId->isEnabled());
+    Control<QRadioButton>(options, "NoneID3_2")->click();
+    EXPECT_FALSE(Control<QLineEdit>(options, "CharNameSong")->isEnabled());
+    Control<QRadioButton>(options, "ShowID3_0")->click();
+    EXPECT_FALSE(fallbackSplit->isEnabled());
+    EXPECT_FALSE(Control<QRadioButton>(options, "NoneID3_0")->isEnabled());
+    EXPECT_TRUE(charId->isEnabled());
+    EXPECT_TRUE(Control<QLineEdit>(options, "CharNameSong")->isEnabled());
+    form->Info().Settings.Options.Animation = 0;
+    form->close();
+}
+
+TEST_F(OptionsWindowTest, SaveAppliesTheLookAndListsTheAlbumAgain)
+{
+    auto form = Start();
+    TOptions *options = OptionsOf(*form);
+    Control<QRadioButton>(options, "Grid_2")->click();
+    Control<QCheckBox>(options, "ColumnFileName")->setChecked(true);
+    WhileOpen([&] { options->SaveAction()->trigger(); });
+    form->Command(TCommandId::Options)->trigger();
+    EXPECT_FALSE(options->isVisible());
+    EXPECT_EQ(form->TrackView()->verticalHeader()->defaultSectionSize(), 18);
+    EXPECT_FALSE(form->TrackView()->showGrid());
+    EXPECT_FALSE(form->TrackView()->isColumnHidden(9));
+    const TSettings saved = SavedSettings();
+    EXPECT_EQ(saved.Options.Grid, 2);
+    EXPECT_TRUE(saved.Columns[9]);
+    form->Info().Settings.Options.Animation = 0;
+    form->close();
+}
+
+TEST_F(OptionsWindowTest, RestoreDefaultsAsksAndResetsTheLayoutAtOnce)
+{
+    PrepareHive([](TSettings &s) {
+        s.Theme = 11;
+        s.Player = PlayerWinamp;
+        s.PlayerPath = "/opt/winamp/winamp.exe";
+        s.Position.ControlPanelSide = 1;
+        s.Position.ControlPanelWidth = 300;
+        s.Position.Toolbar1 = 1;
+        s.Position.Toolbar2 = 2;
+        s.Position.Toolbar2Left = 0;
+        s.Position.Column = {1, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+        s.Position.ColumnSize[2] = 99;
+        s.Options.Grid = 2;
+    });
+    auto form = Start();
+    TOptions *options = OptionsOf(*form);
+    QHeaderView *header = form->TrackView()->horizontalHeader();
+    EXPECT_EQ(header->visualIndex(0), 1);
+    EXPECT_EQ(header->sectionSize(2), 99);
+    EXPECT_EQ(form->dockWidgetArea(form->ViewPanel()), Qt::RightDockWidgetArea);
+    EXPECT_GT(form->PlaybackBar()->y(), form->ToolBar()->y());
+    EXPECT_EQ(form->ThemeIdentifier(), "OfficeXP");
+
+    QStringList asked;
+    bool answer = false;
+    options->SetQuestion([&](const QString &text) {
+        asked << text;
+        return answer;
+    });
+    const TSettings before = form->Info().Settings;
+    bool stillOpen = false;
+    WhileOpen([&] {
+        options->RestoreAction()->trigger();
+        stillOpen = options->isVisible();
+        options->CancelAction()->trigger();
+    });
+    form->Command(TCommandId::Options)->trigger();
+    EXPECT_EQ(asked, QStringList{"Czy na pewno mam przywrócić domyślną konfigurację?"});
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(form->Info().Settings, before);
+
+    answer = true;
+    WhileOpen([&] { options->RestoreAction()->trigger(); });
+    form->Command(TCommandId::Options)->trigger();
+    EXPECT_FALSE(options->isVisible());
+    QCoreApplication::processEvents();
+    for (int column = 0; column < TSettings::ColumnCount; ++column)
+        EXPECT_EQ(header->visualIndex(column), column);
+    EXPECT_EQ(header->sectionSize(2), 46);
+    EXPECT_EQ(form->dockWidgetArea(form->ViewPanel()), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(form->PlaybackBar()->y(), form->ToolBar()->y());
+    EXPECT_EQ(form->TrackView()->verticalHeader()->defaultSectionSize(), 17);
+    EXPECT_EQ(form->ThemeIdentifier(), "Dream");
+    EXPECT_EQ(form->Info().Settings.Theme, 2);
+    EXPECT_EQ(form->Info().Settings.PlayerPath, "/opt/winamp/winamp.exe");
+    EXPECT_TRUE(Control<QRadioButton>(options, "Player_3")->isChecked());
+    // Nothing written yet.
+    EXPECT_EQ(SavedSettings().Theme, 11);
+    form->Info().Settings.Options.Animation = 0;
+    form->close();
+    EXPECT_EQ(SavedSettings().Theme, 2);
+}
+
+TEST_F(OptionsWindowTest, ColumnOrderAndBarRowsSurviveARestart)
+{
+    {
+        auto form = Start();
+        QHeaderView *header = form->TrackView()->horizontalHeader();
+        header->moveSection(header->visualIndex(6), 0); // Format first
+        header->resizeSection(5, 77);
+        // The player toolbar on a row of its own.
+        form->addToolBarBreak(Qt::TopToolBarArea);
+        form->removeToolBar(form->PlaybackBar());
+        form->addToolBar(Qt::TopToolBarArea, form->PlaybackBar());
+        form->PlaybackBar()->show();
+        QCoreApplication::processEvents();
+        ASSERT_GT(form->PlaybackBar()->y(), form->ToolBar()->y());
+        form->Info().Settings.Options.Animation = 0;
+        form->close();
+    }
+    const TSettings saved = SavedSettings();
+    EXPECT_EQ(saved.Position.Column[6], 0);
+    EXPECT_EQ(saved.Position.Column[0], 1);
+    EXPECT_EQ(saved.Position.ColumnSize[5], 77);
+    EXPECT_EQ(saved.Position.Toolbar1, 1);
+    EXPECT_EQ(saved.Position.Toolbar2, 2);
+
+    auto form = Start();
+    QHeaderView *header = form->TrackView()->horizontalHeader();
+    EXPECT_EQ(header->visualIndex(6), 0);
+    EXPECT_EQ(header->visualIndex(0), 1);
+    EXPECT_EQ(header->sectionSize(5), 77);
+    EXPECT_GT(form->PlaybackBar()->y(), form->ToolBar()->y());
+    form->Info().Settings.Options.Animation = 0;
+    form->close();
+}
+
+TEST_F(OptionsWindowTest, ThemesFifteenAndSixteenShareTheLookButNotTheDesktopStyle)
+{
+    PrepareHive([](TSettings &s) { s.Theme = 15; });
+    auto form = Start();
+    EXPECT_EQ(form->ThemeIdentifier(), "Default");
+    EXPECT_TRUE(form->DesktopStyle());
+    const QString xpSheet = form->styleSheet();
+    form->Info().Settings.Theme = 16;
+    form->ApplyTheme();
+    EXPECT_EQ(form->ThemeIdentifier(), "Default");
+    EXPECT_FALSE(form->DesktopStyle());
+    EXPECT_NE(form->styleSheet(), xpSheet);
+
+    // An index from an edited registry selects nothing and keeps the colours.
+    form->Info().Settings.Theme = 10;
+    form->ApplyTheme();
+    const auto orange = form->InfoGradientColors();
+    EXPECT_EQ(orange, std::make_pair(int32_t(0xFFFFFF), int32_t(0x1EC4FB)));
+    const QString orangeSheet = form->styleSheet();
+    form->Info().Settings.Theme = 25;
+    form->ApplyTheme();
+    EXPECT_EQ(form->ThemeIdentifier(), "OfficeC");
+    EXPECT_EQ(form->InfoGradientColors(), orange);
+    EXPECT_EQ(form->styleSheet(), orangeSheet);
+    form->Info().Settings.Options.Animation = 0;
+    form->close();
+}
+
+TEST_F(OptionsWindowTest, EighteenDistinctLooks)
+{
+    QSet<QString> sheets;
+    QSet<QRgb> grounds;
+    for (int theme = 0; theme < ThemeCount; ++theme) {
+        const TThemeLook look = ThemeLook(QString::fromLatin1(ThemeAt(theme)->Identifier), theme == NativeStyleTheme);
+        sheets.insert(look.StyleSheet);
+        grounds.insert(look.Ground.rgb());
+    }
+    EXPECT_EQ(sheets.size(), ThemeCount);
+}
+
+TEST_F(OptionsWindowTest, ThemeWindowAppliesSavesAndCancels)
+{
+    QDir().mkpath(appFolder + "themes");
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(appFolder + "themes/4.jpg", "JPG"));
+    auto form = Start();
+    TThemes *themes = ThemesOf(*form);
+    ASSERT_NE(themes, nullptr);
+    QListWidget *list = themes->List();
+    ASSERT_EQ(list->count(), 18);
+    EXPECT_EQ(list->item(17)->text(), "Xito");
+
+    bool applyEnabled = true, saveEnabled = false, previewShown = true;
+    int selected = -1;
+    WhileOpen([&] {
+        selected = list->currentRow();
+        applyEnabled = themes->ApplyAction()->isEnabled();
+        saveEnabled = themes->SaveAction()->isEnabled();
+        previewShown = themes->HasPreview(); // no 3.jpg: empty without a message
+        list->setCurrentRow(3);
+        EXPECT_TRUE(themes->HasPreview());
+        EXPECT_EQ(themes->Preview()->pixmap().size(), QSize(322, 268));
+        EXPECT_TRUE(themes->ApplyAction()->isEnabled());
+        themes->ApplyAction()->trigger();
+        EXPECT_FALSE(themes->ApplyAction()->isEnabled());
+        themes->CancelAction()->trigger();
+    });
+    form->Command(TCommandId::Themes)->trigger();
+    EXPECT_EQ(selected, 2);
+    EXPECT_FALSE(applyEnabled);
+    EXPECT_TRUE(saveEnabled);
+    EXPECT_FALSE(previewShown);
+    // Applied before the cancel: stays.
+    EXPECT_EQ(form->Info().Settings.Theme, 3);
+    EXPECT_EQ(form->ThemeIdentifier(), "Nexos2");
+
+    WhileOpen([&] {
+        list->setCurrentRow(17);
+        themes->SaveAction()->trigger();
+    });
+    form->Command(TCommandId::Themes)->trigger();
+    EXPECT_FALSE(themes->isVisible());
+    EXPECT_EQ(form->Info().Settings.Theme, 17);
+    EXPECT_EQ(form->ThemeIdentifier(), "Xito");
+
+    // Theme 25: the window opens with the entry it had.
+    form->Info().Settings.Theme = 25;
+    WhileOpen([&] {
+        selected = list->currentRow();
+        themes->CancelAction()->trigger();
+    });
+    form->Command(TCommandId::Themes)->trigger();
+    EXPECT_EQ(selected, 17);
+    form->Info().Settings.Theme = 17;
+    form->Info().Settings.Options.Animation = 0;
+    form->close();
+    EXPECT_EQ(SavedSettings().Theme, 17);
+}
+
+TEST_F(OptionsWindowTest, CloseAnimationByWindow)
+{
+    auto form = Start();
+    TOptions *options = OptionsOf(*form);
+    TThemes *themes = ThemesOf(*form);
+    auto closeBoth = [&] {
+        WhileOpen([&] { options->CancelAction()->trigger(); });
+        form->Command(TCommandId::Options)->trigger();
+        WhileOpen([&] { themes->CancelAction()->trigger(); });
+        form->Command(TCommandId::Themes)->trigger();
+    };
+    form->Info().Settings.Options.Animation = 1;
+    closeBoth();
+    EXPECT_TRUE(animated.isEmpty()) << animated.join(", ").toStdString();
+    form->Info().Settings.Options.Animation = 2;
+    closeBoth();
+    EXPECT_EQ(animated, QStringList({"Options 6", "Themes 6"}));
+    animated.clear();
+    form->close();
+    EXPECT_EQ(animated, QStringList({"MainForm 6"}));
+}
+
+TEST_F(OptionsWindowTest, MaximisedMainWindowClosesWithoutAnimation)
+{
+    auto form = Start();
+    form->Info().Settings.Options.Animation = 2;
+    form->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->isMaximized());
+    form->close();
+    EXPECT_TRUE(animated.isEmpty()) << animated.join(", ").toStdString();
+}
+
+TEST_F(OptionsWindowTest, TitleColumnFillsTheListDownToItsFloor)
+{
+    auto form = Start();
+    TTrackView *view = form->TrackView();
+    QHeaderView *header = view->horizontalHeader();
+    QCoreApplication::processEvents();
+    const int width = view->viewport()->width();
+    auto othersWidth = [&] {
+        int sum = 0;
+        for (int column = 0; column < TSettings::ColumnCount; ++column) {
+            if (column != 1 && !header->isSectionHidden(column))
+                sum += header->sectionSize(column);
+        }
+        return sum;
+    };
+    ASSERT_GT(width - othersWidth() - 5, 121) << "the list is too narrow for this test";
+
+    // Wider than the columns: the title takes the rest.
+    header->resizeSection(1, 40);
+    view->FitTitleColumn();
+    EXPECT_EQ(header->sectionSize(1), width - othersWidth() - 5);
+
+    // Narrower: the title gives way while it stays above 120 pixels.
+    header->resizeSection(1, 900);
+    view->FitTitleColumn();
+    EXPECT_EQ(header->sectionSize(1), width - othersWidth() - 5);
+
+    // Shrinking to 120 or less is not done at all.
+    header->resizeSection(2, width - othersWidth() + header->sectionSize(2) - 5 - 120);
+    header->resizeSection(1, 300);
+    view->FitTitleColumn();
+    EXPECT_EQ(header->sectionSize(1), 300);
+    header->resizeSection(2, header->sectionSize(2) - 1); // 121 left for the title
+    view->FitTitleColumn();
+    EXPECT_EQ(header->sectionSize(1), 121);
+    form->Info().Settings.Options.Animation = 0;
+    form->close();
+}
