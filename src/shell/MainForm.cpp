@@ -1104,7 +1104,10 @@ void TMainForm::FixPaths()
     TPath &path = info_.Path;
     path.AppFolder = AppFolder::WithTrailingSlash(setup_.AppFolder.isEmpty() ? AppFolder::ApplicationFolder()
                                                                              : setup_.AppFolder);
-    path.HelpFile = path.AppFolder + QStringLiteral("help/faq.chm");
+    // The help file is a read-only resource: beside a portable program, in
+    // the installed share folder of an installed one.
+    const QString resources = setup_.AppFolder.isEmpty() ? AppFolder::ResourceFolder() : path.AppFolder;
+    path.HelpFile = resources + QStringLiteral("help/faq.chm");
     path.LibraryIndexPath = path.AppFolder + QStringLiteral("database/database.tdb");
     path.PlaylistFolder = path.AppFolder + QStringLiteral("playlist/");
     info_.Info.Version = QStringLiteral("3.02");
