@@ -14,7 +14,7 @@
 #     program and icon.
 #
 # Exits 77 (a skip) when a validator is not installed; scripts/test installs
-# them.
+# them. TONARIS_KEEP_TEST_PREFIX=1 keeps the temporary folder for a look.
 set -euo pipefail
 check=$1
 build=$2
@@ -27,7 +27,7 @@ cleanup() {
     kill "$program_pid" 2>/dev/null || true
     wait "$program_pid" 2>/dev/null || true
   fi
-  [ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"
+  if [ -n "${TONARIS_KEEP_TEST_PREFIX:-}" ]; then echo "kept $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 
