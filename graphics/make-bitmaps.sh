@@ -5,12 +5,14 @@
 #
 # The command pictures come from the Tango icon theme (public domain;
 # Debian package tango-icon-theme); the splash picture is drawn here.
-# Needs imagemagick and fonts-dejavu-core. The BMP files are committed, so
-# building the library does not run this script; run it again after changing
-# the table below (graphics/README.md lists the numbers).
+# Needs imagemagick and fonts-dejavu-core, installed here when missing. The
+# BMP files are committed, so building the library does not run this script;
+# run it again after changing the table below (graphics/README.md lists the
+# numbers).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+"$here/../scripts/need" tango-icon-theme imagemagick fonts-dejavu-core
 out=$here/bitmaps
 # The version the splash shows: the project version of the build.
 version=$(sed -n 's/^project(Tonaris VERSION \([0-9.]*\).*/\1/p' "$here/../CMakeLists.txt")

@@ -137,7 +137,7 @@ void TThemes::UpdateActions()
 
 void TThemes::LoadPreview(int position)
 {
-    const QString path = ThemePreviewPath(info_.Path.AppFolder, position);
+    const QString path = ThemePreviewPath(info_.Path.ResourceFolder.isEmpty() ? info_.Path.AppFolder : info_.Path.ResourceFolder, position);
     QImage picture;
     if (position >= 0 && QFileInfo::exists(path))
         picture.load(path);

@@ -15,6 +15,9 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tonaris"));
     InstallPolishTranslation(application);
+    // The menu entry's name, so the desktop shows the program's icon on its
+    // window.
+    QApplication::setDesktopFileName(QStringLiteral("com.quillforge.Tonaris"));
 
     // The windows are laid out for Tahoma 8 pt; Debian's fonts-wine carries
     // a free Tahoma, which fontconfig does not list by itself. Its bold face

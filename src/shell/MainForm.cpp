@@ -779,7 +779,10 @@ void TMainForm::FixPaths()
     TPath &path = info_.Path;
     path.AppFolder = AppFolder::WithTrailingSlash(setup_.AppFolder.isEmpty() ? AppFolder::ApplicationFolder()
                                                                              : setup_.AppFolder);
-    path.HelpFile = path.AppFolder + QStringLiteral("help/faq.html");
+    // The help page and the theme previews are read-only resources: beside
+    // a portable program, in the installed share folder of an installed one.
+    path.ResourceFolder = setup_.AppFolder.isEmpty() ? AppFolder::ResourceFolder() : path.AppFolder;
+    path.HelpFile = path.ResourceFolder + QStringLiteral("help/faq.html");
     path.LibraryIndexPath = path.AppFolder + QStringLiteral("database/database.tdb");
     path.PlaylistFolder = path.AppFolder + QStringLiteral("playlist/");
     info_.Info.Version = Version::Text();

@@ -37,8 +37,10 @@ class TStatusText;
 class TTrackView;
 
 // Where the main window finds its files. Empty fields take the program's
-// own: the application folder by the AppFolder rule, the user hive, the
-// picture library beside the program.
+// own: the application folder and the resource folder (help) by the
+// AppFolder rule, the user hive, the picture library beside the program or
+// in the installed library folder. A given application folder holds the
+// resources too.
 struct TMainFormSetup {
     QString AppFolder;        // ends with "/"; its database, download and playlist folders are made at start
     QString HivePath;         // the user hive file

@@ -17,7 +17,8 @@ struct TPath {
     QString LibraryIndexPath; // AppFolder + "database/database.tdb"
     QString PlayerPath;
     QString PlaylistFolder;   // AppFolder + "playlist/"
-    QString HelpFile;         // AppFolder + "help/faq.html"
+    QString ResourceFolder;   // read-only resources (help, theme previews), ends with the separator
+    QString HelpFile;         // ResourceFolder + "help/faq.html"
     QString SearchPath;
     QString Play1;
     QString Play2;

@@ -1,7 +1,8 @@
 #include "shell/Pictures.h"
 
+#include "platform/AppFolder.h"
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QLibrary>
 
 namespace {
@@ -71,7 +72,7 @@ TPictures::TPictures(QString libraryPath)
 
 QString TPictures::DefaultLibraryPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libgraphics.so"));
+    return AppFolder::PrivateLibraryFor(QCoreApplication::applicationDirPath(), QStringLiteral("libgraphics.so"));
 }
 
 QImage TPictures::MakeTransparent(const QImage &bitmap)

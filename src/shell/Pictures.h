@@ -25,7 +25,8 @@ public:
     // libraryPath: the picture library's file; empty means DefaultLibraryPath().
     explicit TPictures(QString libraryPath = {});
 
-    // libgraphics.so in the program's folder.
+    // libgraphics.so beside the program, else in the installed library
+    // folder <prefix>/lib/tonaris/.
     static QString DefaultLibraryPath();
     const QString &LibraryPath() const { return libraryPath_; }
 

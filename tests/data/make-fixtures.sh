@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Regenerates the audio fixtures in tests/data/audio with real encoders
-# (lame, oggenc, flac, mpcenc, ffmpeg; scripts/setup installs them). The tests
+# (lame, oggenc, flac, mpcenc, ffmpeg; installed here when missing). The tests
 # use the committed files; run this only to make them anew. Every file is a
 # second or two of a quiet tone at a low bitrate, a few KB, tagged with the
 # texts the tests expect (Polish letters included).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+"$here/../../scripts/need" lame vorbis-tools flac musepack-tools ffmpeg
 out="$here/audio"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

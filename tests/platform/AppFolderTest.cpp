@@ -1,6 +1,7 @@
 #include "platform/AppFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -53,4 +54,74 @@ TEST(AppFolder, TheUserDataFolderIsMadeWhenTheProgramFolderCannotBeWritten)
     qputenv("XDG_DATA_HOME", saved);
     EXPECT_EQ(folder, data.path() + QStringLiteral("/Tonaris/"));
     EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+namespace {
+
+// A prefix with <prefix>/bin and, when asked, the installed library folder
+// <prefix>/lib/tonaris; both writable (as a prefix under ~/.local, or any
+// folder for root).
+struct TPrefix {
+    QTemporaryDir Root;
+    QString Bin;
+
+    explicit TPrefix(bool installed)
+    {
+        Bin = Root.filePath(QStringLiteral("bin"));
+        QDir().mkpath(Bin);
+        if (installed)
+            QDir().mkpath(Root.filePath(QStringLiteral("lib/tonaris")));
+    }
+    void Touch(const QString &relative) const
+    {
+        QFile file(Root.filePath(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << relative.toStdString();
+    }
+};
+
+} // namespace
+
+TEST(AppFolder, AnInstalledProgramKeepsItsFilesInTheUserDataFolderEvenWhereItCouldWrite)
+{
+    QTemporaryDir data;
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+
+    const TPrefix installed(true);
+    const TPrefix portable(false);
+    const QString installedFolder = AppFolder::ApplicationFolderFor(installed.Bin);
+    const QString portableFolder = AppFolder::ApplicationFolderFor(portable.Bin);
+    qputenv("XDG_DATA_HOME", saved);
+
+    EXPECT_EQ(installedFolder, data.path() + QStringLiteral("/Tonaris/"));
+    EXPECT_TRUE(QFileInfo(installedFolder).isDir());
+    EXPECT_EQ(AppFolder::ResourceFolderFor(installed.Bin), installed.Root.path() + QStringLiteral("/share/tonaris/"));
+
+    EXPECT_EQ(portableFolder, portable.Bin + QStringLiteral("/"));
+    EXPECT_EQ(AppFolder::ResourceFolderFor(portable.Bin), portable.Bin + QStringLiteral("/"));
+}
+
+TEST(AppFolder, PrivateLibraryBesideTheProgramFirstThenInTheInstalledLibraryFolder)
+{
+    const QString name = QStringLiteral("libgraphics.so");
+    {
+        const TPrefix prefix(true);
+        SCOPED_TRACE("in neither: the path beside the program");
+        EXPECT_EQ(AppFolder::PrivateLibraryFor(prefix.Bin, name), prefix.Bin + QStringLiteral("/libgraphics.so"));
+    }
+    {
+        const TPrefix prefix(true);
+        prefix.Touch(QStringLiteral("lib/tonaris/libgraphics.so"));
+        SCOPED_TRACE("installed only");
+        EXPECT_EQ(AppFolder::PrivateLibraryFor(prefix.Bin, name),
+                  prefix.Root.path() + QStringLiteral("/lib/tonaris/libgraphics.so"));
+    }
+    {
+        const TPrefix prefix(true);
+        prefix.Touch(QStringLiteral("lib/tonaris/libgraphics.so"));
+        prefix.Touch(QStringLiteral("bin/libgraphics.so"));
+        SCOPED_TRACE("in both: the one beside the program");
+        EXPECT_EQ(AppFolder::PrivateLibraryFor(prefix.Bin + QStringLiteral("/"), name),
+                  prefix.Bin + QStringLiteral("/libgraphics.so"));
+    }
 }

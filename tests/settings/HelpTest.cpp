@@ -104,7 +104,7 @@ TEST_F(HelpTest, HelpMailAndWebPagesGoToTheDesktopsHandler)
 
 TEST_F(HelpTest, TheShippedHelpPageIsPolishHtml)
 {
-    const QString page = QString::fromUtf8(ReadBytes(DataPath("../../help/faq.html")));
+    const QString page = QString::fromUtf8(ReadBytes(DataPath("../../resources/help/faq.html")));
     ASSERT_FALSE(page.isEmpty());
     EXPECT_TRUE(page.contains("<html lang=\"pl\">"));
     EXPECT_TRUE(page.contains("charset=\"utf-8\""));
