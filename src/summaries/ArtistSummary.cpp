@@ -1,5 +1,7 @@
 #include "summaries/ArtistSummary.h"
 
+#include "summaries/SummaryArithmetic.h"
+
 #include "audio/AudioLibrary.h"
 #include "catalog/AlbumFile.h"
 #include "catalog/AudioFiles.h"
@@ -13,20 +15,9 @@
 
 namespace {
 
-int64_t Quotient(int64_t dividend, int64_t divisor)
-{
-    return divisor == 0 ? 0 : dividend / divisor;
-}
-
-double Ratio(double dividend, int64_t divisor)
-{
-    return divisor == 0 ? 0.0 : dividend / static_cast<double>(divisor);
-}
-
-QString TimeOf(const TTimeText &timeText, int64_t seconds)
-{
-    return timeText(static_cast<int32_t>(std::clamp<int64_t>(seconds, INT32_MIN, INT32_MAX)));
-}
+using SummaryArithmetic::Quotient;
+using SummaryArithmetic::Ratio;
+using SummaryArithmetic::TimeOf;
 
 } // namespace
 
