@@ -150,7 +150,10 @@ bool TEdit::Edit(const TValueRequest &request, QString &entry)
         SetHeading(request.Heading);
     SetAcceptable(request.Acceptable);
     SetPreviousValue(request.Value);
-    SetEntry(request.Value);
+    if (request.Page == TEditPage::Playlist)
+        newPlaylist_->lineEdit()->selectAll();
+    else
+        SetEntry(request.Value);
     SetStatus(request.Status);
     exec();
     entry = Entry();

@@ -40,7 +40,7 @@ public:
     // The 148 standard genre names, sorted alphabetically (the main window
     // fills them once at start-up), and the playlist names of NewPlaylist.
     void SetGenreNames(const QStringList &names);
-    void SetPlaylistNames(const QStringList &names);
+    void SetPlaylistNames(const QStringList &names) override;
 
     // Shows the page without showing the dialog (callers that fill it
     // themselves, then exec()).
