@@ -6,7 +6,10 @@
 #include "shell/MarlowInfo.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 
 using namespace PlaybackTest;
 using TestSupport::ReadBytes;
@@ -303,4 +306,39 @@ TEST_F(PlaylistWindowTest, ThePopupOffersThePlaylistCommands)
         items << (action->isSeparator() ? QStringLiteral("|") : action->text());
     EXPECT_EQ(items, (QStringList{"Nowa playlista", "|", "Zmień nazwę playlisty", "|", "Wyczyść playlistę",
                                   "Usuń playlistę"}));
+}
+
+// Renaming or deleting a track from the playlist view changes the file, its
+// album's rankings and the row; playlist files keep naming the old file
+// (they list it as a missing file until its entry is removed).
+TEST_F(PlaylistWindowTest, RenameAndDeleteInThePlaylistViewLeaveThePlaylistFiles)
+{
+    WriteMix();
+    TPlaylistStore(playlistFolder).AddTrack("Inna", "Alpha", "2001", "First", firstFolder, "02 - Outro.mp3");
+    TAlbumFile(firstFolder).WriteRanking("02 - Outro.mp3", 70);
+    const QByteArray mix = ReadBytes(playlistFolder + "Mix.tnp");
+    const QByteArray other = ReadBytes(playlistFolder + "Inna.tnp");
+    Start();
+    ShowPlaylist("Mix");
+    View()->SelectRow(1);
+    const TEditShowing showing = RunWithEdit(TCommandId::RenameTrack, QStringLiteral("02 - Koniec"));
+    EXPECT_EQ(showing.Entry, "02 - Outro");
+    EXPECT_TRUE(QFile::exists(firstFolder + "02 - Koniec.mp3"));
+    EXPECT_FALSE(QFile::exists(firstFolder + "02 - Outro.mp3"));
+    EXPECT_EQ(TAlbumFile(firstFolder).ReadRanking("02 - Koniec.mp3"), 70);
+    EXPECT_EQ(View()->CellText(1, ColumnFileName), firstFolder + "02 - Koniec.mp3");
+    EXPECT_EQ(form->Info().Temp.Grid.CurrentTrackFile, firstFolder + "02 - Koniec.mp3");
+    EXPECT_EQ(ReadBytes(playlistFolder + "Mix.tnp"), mix);
+    EXPECT_EQ(ReadBytes(playlistFolder + "Inna.tnp"), other);
+
+    View()->SelectRow(0);
+    QTimer::singleShot(0, [] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(window); box != nullptr && box->isVisible())
+                box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_TRUE(form->Commands().Trigger(TCommandId::DeleteTrack));
+    EXPECT_FALSE(QFile::exists(gammaFolder + "01 - Gamma.mp3"));
+    EXPECT_EQ(FileColumn(), QStringList{firstFolder + "02 - Koniec.mp3"});
+    EXPECT_EQ(ReadBytes(playlistFolder + "Mix.tnp"), mix);
 }
