@@ -48,9 +48,18 @@ signals:
     void LoadRequested();
 
 protected:
+    // Enter saves when it is released, having been pressed in the window
+    // (the release of the Enter that opened the window saves nothing).
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // True when the key event was an Enter press or release and is taken.
+    bool EnterKey(QKeyEvent *event);
+
+    bool enterDown_ = false;
     QToolBar *toolBar_;
     QAction *saveAction_;
     QAction *loadAction_;

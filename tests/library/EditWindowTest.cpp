@@ -317,3 +317,38 @@ TEST_F(EditWindowTest, TagEditorShowsTheTagsAndAppliesACheckedFieldToEveryTrack)
     form->UpdateCommands();
     EXPECT_FALSE(form->Command(TCommandId::TagEditor)->isEnabled());
 }
+
+TEST_F(EditWindowTest, TagEditorSavesWhenEnterIsReleased)
+{
+    auto *editor = Find<Teditor>(form.get(), "TagEditor");
+    bool afterPress = false;
+    bool afterStrayRelease = false;
+    QTimer::singleShot(0, editor, [&] {
+        auto *song = Find<QLineEdit>(editor, "Song");
+        song->setFocus();
+        // The release of an Enter pressed before the window opened.
+        QTest::keyRelease(song, Qt::Key_Return);
+        afterStrayRelease = editor->isVisible();
+        song->setText("Nowy tytuł");
+        QTest::keyPress(song, Qt::Key_Return);
+        afterPress = editor->isVisible();
+        QTest::keyRelease(song, Qt::Key_Return);
+        if (editor->isVisible())
+            editor->reject();
+    });
+    ASSERT_TRUE(form->Commands().Trigger(TCommandId::TagEditor));
+    EXPECT_TRUE(afterStrayRelease);
+    EXPECT_TRUE(afterPress);
+    EXPECT_EQ(form->TrackView()->CellText(RowOf("01 - Intro.mp3"), ColumnTitle), " Nowy tytuł");
+
+    // Enter in the genre list saves on its release too.
+    QTimer::singleShot(0, editor, [&] {
+        auto *genre = Find<QComboBox>(editor, "Genre");
+        genre->setEditText("Jazz");
+        QTest::keyClick(genre->lineEdit(), Qt::Key_Enter);
+        if (editor->isVisible())
+            editor->reject();
+    });
+    ASSERT_TRUE(form->Commands().Trigger(TCommandId::TagEditor));
+    EXPECT_EQ(form->TrackView()->CellText(RowOf("01 - Intro.mp3"), ColumnGenre), " Jazz");
+}
