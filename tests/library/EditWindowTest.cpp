@@ -30,6 +30,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <taglib/flacfile.h>
+#include <taglib/mpegfile.h>
 
 #include <functional>
 #include <array>
@@ -351,4 +353,72 @@ TEST_F(EditWindowTest, TagEditorSavesWhenEnterIsReleased)
     });
     ASSERT_TRUE(form->Commands().Trigger(TCommandId::TagEditor));
     EXPECT_EQ(form->TrackView()->CellText(RowOf("01 - Intro.mp3"), ColumnGenre), " Jazz");
+}
+
+TEST_F(EditWindowTest, TagEditorTakesTheInformationFromTheLibrary)
+{
+    auto *editor = Find<Teditor>(form.get(), "TagEditor");
+    const int row = RowOf("01 - Intro.mp3");
+    const QString number = form->TrackView()->CellText(row, ColumnNumber);
+    const QString title = form->TrackView()->CellText(row, ColumnTitle);
+    ASSERT_TRUE(number.startsWith(' ') && title.startsWith(' '));
+    TTagFields loaded;
+    QTimer::singleShot(0, editor, [&] {
+        editor->SetFields({"9", "1", "x", "y", "z", "Pop", "Mój komentarz"});
+        editor->LoadAction()->trigger();
+        loaded = editor->Fields();
+        Shot(editor, "tag-editor-library");
+        editor->reject();
+    });
+    ASSERT_TRUE(form->Commands().Trigger(TCommandId::TagEditor));
+    EXPECT_EQ(loaded.Track, number.mid(1));
+    EXPECT_EQ(loaded.Year, "2001");
+    EXPECT_EQ(loaded.Song, title.mid(1));
+    EXPECT_EQ(loaded.Artist, "Alfa");
+    EXPECT_EQ(loaded.Album, "Pierwszy");
+    EXPECT_EQ(loaded.Genre, "Rock");
+    EXPECT_EQ(loaded.Comment, "Mój komentarz");
+}
+
+TEST_F(EditWindowTest, TagEditorOnAFileWithoutTags)
+{
+    // Committed fixtures copied into the album and stripped of every tag.
+    const struct {
+        const char *Fixture;
+        const char *Name;
+    } cases[] = {{"audio/lame-cbr-id3v1.mp3", "04 - Cisza.mp3"}, {"audio/flac-8k.flac", "05 - Cisza.flac"}};
+    for (const auto &c : cases) {
+        const QString path = first + QString::fromLatin1(c.Name);
+        ASSERT_TRUE(QFile::copy(DataPath(c.Fixture), path));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QByteArray encoded = QFile::encodeName(path);
+        if (path.endsWith(".mp3")) {
+            TagLib::MPEG::File file(encoded.constData());
+            ASSERT_TRUE(file.strip(TagLib::MPEG::File::AllTags));
+        } else {
+            TagLib::FLAC::File file(encoded.constData());
+            file.strip(TagLib::FLAC::File::AllTags);
+            ASSERT_TRUE(file.save());
+        }
+    }
+    form->Info().Temp.LastShownAlbum.Clear();
+    form->LibraryTree()->ShowSelectedNode();
+    auto *editor = Find<Teditor>(form.get(), "TagEditor");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SelectFile(QString::fromLatin1(c.Name));
+        ASSERT_TRUE(form->Command(TCommandId::TagEditor)->isEnabled());
+        TTagFields shown{"x", "x", "x", "x", "x", "x", "x"};
+        std::array<bool, 3> labels{true, true, true};
+        QTimer::singleShot(0, editor, [&] {
+            shown = editor->Fields();
+            for (int kind = 0; kind < 3; ++kind)
+                labels[kind] = editor->TagLabelVisible(kind);
+            Shot(editor, "tag-editor-untagged");
+            editor->reject();
+        });
+        ASSERT_TRUE(form->Commands().Trigger(TCommandId::TagEditor));
+        EXPECT_EQ(shown, TTagFields{});
+        EXPECT_EQ(labels, (std::array<bool, 3>{false, false, false}));
+    }
 }
