@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QAction;
+class TElidedLabel;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -86,5 +87,5 @@ private:
     QComboBox *newGenre_;
     QComboBox *newPlaylist_;
     QSpinBox *newRanting_;
-    QLabel *statusLine_;
+    TElidedLabel *statusLine_;
 };

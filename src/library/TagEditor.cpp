@@ -1,5 +1,6 @@
 #include "library/TagEditor.h"
 
+#include "library/ElidedLabel.h"
 #include "shell/ControlName.h"
 
 #include <QAction>
@@ -85,11 +86,10 @@ Teditor::Teditor(QWidget *parent) : QDialog(parent)
     auto *statusBar = new QWidget(this);
     auto *statusLayout = new QHBoxLayout(statusBar);
     statusLayout->setContentsMargins(4, 2, 4, 2);
-    status_ = new QLabel(statusBar);
+    status_ = new TElidedLabel(statusBar);
     NameControl(status_, QStringLiteral("LabelStatus"));
     status_->setFrameShape(QFrame::StyledPanel);
     status_->setFrameShadow(QFrame::Sunken);
-    status_->setTextFormat(Qt::PlainText);
     progress_ = new QProgressBar(statusBar);
     NameControl(progress_, QStringLiteral("ProgressBar"));
     progress_->setRange(0, 100);
@@ -205,7 +205,7 @@ void Teditor::SetBoxes(const TApplyToAll &boxes)
 
 void Teditor::SetFileName(const QString &fileName)
 {
-    status_->setText(fileName);
+    status_->SetText(fileName);
 }
 
 void Teditor::SetTagLabels(bool id3v1, bool id3v2, bool ape)

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QAction;
+class TElidedLabel;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -72,7 +73,7 @@ private:
     QComboBox *genre_;
     QLineEdit *comment_;
     QCheckBox *boxes_[5];
-    QLabel *status_;
+    TElidedLabel *status_;
     QProgressBar *progress_;
     QLabel *tagLabels_[3];
 };

@@ -239,6 +239,17 @@ TEST_F(EditWindowTest, PlaylistPageRules)
     EXPECT_FALSE(Find<QAction>(edit, "RestoreAction")->isEnabled());
     Find<QComboBox>(edit, "NewPlaylist")->setEditText("Nowa");
     EXPECT_TRUE(Save()->isEnabled());
+
+    // Long names (a playlist name may have 250 characters) neither widen the
+    // dialog beyond its usual width nor vanish: the status line shortens the
+    // text and keeps it whole in its tool tip.
+    const int usual = edit->sizeHint().width();
+    const QString longName = QString(240, QLatin1Char('x'));
+    edit->SetPlaylistNames({"Ulubione", longName});
+    edit->SetStatus(longName + ".mp3");
+    EXPECT_EQ(edit->sizeHint().width(), usual);
+    EXPECT_EQ(Find<QLabel>(edit, "StatusLine")->toolTip(), longName + ".mp3");
+    EXPECT_EQ(Find<QLabel>(edit, "StatusLine")->text(), longName + ".mp3");
 }
 
 TEST_F(EditWindowTest, RankingLevelsUpdateTheRowAndThePanelAndAreOffInThePlaylistView)
