@@ -194,9 +194,13 @@ void TPlaylistCommands::RenamePlaylist()
         return;
     tree_->RenameSelected(*newName);
     OfferTreeNames();
-    TShownAlbum &shown = host_.Info().Temp.LastShownAlbum;
-    if (shown.Artist.isEmpty() && shown.NodeText == oldName)
+    // The listed playlist keeps its rows under its new name.
+    TMarlowInfo &info = host_.Info();
+    TShownAlbum &shown = info.Temp.LastShownAlbum;
+    if (shown.Artist.isEmpty() && shown.NodeText == oldName) {
         shown.NodeText = *newName;
+        host_.InfoPanel()->ShowPlaylistInfo(*newName, host_.TrackView()->RowCount(), info.Album.AlbumTime);
+    }
 }
 
 void TPlaylistCommands::AddToPlaylist()

@@ -225,6 +225,7 @@ TEST_F(PlaylistWindowTest, RenameTakesTheNewNameSortsAndACaseOnlyChangeDoesNothi
     EXPECT_FALSE(RunWithEdit(TCommandId::RenamePlaylist, QStringLiteral("c")).SaveEnabled);
     RunWithEdit(TCommandId::RenamePlaylist, QStringLiteral("a"));
     EXPECT_EQ(Tree()->Names(), (QStringList{"a", "b", "d"}));
+    EXPECT_EQ(form->InfoPanel()->AlbumText(), "a");
     // The playlist page offers the names as the tree shows them.
     EXPECT_EQ(RunWithEdit(TCommandId::NewPlaylist, std::nullopt).Names, (QStringList{"a", "b", "d"}));
     EXPECT_EQ(Tree()->SelectedName(), "a");
