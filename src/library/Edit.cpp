@@ -1,6 +1,7 @@
 #include "library/Edit.h"
 
 #include "Bin.h"
+#include "library/ElidedLabel.h"
 #include "shell/ControlName.h"
 #include "shell/MarlowInfo.h"
 
@@ -97,6 +98,9 @@ TEdit::TEdit(TMarlowInfo &info, QWidget *parent) : QDialog(parent), info_(info)
     newPlaylist_ = new QComboBox(this);
     newPlaylist_->setEditable(true);
     newPlaylist_->setInsertPolicy(QComboBox::NoInsert);
+    // Long playlist names do not widen the dialog.
+    newPlaylist_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    newPlaylist_->setMinimumContentsLength(20);
     NameControl(newPlaylist_, QStringLiteral("NewPlaylist"));
     AddPage(QStringLiteral("PlaylistPage"),
          Heading(QStringLiteral("Nowa playlista:"), QStringLiteral("PlaylistHeading"), this),
@@ -112,11 +116,10 @@ TEdit::TEdit(TMarlowInfo &info, QWidget *parent) : QDialog(parent), info_(info)
          Heading(QStringLiteral("Ranking szczegółowy:"), QStringLiteral("RankingHeading"), this), rankingText,
          newRanting_, pages_);
 
-    statusLine_ = new QLabel(this);
+    statusLine_ = new TElidedLabel(this);
     NameControl(statusLine_, QStringLiteral("StatusLine"));
     statusLine_->setFrameShape(QFrame::StyledPanel);
     statusLine_->setFrameShadow(QFrame::Sunken);
-    statusLine_->setTextFormat(Qt::PlainText);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -150,7 +153,10 @@ bool TEdit::Edit(const TValueRequest &request, QString &entry)
         SetHeading(request.Heading);
     SetAcceptable(request.Acceptable);
     SetPreviousValue(request.Value);
-    SetEntry(request.Value);
+    if (request.Page == TEditPage::Playlist)
+        newPlaylist_->lineEdit()->selectAll();
+    else
+        SetEntry(request.Value);
     SetStatus(request.Status);
     exec();
     entry = Entry();
@@ -228,7 +234,7 @@ void TEdit::SetHeading(const QString &text)
 
 void TEdit::SetStatus(const QString &text)
 {
-    statusLine_->setText(text);
+    statusLine_->SetText(text);
 }
 
 void TEdit::SetAcceptable(std::function<bool(const QString &)> acceptable)

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QAction;
+class TElidedLabel;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -40,7 +41,7 @@ public:
     // The 148 standard genre names, sorted alphabetically (the main window
     // fills them once at start-up), and the playlist names of NewPlaylist.
     void SetGenreNames(const QStringList &names);
-    void SetPlaylistNames(const QStringList &names);
+    void SetPlaylistNames(const QStringList &names) override;
 
     // Shows the page without showing the dialog (callers that fill it
     // themselves, then exec()).
@@ -86,5 +87,5 @@ private:
     QComboBox *newGenre_;
     QComboBox *newPlaylist_;
     QSpinBox *newRanting_;
-    QLabel *statusLine_;
+    TElidedLabel *statusLine_;
 };

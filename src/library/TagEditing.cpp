@@ -1,6 +1,8 @@
 #include "library/TagEditing.h"
 
 #include "audio/AudioLibrary.h"
+#include "audio/GenreTable.h"
+#include "audio/TagText.h"
 #include "catalog/TrackRow.h"
 #include "platform/Error.h"
 #include "shell/BrowserHost.h"
@@ -14,15 +16,22 @@ namespace {
 
 enum TFieldIndex { FieldTrack, FieldYear, FieldSong, FieldArtist, FieldAlbum, FieldGenre, FieldComment };
 
-// What a field reads back as when the value took: texts trimmed, the year
-// the number it starts with, the track its number part.
+// What a field reads back as when the value took, as the tag library maps
+// a stored text: texts trimmed, the year the number it starts with (none for
+// 0), the track its number part, a genre number the genre's name.
 QString Expected(int field, const QString &value)
 {
     const QString trimmed = value.trimmed();
     if (field == FieldYear || field == FieldTrack) {
         const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^\\d+")).match(trimmed);
-        return match.hasMatch() ? match.captured(0) : QString();
+        if (!match.hasMatch())
+            return QString();
+        if (field == FieldYear)
+            return TagText::YearText(match.captured(0).toUInt());
+        return match.captured(0);
     }
+    if (field == FieldGenre)
+        return GenreFromText(trimmed);
     return trimmed;
 }
 

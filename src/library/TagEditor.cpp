@@ -1,5 +1,6 @@
 #include "library/TagEditor.h"
 
+#include "library/ElidedLabel.h"
 #include "shell/ControlName.h"
 
 #include <QAction>
@@ -85,11 +86,10 @@ Teditor::Teditor(QWidget *parent) : QDialog(parent)
     auto *statusBar = new QWidget(this);
     auto *statusLayout = new QHBoxLayout(statusBar);
     statusLayout->setContentsMargins(4, 2, 4, 2);
-    status_ = new QLabel(statusBar);
+    status_ = new TElidedLabel(statusBar);
     NameControl(status_, QStringLiteral("LabelStatus"));
     status_->setFrameShape(QFrame::StyledPanel);
     status_->setFrameShadow(QFrame::Sunken);
-    status_->setTextFormat(Qt::PlainText);
     progress_ = new QProgressBar(statusBar);
     NameControl(progress_, QStringLiteral("ProgressBar"));
     progress_->setRange(0, 100);
@@ -114,17 +114,53 @@ Teditor::Teditor(QWidget *parent) : QDialog(parent)
     layout->addWidget(statusBar);
     setMinimumWidth(420);
 
-    for (QLineEdit *e : {track_, year_, song_, artist_, album_, comment_, genre_->lineEdit()})
-        connect(e, &QLineEdit::returnPressed, this, &Teditor::SaveRequested);
+    // The fields hand Enter to the window instead of acting on the press.
+    for (QWidget *w : {static_cast<QWidget *>(track_), static_cast<QWidget *>(year_), static_cast<QWidget *>(song_),
+                       static_cast<QWidget *>(artist_), static_cast<QWidget *>(album_),
+                       static_cast<QWidget *>(genre_), static_cast<QWidget *>(genre_->lineEdit()),
+                       static_cast<QWidget *>(comment_)})
+        w->installEventFilter(this);
+}
+
+bool Teditor::EnterKey(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    if (event->isAutoRepeat())
+        return true;
+    if (event->type() == QEvent::KeyPress) {
+        enterDown_ = true;
+    } else if (enterDown_) {
+        enterDown_ = false;
+        emit SaveRequested();
+    }
+    return true;
+}
+
+bool Teditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+        if (EnterKey(static_cast<QKeyEvent *>(event)))
+            return true;
+    return QDialog::eventFilter(watched, event);
 }
 
 void Teditor::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        emit SaveRequested();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!EnterKey(event))
+        QDialog::keyPressEvent(event);
+}
+
+void Teditor::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!EnterKey(event))
+        QDialog::keyReleaseEvent(event);
+}
+
+void Teditor::showEvent(QShowEvent *event)
+{
+    enterDown_ = false;
+    QDialog::showEvent(event);
 }
 
 void Teditor::SetGenreNames(const QStringList &names)
@@ -169,7 +205,7 @@ void Teditor::SetBoxes(const TApplyToAll &boxes)
 
 void Teditor::SetFileName(const QString &fileName)
 {
-    status_->setText(fileName);
+    status_->SetText(fileName);
 }
 
 void Teditor::SetTagLabels(bool id3v1, bool id3v2, bool ape)

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QAction;
+class TElidedLabel;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -48,9 +49,18 @@ signals:
     void LoadRequested();
 
 protected:
+    // Enter saves when it is released, having been pressed in the window
+    // (the release of the Enter that opened the window saves nothing).
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // True when the key event was an Enter press or release and is taken.
+    bool EnterKey(QKeyEvent *event);
+
+    bool enterDown_ = false;
     QToolBar *toolBar_;
     QAction *saveAction_;
     QAction *loadAction_;
@@ -63,7 +73,7 @@ private:
     QComboBox *genre_;
     QLineEdit *comment_;
     QCheckBox *boxes_[5];
-    QLabel *status_;
+    TElidedLabel *status_;
     QProgressBar *progress_;
     QLabel *tagLabels_[3];
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // The pages of the single-value edit dialog (TEdit); the caller selects one,
@@ -16,6 +17,8 @@ enum class TEditPage {
 // other pages have their own), the value the entry and PreviousValue start
 // with, the status line, and what the entry must satisfy besides differing
 // from PreviousValue for "Zapisz zmiany" to be enabled (none: any entry).
+// The playlist page is not filled: its entry keeps what it last held (the
+// name list is refilled with the playlist tree, which empties it).
 struct TValueRequest {
     TEditPage Page = TEditPage::Name;
     QString Heading;
@@ -31,4 +34,6 @@ class TValueDialog {
 public:
     virtual ~TValueDialog() = default;
     virtual bool Edit(const TValueRequest &request, QString &entry) = 0;
+    // The playlist names of the playlist page, in this order.
+    virtual void SetPlaylistNames(const QStringList &names) = 0;
 };

@@ -40,8 +40,8 @@ private:
 
 } // namespace
 
-TPlaylistCommands::TPlaylistCommands(TFrameHost &host)
-    : host_(host), tree_(new TPlaylistTree), nameDialog_(std::make_unique<TInputPlaylistNameDialog>(host.Window())),
+TPlaylistCommands::TPlaylistCommands(TFrameHost &host, TValueDialog &editDialog)
+    : host_(host), tree_(new TPlaylistTree), nameDialog_(std::make_unique<TEditPlaylistNameDialog>(editDialog)),
       question_(std::make_unique<TYesNoQuestion>(host.Window()))
 {
     host_.SetPlaylistTree(tree_, [this] { BuildPlaylistTree(); });
@@ -114,8 +114,14 @@ void TPlaylistCommands::FirstActivation()
 
 void TPlaylistCommands::BuildPlaylistTree()
 {
-    names_ = ListPlaylistNames(PlaylistFolder());
-    tree_->SetNames(names_);
+    tree_->SetNames(ListPlaylistNames(PlaylistFolder()));
+    OfferTreeNames();
+}
+
+void TPlaylistCommands::OfferTreeNames()
+{
+    names_ = tree_->Names();
+    NameDialog().SetPlaylistNames(names_);
 }
 
 void TPlaylistCommands::ShowPlaylist()
@@ -169,7 +175,7 @@ void TPlaylistCommands::FindPlaylistEntry()
 
 void TPlaylistCommands::NewPlaylist()
 {
-    const std::optional<QString> name = NameDialog().AskPlaylist(names_);
+    const std::optional<QString> name = NameDialog().AskPlaylist();
     if (!name)
         return;
     TPlaylistStore(PlaylistFolder()).NewPlaylist(*name);
@@ -187,17 +193,19 @@ void TPlaylistCommands::RenamePlaylist()
     if (!TPlaylistStore(PlaylistFolder()).RenamePlaylist(oldName, *newName))
         return;
     tree_->RenameSelected(*newName);
-    const qsizetype index = names_.indexOf(oldName);
-    if (index >= 0)
-        names_[index] = *newName;
-    TShownAlbum &shown = host_.Info().Temp.LastShownAlbum;
-    if (shown.Artist.isEmpty() && shown.NodeText == oldName)
+    OfferTreeNames();
+    // The listed playlist keeps its rows under its new name.
+    TMarlowInfo &info = host_.Info();
+    TShownAlbum &shown = info.Temp.LastShownAlbum;
+    if (shown.Artist.isEmpty() && shown.NodeText == oldName) {
         shown.NodeText = *newName;
+        host_.InfoPanel()->ShowPlaylistInfo(*newName, host_.TrackView()->RowCount(), info.Album.AlbumTime);
+    }
 }
 
 void TPlaylistCommands::AddToPlaylist()
 {
-    const std::optional<QString> name = NameDialog().AskPlaylist(names_);
+    const std::optional<QString> name = NameDialog().AskPlaylist();
     if (!name)
         return;
     const TMarlowInfo &info = host_.Info();
@@ -241,7 +249,7 @@ void TPlaylistCommands::DeletePlaylist()
         return;
     TPlaylistStore(PlaylistFolder()).DeletePlaylist(name);
     tree_->RemoveSelected();
-    names_.removeOne(name);
+    OfferTreeNames();
     host_.ResetViews(false, true);
 }
 

@@ -9,14 +9,16 @@ class TFrameHost;
 class TPlaylistNameDialog;
 class TPlaylistTree;
 class TQuestion;
+class TValueDialog;
 
 // The playlists: the playlist page's tree (built from the playlist folder),
 // the listing of the selected playlist in the track list (ShowPlaylist), the
 // entry behind the selected row (FindPlaylistEntry), and the seven playlist
-// commands with the tree's popup.
+// commands with the tree's popup. Names are asked in the edit dialog
+// "Edycja" (editDialog), whose playlist page offers the tree's names.
 class TPlaylistCommands : public TCommandSet {
 public:
-    explicit TPlaylistCommands(TFrameHost &host);
+    TPlaylistCommands(TFrameHost &host, TValueDialog &editDialog);
     ~TPlaylistCommands() override;
 
     void CreateCommands(TCommands &commands) override;
@@ -51,6 +53,8 @@ private:
     TPlaylistNameDialog &NameDialog();
     TQuestion &Question();
     QString PlaylistFolder() const;
+    // The name list of the name dialog: the tree's names.
+    void OfferTreeNames();
 
     TFrameHost &host_;
     TPlaylistTree *tree_;

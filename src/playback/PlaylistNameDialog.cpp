@@ -1,23 +1,31 @@
 #include "playback/PlaylistNameDialog.h"
 
-#include <QInputDialog>
+#include "library/ValueDialog.h"
 
-std::optional<QString> TInputPlaylistNameDialog::AskPlaylist(const QStringList &names)
+void TEditPlaylistNameDialog::SetPlaylistNames(const QStringList &names)
 {
-    bool saved = false;
-    const QString name = QInputDialog::getItem(parent_, QStringLiteral("Tonaris"), QStringLiteral("Nowa playlista:"),
-                                               names, 0, true, &saved);
-    if (!saved || name.isEmpty())
+    edit_.SetPlaylistNames(names);
+}
+
+std::optional<QString> TEditPlaylistNameDialog::AskPlaylist()
+{
+    TValueRequest request;
+    request.Page = TEditPage::Playlist;
+    QString name;
+    if (!edit_.Edit(request, name) || name.isEmpty())
         return std::nullopt;
     return name;
 }
 
-std::optional<QString> TInputPlaylistNameDialog::AskNewName(const QString &heading, const QString &previousValue)
+std::optional<QString> TEditPlaylistNameDialog::AskNewName(const QString &heading, const QString &previousValue)
 {
-    bool saved = false;
-    const QString name = QInputDialog::getText(parent_, heading, QStringLiteral("Nowa wartość:"), QLineEdit::Normal,
-                                               previousValue, &saved);
-    if (!saved || name == previousValue)
+    TValueRequest request;
+    request.Page = TEditPage::Name;
+    request.Heading = heading;
+    request.Value = previousValue;
+    request.Status = previousValue;
+    QString name;
+    if (!edit_.Edit(request, name) || name == previousValue)
         return std::nullopt;
     return name;
 }

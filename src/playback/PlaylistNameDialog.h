@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <optional>
 
-class QWidget;
+class TValueDialog;
 
 // Where the playlist commands ask for a name. Nothing comes back when the
 // user did not save.
@@ -12,23 +12,29 @@ class TPlaylistNameDialog {
 public:
     virtual ~TPlaylistNameDialog() = default;
 
-    // "Nowa playlista:": an editable list of the playlist names; the name
-    // picked or typed (saving needs a name).
-    virtual std::optional<QString> AskPlaylist(const QStringList &names) = 0;
+    // The names the playlist page offers; filled together with the playlist
+    // tree, in the tree's order.
+    virtual void SetPlaylistNames(const QStringList &names) = 0;
+    // "Nowa playlista:": a name picked from the list or typed (saving needs
+    // a name).
+    virtual std::optional<QString> AskPlaylist() = 0;
     // A new value under the heading, "Nowa wartość:" prefilled with the
     // previous value; saving needs a value that differs from it, letter
     // case included.
     virtual std::optional<QString> AskNewName(const QString &heading, const QString &previousValue) = 0;
 };
 
-// The names asked in a plain input box.
-class TInputPlaylistNameDialog : public TPlaylistNameDialog {
+// The names asked in the edit dialog "Edycja": its playlist page with the
+// name list, and its name page for a new name (the previous name in the
+// status line). Confirmed and PreviousValue are the dialog's.
+class TEditPlaylistNameDialog : public TPlaylistNameDialog {
 public:
-    explicit TInputPlaylistNameDialog(QWidget *parent) : parent_(parent) {}
+    explicit TEditPlaylistNameDialog(TValueDialog &edit) : edit_(edit) {}
 
-    std::optional<QString> AskPlaylist(const QStringList &names) override;
+    void SetPlaylistNames(const QStringList &names) override;
+    std::optional<QString> AskPlaylist() override;
     std::optional<QString> AskNewName(const QString &heading, const QString &previousValue) override;
 
 private:
-    QWidget *parent_;
+    TValueDialog &edit_;
 };

@@ -2,6 +2,7 @@
 
 #include "shell/ControlName.h"
 
+#include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStandardItemModel>
@@ -12,6 +13,9 @@ TPlaylistTree::TPlaylistTree(QWidget *parent) : QTreeView(parent), model_(new QS
     NameControl(this, QStringLiteral("PlaylistTree"));
     setHeaderHidden(true);
     setRootIsDecorated(false);
+    // A long name is shown whole, the tree scrolls sideways.
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
     setEditTriggers(NoEditTriggers);
     setSelectionMode(SingleSelection);
     setModel(model_);

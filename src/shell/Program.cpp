@@ -26,7 +26,7 @@ std::unique_ptr<TMainForm> ComposeMainWindow(const TMainFormSetup &setup)
     sets.push_back(std::make_unique<TRankingCommands>(host, editingSet.EditDialog()));
     sets.push_back(std::make_unique<TTagEditorCommands>(host));
     sets.push_back(std::make_unique<TCoverCommands>(host));
-    sets.push_back(std::make_unique<TPlaylistCommands>(host));
+    sets.push_back(std::make_unique<TPlaylistCommands>(host, editingSet.EditDialog()));
     sets.push_back(std::make_unique<TPlayerCommands>(host));
     sets.push_back(std::make_unique<TSummaryCommands>(host));
     sets.push_back(std::make_unique<TOptionsCommands>(host, host));

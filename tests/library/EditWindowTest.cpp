@@ -30,6 +30,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <taglib/flacfile.h>
+#include <taglib/mpegfile.h>
 
 #include <functional>
 #include <array>
@@ -237,6 +239,17 @@ TEST_F(EditWindowTest, PlaylistPageRules)
     EXPECT_FALSE(Find<QAction>(edit, "RestoreAction")->isEnabled());
     Find<QComboBox>(edit, "NewPlaylist")->setEditText("Nowa");
     EXPECT_TRUE(Save()->isEnabled());
+
+    // Long names (a playlist name may have 250 characters) neither widen the
+    // dialog beyond its usual width nor vanish: the status line shortens the
+    // text and keeps it whole in its tool tip.
+    const int usual = edit->sizeHint().width();
+    const QString longName = QString(240, QLatin1Char('x'));
+    edit->SetPlaylistNames({"Ulubione", longName});
+    edit->SetStatus(longName + ".mp3");
+    EXPECT_EQ(edit->sizeHint().width(), usual);
+    EXPECT_EQ(Find<QLabel>(edit, "StatusLine")->toolTip(), longName + ".mp3");
+    EXPECT_EQ(Find<QLabel>(edit, "StatusLine")->text(), longName + ".mp3");
 }
 
 TEST_F(EditWindowTest, RankingLevelsUpdateTheRowAndThePanelAndAreOffInThePlaylistView)
@@ -316,4 +329,107 @@ TEST_F(EditWindowTest, TagEditorShowsTheTagsAndAppliesACheckedFieldToEveryTrack)
     form->Info().Temp.Grid.CurrentTrackFile = "x.wav";
     form->UpdateCommands();
     EXPECT_FALSE(form->Command(TCommandId::TagEditor)->isEnabled());
+}
+
+TEST_F(EditWindowTest, TagEditorSavesWhenEnterIsReleased)
+{
+    auto *editor = Find<Teditor>(form.get(), "TagEditor");
+    bool afterPress = false;
+    bool afterStrayRelease = false;
+    QTimer::singleShot(0, editor, [&] {
+        auto *song = Find<QLineEdit>(editor, "Song");
+        song->setFocus();
+        // The release of an Enter pressed before the window opened.
+        QTest::keyRelease(song, Qt::Key_Return);
+        afterStrayRelease = editor->isVisible();
+        song->setText("Nowy tytuł");
+        QTest::keyPress(song, Qt::Key_Return);
+        afterPress = editor->isVisible();
+        QTest::keyRelease(song, Qt::Key_Return);
+        if (editor->isVisible())
+            editor->reject();
+    });
+    ASSERT_TRUE(form->Commands().Trigger(TCommandId::TagEditor));
+    EXPECT_TRUE(afterStrayRelease);
+    EXPECT_TRUE(afterPress);
+    EXPECT_EQ(form->TrackView()->CellText(RowOf("01 - Intro.mp3"), ColumnTitle), " Nowy tytuł");
+
+    // Enter in the genre list saves on its release too.
+    QTimer::singleShot(0, editor, [&] {
+        auto *genre = Find<QComboBox>(editor, "Genre");
+        genre->setEditText("Jazz");
+        QTest::keyClick(genre->lineEdit(), Qt::Key_Enter);
+        if (editor->isVisible())
+            editor->reject();
+    });
+    ASSERT_TRUE(form->Commands().Trigger(TCommandId::TagEditor));
+    EXPECT_EQ(form->TrackView()->CellText(RowOf("01 - Intro.mp3"), ColumnGenre), " Jazz");
+}
+
+TEST_F(EditWindowTest, TagEditorTakesTheInformationFromTheLibrary)
+{
+    auto *editor = Find<Teditor>(form.get(), "TagEditor");
+    const int row = RowOf("01 - Intro.mp3");
+    const QString number = form->TrackView()->CellText(row, ColumnNumber);
+    const QString title = form->TrackView()->CellText(row, ColumnTitle);
+    ASSERT_TRUE(number.startsWith(' ') && title.startsWith(' '));
+    TTagFields loaded;
+    QTimer::singleShot(0, editor, [&] {
+        editor->SetFields({"9", "1", "x", "y", "z", "Pop", "Mój komentarz"});
+        editor->LoadAction()->trigger();
+        loaded = editor->Fields();
+        Shot(editor, "tag-editor-library");
+        editor->reject();
+    });
+    ASSERT_TRUE(form->Commands().Trigger(TCommandId::TagEditor));
+    EXPECT_EQ(loaded.Track, number.mid(1));
+    EXPECT_EQ(loaded.Year, "2001");
+    EXPECT_EQ(loaded.Song, title.mid(1));
+    EXPECT_EQ(loaded.Artist, "Alfa");
+    EXPECT_EQ(loaded.Album, "Pierwszy");
+    EXPECT_EQ(loaded.Genre, "Rock");
+    EXPECT_EQ(loaded.Comment, "Mój komentarz");
+}
+
+TEST_F(EditWindowTest, TagEditorOnAFileWithoutTags)
+{
+    // Committed fixtures copied into the album and stripped of every tag.
+    const struct {
+        const char *Fixture;
+        const char *Name;
+    } cases[] = {{"audio/lame-cbr-id3v1.mp3", "04 - Cisza.mp3"}, {"audio/flac-8k.flac", "05 - Cisza.flac"}};
+    for (const auto &c : cases) {
+        const QString path = first + QString::fromLatin1(c.Name);
+        ASSERT_TRUE(QFile::copy(DataPath(c.Fixture), path));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QByteArray encoded = QFile::encodeName(path);
+        if (path.endsWith(".mp3")) {
+            TagLib::MPEG::File file(encoded.constData());
+            ASSERT_TRUE(file.strip(TagLib::MPEG::File::AllTags));
+        } else {
+            TagLib::FLAC::File file(encoded.constData());
+            file.strip(TagLib::FLAC::File::AllTags);
+            ASSERT_TRUE(file.save());
+        }
+    }
+    form->Info().Temp.LastShownAlbum.Clear();
+    form->LibraryTree()->ShowSelectedNode();
+    auto *editor = Find<Teditor>(form.get(), "TagEditor");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SelectFile(QString::fromLatin1(c.Name));
+        ASSERT_TRUE(form->Command(TCommandId::TagEditor)->isEnabled());
+        TTagFields shown{"x", "x", "x", "x", "x", "x", "x"};
+        std::array<bool, 3> labels{true, true, true};
+        QTimer::singleShot(0, editor, [&] {
+            shown = editor->Fields();
+            for (int kind = 0; kind < 3; ++kind)
+                labels[kind] = editor->TagLabelVisible(kind);
+            Shot(editor, "tag-editor-untagged");
+            editor->reject();
+        });
+        ASSERT_TRUE(form->Commands().Trigger(TCommandId::TagEditor));
+        EXPECT_EQ(shown, TTagFields{});
+        EXPECT_EQ(labels, (std::array<bool, 3>{false, false, false}));
+    }
 }

@@ -36,6 +36,8 @@ public:
                               && (!request.Acceptable || request.Acceptable(*answer)));
         return answer.has_value();
     }
+    void SetPlaylistNames(const QStringList &names) override { PlaylistNames = names; }
+    QStringList PlaylistNames;
 };
 
 // The views: every call is one line of Log; the focused row's cells and

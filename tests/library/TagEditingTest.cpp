@@ -124,3 +124,29 @@ TEST_F(TagEditingTest, AWriteThatDoesNotTakeIsReportedAndNotShown)
     EXPECT_EQ(views.Log.mid(views.Log.size() - 2), (QStringList{"finish", "shown 0"}));
     EXPECT_FALSE(host.Busy);
 }
+
+// A value the tag library reads back in another spelling took all the same:
+// a genre number names its genre, a year 0 is no year.
+TEST_F(TagEditingTest, AValueReadBackInTheReadersSpellingIsNoFailure)
+{
+    const struct {
+        QString Genre;
+        QString Year;
+        QString GenreBack;
+        QString YearBack;
+    } cases[] = {
+        {"17", "2005", "Rock", "2005"},
+        {"(17)", "2005", "Rock", "2005"},
+        {" 9 ", "0", "Metal", ""},
+        {"(4)Eurodisco", "1999", "Eurodisco", "1999"},
+    };
+    for (const auto &c : cases) {
+        TTagFields fields = entered;
+        fields.Genre = c.Genre;
+        fields.Year = c.Year;
+        EXPECT_EQ(ErrorOf([&] { tags->Save(fields, {}); }), QString()) << c.Genre.toStdString();
+        EXPECT_EQ(ReadBack("02.mp3").Genre, c.GenreBack);
+        EXPECT_EQ(ReadBack("02.mp3").Year, c.YearBack);
+        EXPECT_EQ(views.Cells.at({1, ColumnGenre}), " " + c.Genre);
+    }
+}

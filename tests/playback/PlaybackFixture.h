@@ -2,11 +2,13 @@
 
 // A main window on its own application folder and hive, with a small
 // library: Alpha "2001 - First" (two tracks) and Beta "Gamma" (one track),
-// the player's prompts answered by script and errors collected.
+// questions answered by script, names entered in the edit dialog (or by
+// script) and errors collected.
 
 #include "catalog/AlbumFile.h"
 #include "catalog/LibraryIndex.h"
 #include "common/TestSupport.h"
+#include "library/Edit.h"
 #include "library/ImportDialogs.h"
 #include "playback/PlaylistCommands.h"
 #include "playback/PlaylistNameDialog.h"
@@ -18,9 +20,16 @@
 #include "shell/Program.h"
 #include "shell/TrackView.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <deque>
 #include <gtest/gtest.h>
 #include <memory>
@@ -41,9 +50,9 @@ public:
     QStringList Asked;
     QStringList OfferedNames;
 
-    std::optional<QString> AskPlaylist(const QStringList &names) override
+    void SetPlaylistNames(const QStringList &names) override { OfferedNames = names; }
+    std::optional<QString> AskPlaylist() override
     {
-        OfferedNames = names;
         Asked << QStringLiteral("playlist");
         return Next();
     }
@@ -73,6 +82,18 @@ private:
     }
 };
 
+// What the edit dialog showed when a command opened it.
+struct TEditShowing {
+    bool Shown = false;
+    QString Page;
+    QString Heading;
+    QString Status;
+    QString PreviousValue;
+    QString Entry;
+    QStringList Names;
+    bool SaveEnabled = false; // with the answer entered
+};
+
 class PlaybackWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -84,7 +105,7 @@ protected:
         QDir().mkpath(appFolder + "database");
         QDir().mkpath(playlistFolder);
         CommandGuard::SetErrorSink([this](const QString &text) { errors.append(text); });
-        TPlaylistCommands::SetPrompts(&prompts, &prompts);
+        TPlaylistCommands::SetPrompts(nullptr, &prompts);
 
         firstFolder = root + "music/First/";
         gammaFolder = root + "music/Gamma/";
@@ -127,6 +148,47 @@ protected:
             form->close();
             form.reset();
         }
+    }
+
+    // Names come from prompts.Names instead of the edit dialog.
+    void ScriptNames() { TPlaylistCommands::SetPrompts(&prompts, &prompts); }
+
+    // Triggers the command and plays the user at the edit dialog: the text
+    // entered in the shown page's entry and Enter pressed; nothing: "Anuluj
+    // zmiany".
+    TEditShowing RunWithEdit(TCommandId id, const std::optional<QString> &text)
+    {
+        TEdit *edit = form->findChild<TEdit *>(QStringLiteral("Edit"));
+        TEditShowing showing;
+        if (edit == nullptr) {
+            ADD_FAILURE() << "no edit dialog";
+            return showing;
+        }
+        QTimer::singleShot(0, edit, [&] {
+            showing.Shown = edit->isVisible();
+            showing.Page = edit->findChild<QStackedWidget *>("Pages")->currentWidget()->objectName();
+            showing.Heading = edit->findChild<QLabel *>("NameHeading")->text();
+            showing.Status = edit->findChild<QLabel *>("StatusLine")->text();
+            showing.PreviousValue = edit->PreviousValue();
+            auto *playlist = edit->findChild<QComboBox *>("NewPlaylist");
+            for (int item = 0; item < playlist->count(); ++item)
+                showing.Names << playlist->itemText(item);
+            QLineEdit *entry = showing.Page == "PlaylistPage" ? playlist->lineEdit()
+                                                              : edit->findChild<QLineEdit *>("NewName");
+            showing.Entry = entry->text();
+            if (text) {
+                entry->setText(*text);
+                showing.SaveEnabled = edit->findChild<QAction *>("SaveAction")->isEnabled();
+                QTest::keyClick(entry, Qt::Key_Return);
+            } else {
+                edit->findChild<QAction *>("CancelAction")->trigger();
+            }
+            if (edit->isVisible())
+                edit->reject();
+        });
+        EXPECT_TRUE(form->Commands().Trigger(id)) << CommandIdName(id);
+        EXPECT_TRUE(showing.Shown);
+        return showing;
     }
 
     TPlaylistTree *Tree() const { return static_cast<TPlaylistTree *>(form->PlaylistTree()); }

@@ -6,7 +6,10 @@
 #include "shell/MarlowInfo.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 
 using namespace PlaybackTest;
 using TestSupport::ReadBytes;
@@ -35,10 +38,14 @@ TEST_F(PlaylistWindowTest, TheTreeAndTheNameListHoldThePlaylistFiles)
     EXPECT_EQ(Tree()->accessibleName(), "PlaylistTree");
     EXPECT_EQ(Tree()->Names(), (QStringList{"LATO", "Zima"}));
 
-    // The name dialog offers the same names.
-    prompts.Names = {std::nullopt};
-    EXPECT_TRUE(form->Commands().Trigger(TCommandId::NewPlaylist));
-    EXPECT_EQ(prompts.OfferedNames, (QStringList{"LATO", "Zima"}));
+    // The edit dialog's playlist page offers the same names; "Anuluj
+    // zmiany" creates nothing.
+    const TEditShowing showing = RunWithEdit(TCommandId::NewPlaylist, std::nullopt);
+    EXPECT_EQ(showing.Page, "PlaylistPage");
+    EXPECT_EQ(showing.Names, (QStringList{"LATO", "Zima"}));
+    EXPECT_EQ(showing.Entry, "");
+    EXPECT_EQ(Tree()->Names(), (QStringList{"LATO", "Zima"}));
+    EXPECT_EQ(QDir(playlistFolder).entryList(QDir::Files).size(), 2);
 }
 
 TEST_F(PlaylistWindowTest, APlaylistIsListedWithFullPathsItsOwnRankingsAndTheHeader)
@@ -128,9 +135,12 @@ TEST_F(PlaylistWindowTest, NewPlaylistRebuildsTheTreeAndKeepsAnExistingOne)
     WriteMix();
     const QByteArray mix = ReadBytes(playlistFolder + "Mix.tnp");
     Start();
-    prompts.Names = {QStringLiteral("Nowa"), QStringLiteral("Mix")};
-    EXPECT_TRUE(form->Commands().Trigger(TCommandId::NewPlaylist));
-    EXPECT_TRUE(form->Commands().Trigger(TCommandId::NewPlaylist));
+    EXPECT_TRUE(RunWithEdit(TCommandId::NewPlaylist, QStringLiteral("Nowa")).SaveEnabled);
+    // The list is filled again with the tree; an empty name cannot be saved.
+    const TEditShowing second = RunWithEdit(TCommandId::NewPlaylist, QString());
+    EXPECT_EQ(second.Names, (QStringList{"Mix", "Nowa"}));
+    EXPECT_FALSE(second.SaveEnabled);
+    RunWithEdit(TCommandId::NewPlaylist, QStringLiteral("Mix"));
     EXPECT_EQ(Tree()->Names(), (QStringList{"Mix", "Nowa"}));
     EXPECT_EQ(ReadBytes(playlistFolder + "Mix.tnp"), mix);
     EXPECT_TRUE(ReadBytes(playlistFolder + "Nowa.tnp").isEmpty());
@@ -140,14 +150,43 @@ TEST_F(PlaylistWindowTest, NewPlaylistRebuildsTheTreeAndKeepsAnExistingOne)
 
 TEST_F(PlaylistWindowTest, ARefusedNameIsReportedAndWritesNothing)
 {
+    WriteMix();
+    ScriptNames();
     Start();
-    prompts.Names = {QStringLiteral("../poza")};
-    EXPECT_TRUE(form->Commands().Trigger(TCommandId::NewPlaylist));
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains("„/”")) << errors[0].toStdString();
-    errors.clear();
+    struct TCase {
+        QString Name;
+        QString Says;
+    };
+    const TCase cases[] = {
+        {"../poza", "„/”"}, {"a\\b", "„/”"}, {"..", "„..”"}, {"", "pusta"}, {QString(300, 'x'), "za długa"},
+    };
+    ShowAlbum("Alpha", "First");
+    for (const TCase &c : cases) {
+        for (TCommandId id : {TCommandId::NewPlaylist, TCommandId::AddToPlaylist}) {
+            prompts.Names = {c.Name};
+            EXPECT_TRUE(form->Commands().Trigger(id));
+            ASSERT_EQ(errors.size(), 1) << c.Name.toStdString();
+            EXPECT_TRUE(errors[0].contains(c.Says)) << errors[0].toStdString();
+            errors.clear();
+        }
+    }
+    EXPECT_EQ(QDir(playlistFolder).entryList(QDir::Files), QStringList{"Mix.tnp"});
     EXPECT_FALSE(QFile::exists(appFolder + "poza.tnp"));
-    EXPECT_TRUE(Tree()->Names().isEmpty());
+    EXPECT_EQ(Tree()->Names(), QStringList{"Mix"});
+}
+
+TEST_F(PlaylistWindowTest, ARenameToARefusedNameInTheEditDialogIsReported)
+{
+    WriteMix();
+    Start();
+    ShowPlaylist("Mix");
+    for (const QString &name : {QStringLiteral(""), QStringLiteral("../Mix2")}) {
+        EXPECT_TRUE(RunWithEdit(TCommandId::RenamePlaylist, name).SaveEnabled);
+        ASSERT_EQ(errors.size(), 1);
+        errors.clear();
+    }
+    EXPECT_EQ(QDir(playlistFolder).entryList(QDir::Files), QStringList{"Mix.tnp"});
+    EXPECT_EQ(Tree()->Names(), QStringList{"Mix"});
 }
 
 TEST_F(PlaylistWindowTest, AddTrackWritesTheAlbumsTrackOnceWithoutRebuildingTheTree)
@@ -155,9 +194,11 @@ TEST_F(PlaylistWindowTest, AddTrackWritesTheAlbumsTrackOnceWithoutRebuildingTheT
     Start();
     ShowAlbum("Alpha", "First", 1);
     const QString file = View()->CellText(1, ColumnFileName);
-    prompts.Names = {QStringLiteral("Ulubione"), QStringLiteral("Ulubione")};
-    EXPECT_TRUE(form->Commands().Trigger(TCommandId::AddToPlaylist));
-    EXPECT_TRUE(form->Commands().Trigger(TCommandId::AddToPlaylist));
+    EXPECT_EQ(RunWithEdit(TCommandId::AddToPlaylist, QStringLiteral("Ulubione")).Page, "PlaylistPage");
+    // The entry keeps the name typed last.
+    const TEditShowing again = RunWithEdit(TCommandId::AddToPlaylist, QStringLiteral("Ulubione"));
+    EXPECT_EQ(again.Entry, "Ulubione");
+    EXPECT_EQ(again.Names, QStringList{});
     EXPECT_EQ(ReadBytes(playlistFolder + "Ulubione.tnp"),
               ("[Alpha]\r\n2001*First*" + firstFolder + "*" + file + "*=\r\n").toUtf8());
     EXPECT_TRUE(Tree()->Names().isEmpty());
@@ -171,13 +212,22 @@ TEST_F(PlaylistWindowTest, RenameTakesTheNewNameSortsAndACaseOnlyChangeDoesNothi
     store.NewPlaylist("d");
     Start();
     ShowPlaylist("c");
-    prompts.Names = {QStringLiteral("C"), QStringLiteral("a")};
-    EXPECT_TRUE(form->Commands().Trigger(TCommandId::RenamePlaylist));
-    EXPECT_EQ(prompts.Asked.last(), "Nowa nazwa playlisty: c");
+    const TEditShowing caseOnly = RunWithEdit(TCommandId::RenamePlaylist, QStringLiteral("C"));
+    EXPECT_EQ(caseOnly.Page, "NamePage");
+    EXPECT_EQ(caseOnly.Heading, "Nowa nazwa playlisty");
+    EXPECT_EQ(caseOnly.Status, "c");
+    EXPECT_EQ(caseOnly.PreviousValue, "c");
+    EXPECT_EQ(caseOnly.Entry, "c");
+    EXPECT_TRUE(caseOnly.SaveEnabled);
     EXPECT_EQ(Tree()->Names(), (QStringList{"b", "c", "d"}));
     EXPECT_FALSE(Tree()->Sorted());
-    EXPECT_TRUE(form->Commands().Trigger(TCommandId::RenamePlaylist));
+    // The unchanged name cannot be saved.
+    EXPECT_FALSE(RunWithEdit(TCommandId::RenamePlaylist, QStringLiteral("c")).SaveEnabled);
+    RunWithEdit(TCommandId::RenamePlaylist, QStringLiteral("a"));
     EXPECT_EQ(Tree()->Names(), (QStringList{"a", "b", "d"}));
+    EXPECT_EQ(form->InfoPanel()->AlbumText(), "a");
+    // The playlist page offers the names as the tree shows them.
+    EXPECT_EQ(RunWithEdit(TCommandId::NewPlaylist, std::nullopt).Names, (QStringList{"a", "b", "d"}));
     EXPECT_EQ(Tree()->SelectedName(), "a");
     EXPECT_TRUE(QFile::exists(playlistFolder + "a.tnp"));
     EXPECT_FALSE(QFile::exists(playlistFolder + "c.tnp"));
@@ -229,6 +279,7 @@ TEST_F(PlaylistWindowTest, ClearKeepsFileAndNodeDeleteRemovesBoth)
     EXPECT_EQ(prompts.Asked.last(), "Czy na pewno mam usunąć playlistę Mix?");
     EXPECT_FALSE(QFile::exists(playlistFolder + "Mix.tnp"));
     EXPECT_EQ(Tree()->Names(), QStringList{"Inna"});
+    EXPECT_EQ(RunWithEdit(TCommandId::NewPlaylist, std::nullopt).Names, QStringList{"Inna"});
 }
 
 TEST_F(PlaylistWindowTest, GoToAlbumLeavesThePlaylistViewForTheEntrysAlbum)
@@ -256,4 +307,39 @@ TEST_F(PlaylistWindowTest, ThePopupOffersThePlaylistCommands)
         items << (action->isSeparator() ? QStringLiteral("|") : action->text());
     EXPECT_EQ(items, (QStringList{"Nowa playlista", "|", "Zmień nazwę playlisty", "|", "Wyczyść playlistę",
                                   "Usuń playlistę"}));
+}
+
+// Renaming or deleting a track from the playlist view changes the file, its
+// album's rankings and the row; playlist files keep naming the old file
+// (they list it as a missing file until its entry is removed).
+TEST_F(PlaylistWindowTest, RenameAndDeleteInThePlaylistViewLeaveThePlaylistFiles)
+{
+    WriteMix();
+    TPlaylistStore(playlistFolder).AddTrack("Inna", "Alpha", "2001", "First", firstFolder, "02 - Outro.mp3");
+    TAlbumFile(firstFolder).WriteRanking("02 - Outro.mp3", 70);
+    const QByteArray mix = ReadBytes(playlistFolder + "Mix.tnp");
+    const QByteArray other = ReadBytes(playlistFolder + "Inna.tnp");
+    Start();
+    ShowPlaylist("Mix");
+    View()->SelectRow(1);
+    const TEditShowing showing = RunWithEdit(TCommandId::RenameTrack, QStringLiteral("02 - Koniec"));
+    EXPECT_EQ(showing.Entry, "02 - Outro");
+    EXPECT_TRUE(QFile::exists(firstFolder + "02 - Koniec.mp3"));
+    EXPECT_FALSE(QFile::exists(firstFolder + "02 - Outro.mp3"));
+    EXPECT_EQ(TAlbumFile(firstFolder).ReadRanking("02 - Koniec.mp3"), 70);
+    EXPECT_EQ(View()->CellText(1, ColumnFileName), firstFolder + "02 - Koniec.mp3");
+    EXPECT_EQ(form->Info().Temp.Grid.CurrentTrackFile, firstFolder + "02 - Koniec.mp3");
+    EXPECT_EQ(ReadBytes(playlistFolder + "Mix.tnp"), mix);
+    EXPECT_EQ(ReadBytes(playlistFolder + "Inna.tnp"), other);
+
+    View()->SelectRow(0);
+    QTimer::singleShot(0, [] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(window); box != nullptr && box->isVisible())
+                box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_TRUE(form->Commands().Trigger(TCommandId::DeleteTrack));
+    EXPECT_FALSE(QFile::exists(gammaFolder + "01 - Gamma.mp3"));
+    EXPECT_EQ(FileColumn(), QStringList{firstFolder + "02 - Koniec.mp3"});
+    EXPECT_EQ(ReadBytes(playlistFolder + "Mix.tnp"), mix);
 }
