@@ -499,6 +499,8 @@ TEST_F(OptionsWindowTest, ThemeWindowAppliesSavesAndCancels)
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     ASSERT_TRUE(picture.save(appFolder + "themes/4.jpg", "JPG"));
+    // A preview that is no picture is shown as none.
+    TestSupport::WriteBytes(appFolder + "themes/5.jpg", "\xFF\xD8\xFF\xE0 broken");
     auto form = Start();
     TThemes *themes = ThemesOf(*form);
     ASSERT_NE(themes, nullptr);
@@ -516,6 +518,12 @@ TEST_F(OptionsWindowTest, ThemeWindowAppliesSavesAndCancels)
         list->setCurrentRow(3);
         EXPECT_TRUE(themes->HasPreview());
         EXPECT_EQ(themes->Preview()->pixmap().size(), QSize(322, 268));
+        const QColor middle = themes->Preview()->pixmap().toImage().pixelColor(160, 134);
+        EXPECT_LT(std::abs(middle.red() - 0) + std::abs(middle.green() - 128) + std::abs(middle.blue() - 128), 12)
+            << middle.name().toStdString();
+        list->setCurrentRow(4);
+        EXPECT_FALSE(themes->HasPreview());
+        list->setCurrentRow(3);
         EXPECT_TRUE(themes->ApplyAction()->isEnabled());
         themes->ApplyAction()->trigger();
         EXPECT_FALSE(themes->ApplyAction()->isEnabled());
