@@ -1,9 +1,9 @@
 #include "library/Picture.h"
 
-#include "Bin.h"
 #include "library/CoverArt.h"
-#include "shell/JpegImage.h"
+#include "shell/CloseAnimation.h"
 #include "shell/ControlName.h"
+#include "shell/JpegImage.h"
 #include "shell/MarlowInfo.h"
 
 #include <QAction>
@@ -301,7 +301,6 @@ bool TPicture::SavePicture(const QString &path) const
 
 void TPicture::done(int result)
 {
-    if (isVisible() && info_.Settings.Options.Animation == 2)
-        AnimationCloseForm(6, static_cast<TWindowHandle>(winId()));
+    AnimateClose(this, TClosingWindow::Dialog, info_.Settings.Options.Animation);
     QDialog::done(result);
 }

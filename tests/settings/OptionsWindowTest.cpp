@@ -583,6 +583,37 @@ TEST_F(OptionsWindowTest, CloseAnimationByWindow)
     EXPECT_EQ(animated, QStringList({"MainForm 6"}));
 }
 
+// Every window of the list fades out when it closes, with Animation 2 only;
+// the tag editor never does.
+TEST_F(OptionsWindowTest, DialogsFadeOutOnlyWithAnimationTwoAndNeverTheTagEditor)
+{
+    auto form = Start();
+    const QStringList fading{"About", "Picture", "TStat", "TStatArt", "Search", "ManualSearch", "Edit",
+                             "TNewVersion", "Options", "Themes"};
+    QList<QDialog *> dialogs;
+    for (const QString &name : fading + QStringList{"TagEditor"}) {
+        auto *dialog = form->findChild<QDialog *>(name);
+        ASSERT_NE(dialog, nullptr) << name.toStdString();
+        dialogs << dialog;
+    }
+    for (int animation : {0, 1, 2}) {
+        form->Info().Settings.Options.Animation = animation;
+        animated.clear();
+        for (QDialog *dialog : dialogs) {
+            dialog->show();
+            dialog->reject();
+            EXPECT_FALSE(dialog->isVisible()) << dialog->objectName().toStdString();
+        }
+        QStringList expected;
+        if (animation == 2)
+            for (const QString &name : fading)
+                expected << name + " 6";
+        EXPECT_EQ(animated, expected) << "Animation " << animation;
+    }
+    form->Info().Settings.Options.Animation = 0;
+    form->close();
+}
+
 TEST_F(OptionsWindowTest, MaximisedMainWindowClosesWithoutAnimation)
 {
     auto form = Start();
