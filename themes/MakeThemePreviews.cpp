@@ -12,6 +12,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/ThemeTable.h"
 #include "settings/Themes.h"
+#include "shell/JpegImage.h"
 #include "shell/LibraryTree.h"
 #include "shell/MainForm.h"
 #include "shell/Program.h"
@@ -105,7 +106,7 @@ int main(int argc, char *argv[])
         form->ApplyTheme();
         Settle();
         const QString path = output + QStringLiteral("/%1.jpg").arg(theme + 1);
-        if (!form->grab().toImage().save(path, "JPG", 90)) {
+        if (!JpegImage::Write(form->grab().toImage(), path, 90)) {
             std::fprintf(stderr, "make_theme_previews: cannot write %s\n", qPrintable(path));
             ++failures;
         }

@@ -1,7 +1,7 @@
 #include "library/Edit.h"
 
-#include "Bin.h"
 #include "library/ElidedLabel.h"
+#include "shell/CloseAnimation.h"
 #include "shell/ControlName.h"
 #include "shell/MarlowInfo.h"
 
@@ -313,7 +313,6 @@ void TEdit::UpdateActions()
 
 void TEdit::done(int result)
 {
-    if (isVisible() && info_.Settings.Options.Animation == 2)
-        AnimationCloseForm(6, static_cast<TWindowHandle>(winId()));
+    AnimateClose(this, TClosingWindow::Dialog, info_.Settings.Options.Animation);
     QDialog::done(result);
 }

@@ -1,6 +1,6 @@
 #include "library/ManualSearch.h"
 
-#include "Bin.h"
+#include "shell/CloseAnimation.h"
 #include "shell/MarlowInfo.h"
 
 #include <QAction>
@@ -306,7 +306,6 @@ void TManualSearch::CopyPathPart(QLineEdit *edit)
 
 void TManualSearch::done(int result)
 {
-    if (isVisible() && info_.Settings.Options.Animation == 2)
-        AnimationCloseForm(6, static_cast<TWindowHandle>(winId()));
+    AnimateClose(this, TClosingWindow::Dialog, info_.Settings.Options.Animation);
     QDialog::done(result);
 }

@@ -1,9 +1,9 @@
 #include "library/Picture.h"
 
-#include "Bin.h"
 #include "library/CoverArt.h"
-#include "platform/Jpeg.h"
+#include "shell/CloseAnimation.h"
 #include "shell/ControlName.h"
+#include "shell/JpegImage.h"
 #include "shell/MarlowInfo.h"
 
 #include <QAction>
@@ -29,13 +29,7 @@ TCoverImage LoadCoverImage(const QString &path, QSize minSize)
 {
     TCoverImage result;
     if (CoverArt::IsJpegName(path)) {
-        const Jpeg::TRgbPicture picture = Jpeg::DecodeFile(path, &result.Error, minSize.width(), minSize.height());
-        if (picture.IsNull())
-            return result;
-        result.SourceSize = QSize(picture.SourceWidth, picture.SourceHeight);
-        result.Image = QImage(reinterpret_cast<const uchar *>(picture.Pixels.constData()), picture.Width,
-                              picture.Height, picture.Width * 3, QImage::Format_RGB888)
-                           .convertToFormat(QImage::Format_RGB32);
+        result.Image = JpegImage::Read(path, &result.Error, minSize, &result.SourceSize);
         return result;
     }
     QImageReader reader(path, "bmp");
@@ -302,25 +296,11 @@ bool TPicture::SavePicture(const QString &path) const
         return false;
     if (!CoverArt::IsJpegName(path))
         return image.save(path, "BMP");
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    Jpeg::TRgbPicture picture;
-    picture.Width = rgb.width();
-    picture.Height = rgb.height();
-    picture.Pixels.reserve(static_cast<qsizetype>(rgb.width()) * rgb.height() * 3);
-    for (int y = 0; y < rgb.height(); ++y)
-        picture.Pixels.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
-    const QByteArray data = Jpeg::Encode(picture);
-    if (data.isEmpty())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
-        return false;
-    return file.commit();
+    return JpegImage::Write(image, path);
 }
 
 void TPicture::done(int result)
 {
-    if (isVisible() && info_.Settings.Options.Animation == 2)
-        AnimationCloseForm(6, static_cast<TWindowHandle>(winId()));
+    AnimateClose(this, TClosingWindow::Dialog, info_.Settings.Options.Animation);
     QDialog::done(result);
 }

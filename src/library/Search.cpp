@@ -1,7 +1,7 @@
 #include "library/Search.h"
 
-#include "Bin.h"
 #include "settings/Settings.h"
+#include "shell/CloseAnimation.h"
 #include "shell/CommandGuard.h"
 #include "shell/ControlName.h"
 #include "shell/MarlowInfo.h"
@@ -242,7 +242,6 @@ void TSearch::showEvent(QShowEvent *event)
 
 void TSearch::done(int result)
 {
-    if (isVisible() && info_.Settings.Options.Animation == 2)
-        AnimationCloseForm(6, static_cast<TWindowHandle>(winId()));
+    AnimateClose(this, TClosingWindow::Dialog, info_.Settings.Options.Animation);
     QDialog::done(result);
 }

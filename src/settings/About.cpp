@@ -1,7 +1,7 @@
 #include "settings/About.h"
 
-#include "Bin.h"
 #include "settings/WebAddresses.h"
+#include "shell/CloseAnimation.h"
 #include "shell/ControlName.h"
 #include "shell/MarlowInfo.h"
 
@@ -127,7 +127,6 @@ void TAbout::keyPressEvent(QKeyEvent *event)
 
 void TAbout::done(int result)
 {
-    if (isVisible() && info_.Settings.Options.Animation == 2)
-        AnimationCloseForm(6, static_cast<TWindowHandle>(winId()));
+    AnimateClose(this, TClosingWindow::Dialog, info_.Settings.Options.Animation);
     QDialog::done(result);
 }

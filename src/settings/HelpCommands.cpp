@@ -2,6 +2,7 @@
 
 #include "platform/Shell.h"
 #include "settings/About.h"
+#include "settings/NewVersion.h"
 #include "settings/WebAddresses.h"
 #include "shell/Commands.h"
 #include "shell/FrameHost.h"
@@ -12,7 +13,8 @@
 
 #include <QPrinter>
 
-THelpCommands::THelpCommands(TFrameHost &host) : host_(host), about_(new TAbout(host.Info(), host.Window()))
+THelpCommands::THelpCommands(TFrameHost &host) : host_(host), about_(new TAbout(host.Info(), host.Window())),
+      newVersion_(new TNewVersion(host.Info(), host.Window()))
 {
 }
 
@@ -34,13 +36,10 @@ void THelpCommands::CreateCommands(TCommands &commands)
                  [addresses] { Shell::OpenUrl(addresses().HomePage); }, always);
     commands.Add(TCommandId::Forum, QStringLiteral("Forum programu Tonaris"), 56,
                  [addresses] { Shell::OpenUrl(addresses().ForumUrl()); }, always);
+    commands.Add(TCommandId::CheckNewVersion, QStringLiteral("Sprawdź czy jest nowa wersja..."), 57,
+                 [this, addresses] { newVersion_->Open(addresses()); }, always);
     commands.Add(TCommandId::About, QStringLiteral("O programie..."), 58,
                  [this, addresses] { about_->Open(addresses()); }, always);
-
-    // Disabled until their windows are part of the program.
-    AddPendingCommands(commands, {
-        {TCommandId::CheckNewVersion, "Sprawdź czy jest nowa wersja...", 57},
-    });
 }
 
 void THelpCommands::PrintTrackList()

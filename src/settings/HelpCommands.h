@@ -5,6 +5,7 @@
 #include <QObject>
 
 class TAbout;
+class TNewVersion;
 class TFrameHost;
 
 // Printing the track list, help, contact, web links, the new-version check
@@ -25,4 +26,5 @@ public:
 private:
     TFrameHost &host_;
     TAbout *about_;
+    TNewVersion *newVersion_;
 };

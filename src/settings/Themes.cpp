@@ -3,6 +3,7 @@
 #include "settings/ThemeTable.h"
 #include "shell/CloseAnimation.h"
 #include "shell/ControlName.h"
+#include "shell/JpegImage.h"
 #include "shell/MarlowInfo.h"
 
 #include <QAction>
@@ -138,14 +139,16 @@ void TThemes::UpdateActions()
 void TThemes::LoadPreview(int position)
 {
     const QString path = ThemePreviewPath(info_.Path.ResourceFolder.isEmpty() ? info_.Path.AppFolder : info_.Path.ResourceFolder, position);
+    const QSize area = preview_->contentsRect().size();
+    // Decoded straight at (about) the size shown; a missing or unreadable
+    // picture empties the preview.
     QImage picture;
     if (position >= 0 && QFileInfo::exists(path))
-        picture.load(path);
+        picture = JpegImage::Read(path, nullptr, area);
     if (picture.isNull()) {
         preview_->clear();
         return;
     }
-    const QSize area = preview_->contentsRect().size();
     preview_->setPixmap(QPixmap::fromImage(picture.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 

@@ -1,6 +1,6 @@
 #include "summaries/Stat.h"
 
-#include "Bin.h"
+#include "shell/CloseAnimation.h"
 #include "shell/ControlName.h"
 #include "shell/FrameHost.h"
 #include "shell/MarlowInfo.h"
@@ -516,4 +516,10 @@ void TStat::SetBusy(bool busy)
 void TStat::ProcessEvents()
 {
     host_.ProcessEvents();
+}
+
+void TStat::done(int result)
+{
+    AnimateClose(this, TClosingWindow::Dialog, host_.Info().Settings.Options.Animation);
+    QDialog::done(result);
 }

@@ -80,6 +80,9 @@ public:
     void SetBusy(bool busy) override;
     void ProcessEvents() override;
 
+protected:
+    void done(int result) override;
+
 private:
     QWidget *MakeGeneralPage();
     QWidget *MakeRankingPage();

@@ -1,6 +1,6 @@
 #include "summaries/StatArt.h"
 
-#include "Bin.h"
+#include "shell/CloseAnimation.h"
 #include "shell/ControlName.h"
 #include "shell/MarlowInfo.h"
 
@@ -76,7 +76,6 @@ QString TStatArt::FigureText(TArtistFigure figure) const
 
 void TStatArt::done(int result)
 {
-    if (isVisible() && info_.Settings.Options.Animation == 2)
-        AnimationCloseForm(6, static_cast<TWindowHandle>(winId()));
+    AnimateClose(this, TClosingWindow::Dialog, info_.Settings.Options.Animation);
     QDialog::done(result);
 }

@@ -499,6 +499,8 @@ TEST_F(OptionsWindowTest, ThemeWindowAppliesSavesAndCancels)
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     ASSERT_TRUE(picture.save(appFolder + "themes/4.jpg", "JPG"));
+    // A preview that is no picture is shown as none.
+    TestSupport::WriteBytes(appFolder + "themes/5.jpg", "\xFF\xD8\xFF\xE0 broken");
     auto form = Start();
     TThemes *themes = ThemesOf(*form);
     ASSERT_NE(themes, nullptr);
@@ -516,6 +518,12 @@ TEST_F(OptionsWindowTest, ThemeWindowAppliesSavesAndCancels)
         list->setCurrentRow(3);
         EXPECT_TRUE(themes->HasPreview());
         EXPECT_EQ(themes->Preview()->pixmap().size(), QSize(322, 268));
+        const QColor middle = themes->Preview()->pixmap().toImage().pixelColor(160, 134);
+        EXPECT_LT(std::abs(middle.red() - 0) + std::abs(middle.green() - 128) + std::abs(middle.blue() - 128), 12)
+            << middle.name().toStdString();
+        list->setCurrentRow(4);
+        EXPECT_FALSE(themes->HasPreview());
+        list->setCurrentRow(3);
         EXPECT_TRUE(themes->ApplyAction()->isEnabled());
         themes->ApplyAction()->trigger();
         EXPECT_FALSE(themes->ApplyAction()->isEnabled());
@@ -573,6 +581,37 @@ TEST_F(OptionsWindowTest, CloseAnimationByWindow)
     animated.clear();
     form->close();
     EXPECT_EQ(animated, QStringList({"MainForm 6"}));
+}
+
+// Every window of the list fades out when it closes, with Animation 2 only;
+// the tag editor never does.
+TEST_F(OptionsWindowTest, DialogsFadeOutOnlyWithAnimationTwoAndNeverTheTagEditor)
+{
+    auto form = Start();
+    const QStringList fading{"About", "Picture", "TStat", "TStatArt", "Search", "ManualSearch", "Edit",
+                             "TNewVersion", "Options", "Themes"};
+    QList<QDialog *> dialogs;
+    for (const QString &name : fading + QStringList{"TagEditor"}) {
+        auto *dialog = form->findChild<QDialog *>(name);
+        ASSERT_NE(dialog, nullptr) << name.toStdString();
+        dialogs << dialog;
+    }
+    for (int animation : {0, 1, 2}) {
+        form->Info().Settings.Options.Animation = animation;
+        animated.clear();
+        for (QDialog *dialog : dialogs) {
+            dialog->show();
+            dialog->reject();
+            EXPECT_FALSE(dialog->isVisible()) << dialog->objectName().toStdString();
+        }
+        QStringList expected;
+        if (animation == 2)
+            for (const QString &name : fading)
+                expected << name + " 6";
+        EXPECT_EQ(animated, expected) << "Animation " << animation;
+    }
+    form->Info().Settings.Options.Animation = 0;
+    form->close();
 }
 
 TEST_F(OptionsWindowTest, MaximisedMainWindowClosesWithoutAnimation)
