@@ -181,12 +181,16 @@ TEST(FolderWalkTest, PassesOverNamesThatAreNotText)
     Touch(root + QStringLiteral("/dobry/1.mp3"));
     // "łódź/2.mp3" and "dobry/ł.mp3" in ISO-8859-2, not UTF-8: made by bytes.
     const QByteArray base = QFile::encodeName(root);
-    ASSERT_EQ(::mkdir((base + "/\xb3\xf3d\xbc").constData(), 0755), 0);
-    for (const QByteArray &file : {base + "/\xb3\xf3d\xbc/2.mp3", base + "/dobry/\xb3.mp3"}) {
+    const QByteArray lodz = QByteArray::fromHex("b3f364bc");
+    ASSERT_EQ(::mkdir((base + "/" + lodz).constData(), 0755), 0);
+    for (const QByteArray &file : {base + "/" + lodz + "/2.mp3", base + "/dobry/\xb3.mp3"}) {
         FILE *raw = ::fopen(file.constData(), "w");
         ASSERT_NE(raw, nullptr);
         ::fclose(raw);
     }
+
+    struct stat made {};
+    ASSERT_EQ(::stat((base + "/" + lodz + "/2.mp3").constData(), &made), 0); // the four-byte folder name
 
     EXPECT_EQ(WalkReports(root, {"*.mp3"}), (QStringList{"D ", "D dobry/", "F dobry/1.mp3"}));
 }
