@@ -1,6 +1,7 @@
 #include "platform/HiveRegistry.h"
 
 #include "platform/Error.h"
+#include "platform/FileStamp.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -179,35 +180,12 @@ void PutValue(QList<THiveRegistry::TValue> &values, THiveRegistry::TValue value)
     }
 }
 
-struct TSignature {
-    bool Exists = false;
-    qint64 Size = 0;
-    qint64 MtimeSec = 0;
-    qint64 MtimeNsec = 0;
-    quint64 Inode = 0;
-    quint64 Device = 0;
-
-    bool operator==(const TSignature &) const = default;
-};
-
-TSignature SignatureOf(const struct stat &st)
-{
-    TSignature s;
-    s.Exists = true;
-    s.Size = st.st_size;
-    s.MtimeSec = st.st_mtim.tv_sec;
-    s.MtimeNsec = st.st_mtim.tv_nsec;
-    s.Inode = st.st_ino;
-    s.Device = st.st_dev;
-    return s;
-}
-
 } // namespace
 
 struct THiveRegistry::THiveFile {
     QString Path;
     bool Loaded = false;
-    TSignature Signature;
+    std::optional<TFileStamp> Stamp; // as last read; nothing: the file was missing
     bool ReadFailed = false; // the file exists but could not be read
     bool Damaged = false;    // lines were skipped; Raw holds the bytes read
     bool Pending = false;    // Keys hold changes an update has not stored yet
@@ -232,39 +210,38 @@ struct THiveRegistry::THiveFile {
             return;
         }
         const QByteArray native = QFile::encodeName(Path);
-        struct stat st {};
-        if (::stat(native.constData(), &st) != 0) {
+        const std::optional<TFileStamp> now = TFileStamp::OfNativePath(native);
+        if (!now) {
             const int error = errno;
-            TSignature missing;
-            if (Loaded && Signature == missing && !ReadFailed)
+            if (Loaded && !Stamp && !ReadFailed)
                 return;
             Clear();
             // A file that is not there is an empty hive; one that cannot be
             // looked at is treated as unreadable, so it is never replaced.
             ReadFailed = error != ENOENT && error != ENOTDIR;
-            Signature = missing;
+            Stamp.reset();
             Loaded = true;
             return;
         }
-        if (Loaded && Signature == SignatureOf(st))
+        if (Loaded && Stamp == now)
             return;
         Clear();
         QFile file(Path);
         if (!file.open(QIODevice::ReadOnly)) {
             ReadFailed = true;
-            Signature = SignatureOf(st);
+            Stamp = now;
             Loaded = true;
             return;
         }
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError) {
             ReadFailed = true;
-            Signature = SignatureOf(st);
+            Stamp = now;
             Loaded = true;
             return;
         }
-        struct stat opened {};
-        Signature = ::fstat(file.handle(), &opened) == 0 ? SignatureOf(opened) : SignatureOf(st);
+        const std::optional<TFileStamp> opened = TFileStamp::OfDescriptor(file.handle());
+        Stamp = opened ? opened : now;
         TParsed parsed = Parse(bytes);
         Keys = std::move(parsed.Keys);
         Damaged = parsed.BadLines > 0;
@@ -567,10 +544,8 @@ void THiveRegistry::WriteFile(THiveFile &file)
 
     file.Damaged = false;
     file.Raw.clear();
-    struct stat st {};
-    if (::stat(QFile::encodeName(file.Path).constData(), &st) == 0)
-        file.Signature = SignatureOf(st);
-    else
+    file.Stamp = TFileStamp::OfPath(file.Path);
+    if (!file.Stamp)
         file.Loaded = false; // read again next time
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Error.h"
+#include "platform/FileStamp.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -392,25 +393,6 @@ bool ReadsBackAsWritten(const QString &key, const QString &value)
 
 // ---------------------------------------------------------------- the cache
 
-struct TStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    static TStamp Of(const struct stat &st)
-    {
-        return TStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-    }
-    bool operator==(const TStamp &o) const
-    {
-        return device == o.device && inode == o.inode && size == o.size
-               && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec
-               && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
-
 timespec Now()
 {
     timespec now{};
@@ -431,20 +413,20 @@ int64_t StampTick()
     return tick;
 }
 
-// True when a copy taken at `takenAt` of a file last changed at stamp.changed
+// True when a copy taken at `takenAt` of a file last changed at stamp.ChangedNs
 // cannot miss a later change: the clock had moved two ticks past the file's
 // status-change time, so any later change gets a later time. File systems
 // with whole-second times (their times have no fraction) get two seconds.
-bool Settled(const TStamp &stamp, const timespec &takenAt)
+bool Settled(const TFileStamp &stamp, const timespec &takenAt)
 {
-    const int64_t margin = stamp.changed.tv_nsec == 0 ? 2'100'000'000LL : 2 * StampTick();
-    const int64_t changed = int64_t(stamp.changed.tv_sec) * 1'000'000'000LL + stamp.changed.tv_nsec;
+    const int64_t margin = stamp.ChangedNs % 1'000'000'000LL == 0 ? 2'100'000'000LL : 2 * StampTick();
+    const int64_t changed = stamp.ChangedNs;
     const int64_t taken = int64_t(takenAt.tv_sec) * 1'000'000'000LL + takenAt.tv_nsec;
     return taken > changed + margin;
 }
 
 struct TCacheEntry {
-    TStamp stamp;
+    TFileStamp stamp;
     TDocument doc;
     bool settled = false;
     QByteArray bytes; // the file's bytes while not settled
@@ -480,20 +462,20 @@ enum class TReadResult { Read, Missing };
 
 // Reads the whole file with the stamp of the open file and the time taken
 // just before opening it.
-TReadResult ReadWholeFile(const QByteArray &nativePath, QByteArray *bytes, TStamp *stamp, timespec *takenAt)
+TReadResult ReadWholeFile(const QByteArray &nativePath, QByteArray *bytes, TFileStamp *stamp, timespec *takenAt)
 {
     *takenAt = Now();
     const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return TReadResult::Missing;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const std::optional<TFileStamp> opened = TFileStamp::OfDescriptor(fd);
+    if (!opened || !opened->RegularFile) {
         ::close(fd);
         return TReadResult::Missing;
     }
-    *stamp = TStamp::Of(st);
+    *stamp = *opened;
     QByteArray data;
-    data.resize(qsizetype(st.st_size));
+    data.resize(qsizetype(opened->Size));
     qsizetype filled = 0;
     for (;;) {
         if (filled == data.size())
@@ -511,7 +493,7 @@ TReadResult ReadWholeFile(const QByteArray &nativePath, QByteArray *bytes, TStam
     return TReadResult::Read;
 }
 
-std::unique_ptr<TCacheEntry> MakeEntry(QByteArray bytes, const TStamp &stamp, const timespec &takenAt)
+std::unique_ptr<TCacheEntry> MakeEntry(QByteArray bytes, const TFileStamp &stamp, const timespec &takenAt)
 {
     auto entry = std::make_unique<TCacheEntry>();
     entry->stamp = stamp;
@@ -528,20 +510,19 @@ TDocument *Current(TCache &cache, const QString &path, const QByteArray &nativeP
 {
     if (path.isEmpty())
         return nullptr;
-    struct stat st;
-    if (::stat(nativePath.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    const std::optional<TFileStamp> stamp = TFileStamp::OfNativePath(nativePath);
+    if (!stamp || !stamp->RegularFile) {
         cache.entries.erase(path);
         return nullptr;
     }
-    const TStamp stamp = TStamp::Of(st);
     auto it = cache.entries.find(path);
-    if (it != cache.entries.end() && it->second->stamp == stamp) {
+    if (it != cache.entries.end() && it->second->stamp == *stamp) {
         TCacheEntry &entry = *it->second;
         entry.lastUse = ++cache.clock;
         if (entry.settled)
             return &entry.doc;
         QByteArray bytes;
-        TStamp now;
+        TFileStamp now;
         timespec takenAt;
         if (ReadWholeFile(nativePath, &bytes, &now, &takenAt) == TReadResult::Missing) {
             cache.entries.erase(it);
@@ -560,7 +541,7 @@ TDocument *Current(TCache &cache, const QString &path, const QByteArray &nativeP
     }
 
     QByteArray bytes;
-    TStamp now;
+    TFileStamp now;
     timespec takenAt;
     if (ReadWholeFile(nativePath, &bytes, &now, &takenAt) == TReadResult::Missing) {
         cache.entries.erase(path);
@@ -598,7 +579,7 @@ bool WriteAll(int fd, const QByteArray &bytes)
 // the old or the new file after a power loss.
 // A read-only file is refused (rename alone would replace it). On success
 // *stamp is the written file's stamp.
-bool ReplaceFile(const QByteArray &nativePath, const QByteArray &bytes, TStamp *stamp)
+bool ReplaceFile(const QByteArray &nativePath, const QByteArray &bytes, TFileStamp *stamp)
 {
     QByteArray target = nativePath;
     struct stat st;
@@ -642,12 +623,11 @@ bool ReplaceFile(const QByteArray &nativePath, const QByteArray &bytes, TStamp *
         ::unlink(temporary.constData());
         return false;
     }
-    struct stat written;
-    const bool stamped = ::fstat(fd, &written) == 0;
+    const std::optional<TFileStamp> written = TFileStamp::OfDescriptor(fd);
     ::close(fd);
-    if (!stamped)
+    if (!written)
         return false;
-    *stamp = TStamp::Of(written);
+    *stamp = *written;
     return true;
 }
 
@@ -676,7 +656,7 @@ void Modify(const QString &path, const QString &absolutePath, const QByteArray &
 
     const timespec takenAt = Now();
     const QByteArray bytes = Serialize(*current);
-    TStamp stamp;
+    TFileStamp stamp;
     if (absolutePath.isEmpty() || !ReplaceFile(nativePath, bytes, &stamp)) {
         // The parse in memory no longer matches the file.
         cache.entries.erase(absolutePath);
