@@ -1,5 +1,6 @@
 #include "platform/HiveRegistry.h"
 
+#include "platform/AtomicWrite.h"
 #include "platform/Error.h"
 #include "platform/FileStamp.h"
 
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -517,36 +517,42 @@ void THiveRegistry::WriteFile(THiveFile &file)
 {
     file.Pending = false;
     const QString failure = QStringLiteral("Unable to write to ") + file.Path;
-    try {
-        const QFileInfo info(file.Path);
-        if (!QDir().mkpath(info.absolutePath()))
-            throw TError(failure);
+    // Every step is checked; a step that fails leaves the hive as it was on
+    // disk, drops the changes in memory (the next call reads the file again)
+    // and reports the error.
+    const auto fail = [&] {
+        file.Loaded = false;
+        throw TError(failure);
+    };
+    const QFileInfo info(file.Path);
+    if (!QDir().mkpath(info.absolutePath()))
+        fail();
 
-        if (file.Damaged) {
-            // Keep the file as it was before the first write replaces it.
-            const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-            QString copyPath = file.Path + QStringLiteral(".damaged-") + stamp;
-            for (int n = 2; QFileInfo::exists(copyPath); ++n)
-                copyPath = file.Path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
-            QSaveFile copy(copyPath);
-            if (!copy.open(QIODevice::WriteOnly) || copy.write(file.Raw) != file.Raw.size() || !copy.commit())
-                throw TError(failure);
-        }
+    QString copyPath;
+    if (file.Damaged) {
+        // Keep the file as it was before the first write replaces it.
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        copyPath = file.Path + QStringLiteral(".damaged-") + stamp;
+        for (int n = 2; QFileInfo::exists(copyPath); ++n)
+            copyPath = file.Path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
+        if (!AtomicWrite::ReplaceFile(QFile::encodeName(copyPath), file.Raw, true))
+            fail();
+    }
 
-        const QByteArray bytes = Serialize(file.Keys);
-        QSaveFile out(file.Path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-            throw TError(failure);
-    } catch (const TError &) {
-        file.Loaded = false; // drop the changes: the next call reads the file again
-        throw;
+    const QByteArray bytes = Serialize(file.Keys);
+    std::optional<TFileStamp> written;
+    if (!AtomicWrite::ReplaceFile(QFile::encodeName(file.Path), bytes, true, &written)) {
+        // The damaged file is still in place: its copy is not needed.
+        if (!copyPath.isEmpty())
+            QFile::remove(copyPath);
+        fail();
     }
 
     file.Damaged = false;
     file.Raw.clear();
-    file.Stamp = TFileStamp::OfPath(file.Path);
+    file.Stamp = written;
     if (!file.Stamp)
-        file.Loaded = false; // read again next time
+        file.Loaded = false; // replaced by another writer meanwhile: read again next time
 }
 
 void THiveRegistry::BeginUpdate()

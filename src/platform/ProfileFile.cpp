@@ -1,5 +1,6 @@
 #include "platform/ProfileFile.h"
 
+#include "platform/AtomicWrite.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 #include "platform/FileStamp.h"
@@ -553,83 +554,13 @@ TDocument *Current(TCache &cache, const QString &path, const QByteArray &nativeP
 
 // ---------------------------------------------------------------- writing
 
-bool WriteAll(int fd, const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    size_t left = size_t(bytes.size());
-    while (left > 0) {
-        const ssize_t done = ::write(fd, data, left);
-        if (done < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += done;
-        left -= size_t(done);
-    }
-    return true;
-}
-
-// Replaces the file's content with `bytes`: a temporary file in the same
-// folder, renamed over the file. Readers see the old or the new content,
-// never a mix, and a crash of the program cannot leave a half-written file.
-// The data is not forced to the platter on every call: an import writes
-// thousands of small changes, and a flush per change (10-30 ms each here)
-// would make it crawl; the file system's replace-by-rename ordering keeps
-// the old or the new file after a power loss.
-// A read-only file is refused (rename alone would replace it). On success
-// *stamp is the written file's stamp.
-bool ReplaceFile(const QByteArray &nativePath, const QByteArray &bytes, TFileStamp *stamp)
-{
-    QByteArray target = nativePath;
-    struct stat st;
-    bool exists = ::lstat(target.constData(), &st) == 0;
-    if (exists && S_ISLNK(st.st_mode)) {
-        // Write through a link to the file it names, keeping the link.
-        char *resolved = ::realpath(target.constData(), nullptr);
-        if (!resolved)
-            return false;
-        target = resolved;
-        std::free(resolved);
-        exists = ::stat(target.constData(), &st) == 0;
-    }
-    if (exists) {
-        if (!S_ISREG(st.st_mode) || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0
-            || ::access(target.constData(), W_OK) != 0)
-            return false;
-    } else if (errno != ENOENT) {
-        return false;
-    }
-
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash <= 0 ? QByteArray("/") : target.left(slash);
-    static uint64_t counter = 0;
-    const QByteArray temporary = folder + "/." + target.mid(slash + 1) + ".tmp"
-                                 + QByteArray::number(qint64(::getpid())) + "-" + QByteArray::number(++counter);
-
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    if (exists) {
-        ok = ::fchmod(fd, st.st_mode & 07777) == 0;
-        if (ok && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
-            (void)!::fchown(fd, st.st_uid, st.st_gid);
-    }
-    ok = ok && WriteAll(fd, bytes);
-    ok = ok && ::rename(temporary.constData(), target.constData()) == 0;
-    if (!ok) {
-        ::close(fd);
-        ::unlink(temporary.constData());
-        return false;
-    }
-    const std::optional<TFileStamp> written = TFileStamp::OfDescriptor(fd);
-    ::close(fd);
-    if (!written)
-        return false;
-    *stamp = *written;
-    return true;
-}
+// Replaces the file's content with `bytes` (temporary file + rename, see
+// AtomicWrite). Readers see the old or the new content, never a mix, and a
+// crash or a full disk cannot leave a half-written file. The data is not
+// forced to the platter on every call: an import writes thousands of small
+// changes, and a flush per change (10-30 ms each here) would make it crawl;
+// the file system's replace-by-rename ordering keeps the old or the new file
+// after a power loss.
 
 enum class TFailure { Throw, Ignore };
 
@@ -656,22 +587,22 @@ void Modify(const QString &path, const QString &absolutePath, const QByteArray &
 
     const timespec takenAt = Now();
     const QByteArray bytes = Serialize(*current);
-    TFileStamp stamp;
-    if (absolutePath.isEmpty() || !ReplaceFile(nativePath, bytes, &stamp)) {
+    std::optional<TFileStamp> stamp;
+    if (absolutePath.isEmpty() || !AtomicWrite::ReplaceFile(nativePath, bytes, false, &stamp)) {
         // The parse in memory no longer matches the file.
         cache.entries.erase(absolutePath);
         if (failure == TFailure::Throw)
             throw TError(QStringLiteral("Unable to write to ") + path);
         return;
     }
-    if (!readsBack) {
+    if (!readsBack || !stamp) {
         cache.entries.erase(absolutePath);
         return;
     }
     auto entry = std::make_unique<TCacheEntry>();
-    entry->stamp = stamp;
+    entry->stamp = *stamp;
     entry->doc = current == &fresh ? std::move(fresh) : std::move(*current);
-    entry->settled = Settled(stamp, takenAt);
+    entry->settled = Settled(*stamp, takenAt);
     if (!entry->settled)
         entry->bytes = bytes;
     cache.Put(absolutePath, std::move(entry));

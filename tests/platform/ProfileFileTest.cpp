@@ -2,6 +2,7 @@
 #include "platform/Error.h"
 #include "platform/ProfileFile.h"
 
+#include "common/SmallDisk.h"
 #include "common/TestSupport.h"
 
 #include <QDir>
@@ -438,6 +439,48 @@ TEST_F(ProfileFileTest, ReadOnlyFileFailsWithTheErrorAndStaysUnchanged)
     EXPECT_EQ(ReadBytes(path), before);
     EXPECT_EQ(file.ReadString("A", "k"), "1");
     EXPECT_EQ(FolderEntries(), QStringList{"ro.ini"});
+}
+
+TEST_F(ProfileFileTest, AWriteOnAFullDiskKeepsTheOldFileAndReportsTheError)
+{
+    TestSupport::TSmallDisk disk;
+    if (!disk.IsMounted())
+        GTEST_SKIP() << disk.WhyNot().toStdString();
+    const QString path = disk.Path(QStringLiteral("database.tdb"));
+    const QByteArray before = "[A]\r\nk=1\r\n[C]\r\nz=1\r\n";
+    WriteBytes(path, before);
+    TProfileFile file(path);
+    ASSERT_EQ(file.ReadString("A", "k"), "1");
+
+    const struct {
+        const char *Name;
+        int Left; // bytes left free on the disk
+        std::function<void()> Write;
+    } cases[] = {
+        {"no room at all, a small change", 0, [&] { file.WriteString("A", "k", "2"); }},
+        {"no room at all, several keys", 0, [&] { file.WriteStrings("B", {{"a", "1"}, {"b", "2"}}); }},
+        {"no room at all, an erase", 0, [&] { file.EraseSection("A"); }},
+        {"room for part of the new file", 8192, [&] { file.WriteString("A", "k", QString(12000, u'x')); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        disk.Free();
+        ASSERT_TRUE(disk.Fill(c.Left));
+        EXPECT_EQ(TestSupport::ErrorOf(c.Write), QStringLiteral("Unable to write to ") + path);
+        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(file.ReadString("A", "k"), "1");
+        EXPECT_FALSE(file.SectionExists("B"));
+        EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral("database.tdb"), QStringLiteral("filler")}));
+    }
+    disk.Free();
+    ASSERT_TRUE(disk.Fill());
+    EXPECT_NO_THROW(file.DeleteKey("A", "k")); // reports nothing, changes nothing
+    EXPECT_EQ(ReadBytes(path), before);
+
+    disk.Free();
+    file.WriteString("A", "k", "2");
+    EXPECT_EQ(ReadBytes(path), "[A]\r\nk=2\r\n[C]\r\nz=1\r\n");
 }
 
 TEST_F(ProfileFileTest, MissingFolderFailsWithTheError)

@@ -1,3 +1,4 @@
+#include "common/SmallDisk.h"
 #include "common/TestSupport.h"
 #include "platform/Error.h"
 #include "platform/HiveRegistry.h"
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <sys/stat.h>
 
@@ -495,6 +497,62 @@ TEST_F(RegistryTest, AHiveThatCannotBeReadIsNeverReplaced)
     WriteBytes(dir_.filePath(QStringLiteral("plain")), "x");
     THiveRegistry blocked(dir_.filePath(QStringLiteral("plain/Tonaris.reg")));
     EXPECT_THROW(blocked.WriteInteger(User, Root, QStringLiteral("Default"), 0), TError);
+}
+
+// A full disk: the write fails with the error, the hive on disk stays as it
+// was (also a damaged one, whose copy cannot be made either), nothing is
+// left beside it, and the values in memory are those of the file again.
+TEST_F(RegistryTest, AWriteOnAFullDiskKeepsTheOldHiveAndReportsTheError)
+{
+    TestSupport::TSmallDisk disk;
+    if (!disk.IsMounted())
+        GTEST_SKIP() << disk.WhyNot().toStdString();
+    const QByteArray clean = Header + "[HKEY_CURRENT_USER\\Software\\quillforge\\Tonaris]\n\"Theme\"=dword:00000005\n\n";
+    const struct {
+        const char *Name;
+        QByteArray Before;
+        int Left; // bytes left free on the disk
+    } cases[] = {
+        {"clean hive, no room at all", clean, 0},
+        {"clean hive, room for part of the new one", clean, 8192},
+        {"damaged hive, no room for its copy", clean + "garbage\n", 0},
+        {"damaged hive, room for its copy only", clean + "garbage\n", 4096},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        disk.Free();
+        const QString path = disk.Path(QStringLiteral("case%1/Tonaris.reg").arg(++n));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        WriteBytes(path, c.Before);
+        THiveRegistry registry(path);
+        ASSERT_EQ(registry.ReadInteger(User, Root, QStringLiteral("Theme")), 5);
+        ASSERT_TRUE(disk.Fill(c.Left));
+
+        const std::function<void()> writes[] = {
+            [&] { registry.WriteString(User, Root, QStringLiteral("SearchPath"), QString(12000, u'x')); },
+            [&] {
+                TRegistryUpdate update(registry);
+                registry.WriteInteger(User, Root, QStringLiteral("Theme"), 6);
+                registry.WriteString(User, Options, QStringLiteral("Play1"), QString(12000, u'y'));
+                update.Commit();
+            },
+        };
+        for (const auto &write : writes) {
+            EXPECT_EQ(TestSupport::ErrorOf(write), QStringLiteral("Unable to write to ") + path);
+            EXPECT_EQ(ReadBytes(path), c.Before);
+            EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{QStringLiteral("Tonaris.reg")});
+            EXPECT_EQ(registry.ReadInteger(User, Root, QStringLiteral("Theme")), 5);
+            EXPECT_FALSE(registry.ValueExists(User, Root, QStringLiteral("SearchPath")));
+            EXPECT_FALSE(registry.KeyExists(User, Options));
+        }
+
+        // With room again the same write goes through.
+        disk.Free();
+        registry.WriteInteger(User, Root, QStringLiteral("Theme"), 6);
+        EXPECT_EQ(THiveRegistry(path).ReadInteger(User, Root, QStringLiteral("Theme")), 6);
+    }
 }
 
 TEST_F(RegistryTest, DefaultHivePathFollowsXdgConfigHome)
