@@ -39,25 +39,64 @@ bool IsRootOnly(const QString &key)
     return key.split(QLatin1Char('\\'), Qt::SkipEmptyParts).isEmpty();
 }
 
+// A UTF-16 code unit that is half of a surrogate pair without its other half.
+bool IsLoneSurrogate(QStringView text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate())
+        return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
+    if (c.isLowSurrogate())
+        return i == 0 || !text[i - 1].isHighSurrogate();
+    return false;
+}
+
 QString Escape(const QString &text)
 {
     QString out;
     out.reserve(text.size() + 8);
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         switch (c.unicode()) {
         case '\\': out += QLatin1String("\\\\"); break;
         case '"': out += QLatin1String("\\\""); break;
         case '\n': out += QLatin1String("\\n"); break;
         case '\r': out += QLatin1String("\\r"); break;
-        default: out += c;
+        default:
+            // UTF-8 cannot hold a lone surrogate and a NUL ends a line's
+            // text for many readers: both are written as code units.
+            if (c.unicode() == 0 || IsLoneSurrogate(text, i))
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
         }
     }
     return out;
 }
 
+// A key path goes into the file unescaped, between brackets on a line of its own.
+bool CanBeKeyPath(const QString &key)
+{
+    for (qsizetype i = 0; i < key.size(); ++i)
+        if (key[i].unicode() < 0x20 || IsLoneSurrogate(key, i))
+            return false;
+    return true;
+}
+
+int HexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
 // Reads a quoted text starting at text[pos] == '"'; pos ends after the closing
-// quote. An unknown escape keeps its backslash. False when the quote is not
-// closed.
+// quote. \\ \" \n \r and \u with four hex digits are escapes; any other
+// backslash is kept as it stands. False when the quote is not closed.
 bool ReadQuoted(const QString &text, qsizetype &pos, QString &out)
 {
     if (pos >= text.size() || text[pos] != QLatin1Char('"'))
@@ -78,6 +117,23 @@ bool ReadQuoted(const QString &text, qsizetype &pos, QString &out)
             case '"': out += QLatin1Char('"'); break;
             case 'n': out += QLatin1Char('\n'); break;
             case 'r': out += QLatin1Char('\r'); break;
+            case 'u': {
+                char16_t unit = 0;
+                bool hex = pos + 5 < text.size();
+                for (qsizetype k = 2; hex && k < 6; ++k) {
+                    const int digit = HexValue(text[pos + k]);
+                    hex = digit >= 0;
+                    unit = char16_t(unit * 16 + digit);
+                }
+                if (hex) {
+                    out += QChar(unit);
+                    pos += 6;
+                    continue;
+                }
+                out += c;
+                out += next;
+                break;
+            }
             default: out += c; out += next;
             }
             pos += 2;
@@ -500,7 +556,7 @@ THiveRegistry::THiveFile &THiveRegistry::Writable(TRegistryRoot root, const QStr
     if (root != TRegistryRoot::CurrentUser)
         throw TError(QStringLiteral("Unable to write to ") + FullPath(root, key));
     THiveFile &file = FileFor(root);
-    if (file.ReadFailed || file.Path.isEmpty())
+    if (file.ReadFailed || file.Path.isEmpty() || !CanBeKeyPath(key))
         throw TError(QStringLiteral("Unable to write to ") + file.Path);
     return file;
 }

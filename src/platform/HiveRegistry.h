@@ -23,7 +23,10 @@
 // default value comes first, then the others in the order they were first
 // written. DWORDs are 8 lowercase hex digits (two's complement for negative
 // numbers). In strings and names a backslash is written \\, a quote \", a line
-// feed \n and a carriage return \r, so every text survives a round trip.
+// feed \n, a carriage return \r, and a NUL or a lone surrogate (which UTF-8
+// cannot hold) \u with four hex digits, so every text survives a round trip.
+// Key paths are written as they stand; one holding a control character or a
+// lone surrogate is refused with the write error.
 // Values of other types (hex:..., hex(N):...) are kept as they stand.
 //
 // CurrentUser lives in the user hive, which every changing write rewrites

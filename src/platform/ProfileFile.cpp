@@ -39,6 +39,9 @@
 //   key line without '=' as its name alone;
 // - lines for the nameless section "" are written at the top of the file, the
 //   only place a read finds them;
+// - a Windows-1250 file whose first bytes would spell a byte-order mark
+//   (EF BB BF or FF FE, e.g. a nameless key beginning with "ď»ż") gets one
+//   blank before them, so it is never read back as UTF-8 or UTF-16;
 // - a key that would not read back as written (it holds '=', or its line
 //   would read as a header or a comment) is written as given, and the parsed
 //   copy is dropped so the next call sees what a read of the file gives;
@@ -319,11 +322,40 @@ bool AppendWindows1250(QByteArray &out, QStringView text)
     return true;
 }
 
+bool IsLoneSurrogate(QStringView text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate())
+        return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
+    if (c.isLowSurrogate())
+        return i == 0 || !text[i - 1].isHighSurrogate();
+    return false;
+}
+
+bool HasLoneSurrogate(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i].isSurrogate() && IsLoneSurrogate(text, i))
+            return true;
+    return false;
+}
+
+// Windows-1250 bytes that a reader would take for a byte-order mark
+// ("ď»ż" or "˙ţ" at the start of the first line, e.g. a key of the nameless
+// section) get one blank before them: reads trim it, and the file keeps
+// reading as Windows-1250.
+void GuardAgainstMark(QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE"))
+        bytes.prepend(' ');
+}
+
 // The file as the profile functions write it: headers, name=value lines and
 // comments, CR LF after every line. Windows-1250 unless the file already has
 // a byte-order mark or holds text Windows-1250 cannot hold (then UTF-8 with a
-// mark).
-QByteArray Serialize(TDocument &doc)
+// mark). Nothing when the text cannot be written in the file's encoding
+// without change (a lone surrogate, which UTF-8 cannot hold).
+std::optional<QByteArray> Serialize(TDocument &doc)
 {
     if (doc.encoding == TextEncoding::Windows1250) {
         // Straight to bytes: the common case, and a large file's rewrite cost.
@@ -348,6 +380,7 @@ QByteArray Serialize(TDocument &doc)
                 break;
         }
         if (ok) {
+            GuardAgainstMark(bytes);
             doc.byteSize = bytes.size();
             return bytes;
         }
@@ -372,8 +405,12 @@ QByteArray Serialize(TDocument &doc)
             text += kLineEnd;
         }
     }
+    if (doc.encoding != TextEncoding::Utf16LeBom && HasLoneSurrogate(text))
+        return std::nullopt;
     TextEncoding used;
     QByteArray bytes = CodePage::EncodeText(text, doc.encoding, &used);
+    if (used == TextEncoding::Windows1250)
+        GuardAgainstMark(bytes);
     doc.encoding = used;
     doc.byteSize = bytes.size();
     return bytes;
@@ -586,9 +623,9 @@ void Modify(const QString &path, const QString &absolutePath, const QByteArray &
         return;
 
     const timespec takenAt = Now();
-    const QByteArray bytes = Serialize(*current);
+    const std::optional<QByteArray> bytes = Serialize(*current);
     std::optional<TFileStamp> stamp;
-    if (absolutePath.isEmpty() || !AtomicWrite::ReplaceFile(nativePath, bytes, false, &stamp)) {
+    if (absolutePath.isEmpty() || !bytes || !AtomicWrite::ReplaceFile(nativePath, *bytes, false, &stamp)) {
         // The parse in memory no longer matches the file.
         cache.entries.erase(absolutePath);
         if (failure == TFailure::Throw)
@@ -604,7 +641,7 @@ void Modify(const QString &path, const QString &absolutePath, const QByteArray &
     entry->doc = current == &fresh ? std::move(fresh) : std::move(*current);
     entry->settled = Settled(*stamp, takenAt);
     if (!entry->settled)
-        entry->bytes = bytes;
+        entry->bytes = *bytes;
     cache.Put(absolutePath, std::move(entry));
 }
 

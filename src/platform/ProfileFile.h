@@ -39,8 +39,9 @@ public:
     bool KeyExists(const QString &section, const QString &key) const;
 
     // Creates the section and the file when missing; an existing key in any
-    // letter case is replaced in place. A line break in any argument is
-    // refused with the write error, never written.
+    // letter case is replaced in place. A line break in any argument, and a
+    // lone surrogate the file's encoding cannot hold (only UTF-16 can), is
+    // refused with the write error, never written or changed.
     void WriteString(const QString &section, const QString &key, const QString &value);
     void WriteInteger(const QString &section, const QString &key, int32_t value);
     // Several keys of one section in one rewrite of the file; the file ends

@@ -671,6 +671,99 @@ TEST_F(ProfileFileTest, EncodingsSurviveRewrites)
     EXPECT_EQ(first.ReadString("A", "bytes"), CodePage::DecodeWindows1250(high));
 }
 
+TEST_F(ProfileFileTest, ARewriteNeverMakesAByteOrderMarkTheFileDidNotHave)
+{
+    using F = TProfileFile;
+    const QString utf8Mark = QStringLiteral("\u010F\u00BB\u017C"); // EF BB BF read as Windows-1250
+    const QString utf16Mark = QStringLiteral("\u02D9\u0163");      // FF FE read as Windows-1250
+    const WriteCase cases[] = {
+        {"a blank first line dropped",
+         "\r\n\xEF\xBB\xBFk=v\r\n[A]\r\n",
+         [](F &f) { f.WriteString("A", "x", "1"); },
+         " \xEF\xBB\xBFk=v\r\n[A]\r\nx=1\r\n"},
+        {"a key put into the nameless top section",
+         "[A]\r\n",
+         [&](F &f) { f.WriteString("", utf8Mark + "key", "v"); },
+         " \xEF\xBB\xBFkey=v\r\n[A]\r\n"},
+        {"the UTF-16 mark",
+         "[A]\r\n",
+         [&](F &f) { f.WriteString("", utf16Mark + "x", "1"); },
+         " \xFF\xFEx=1\r\n[A]\r\n"},
+        {"^Z before the mark's bytes",
+         "\x1A\xEF\xBB\xBFk=v\r\n[A]\r\n",
+         [](F &f) { f.WriteString("A", "x", "1"); },
+         " \xEF\xBB\xBFk=v\r\n[A]\r\nx=1\r\n"},
+    };
+    int n = 0;
+    for (const WriteCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TProfileFile file = Make(c.before, QStringLiteral("m%1.ini").arg(++n));
+        c.change(file);
+        const QByteArray written = ReadBytes(file.Path());
+        EXPECT_EQ(written, c.after) << Show(written);
+        for (bool fresh : {false, true}) {
+            if (fresh)
+                TProfileFile::DropCache();
+            EXPECT_EQ(file.ReadSections(), QStringList{"A"});
+            const QStringList top = file.ReadSectionKeys(QString());
+            ASSERT_EQ(top.size(), 1);
+            EXPECT_TRUE(top[0].startsWith(utf8Mark) || top[0].startsWith(utf16Mark)) << top[0].toStdString();
+        }
+    }
+}
+
+// After every write the parsed copy holds what a fresh read of the file
+// gives; a text the file's encoding cannot hold is refused, never changed.
+TEST_F(ProfileFileTest, WhatAWriteLeavesInMemoryIsWhatTheFileReads)
+{
+    const QChar nul(0);
+    const QString lone = QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y");
+    const QByteArray windows1250 = "[A]\r\nk=1\r\n";
+    const QByteArray utf8 = Utf8Bom(QStringLiteral("[A]\r\nk=1\r\n"));
+    const QByteArray utf16 = CodePage::EncodeText(QStringLiteral("[A]\r\nk=1\r\n"), CodePage::TextEncoding::Utf16LeBom);
+    struct Case {
+        const char *name;
+        QByteArray before;
+        QString section, key, value;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"NUL in a value", windows1250, "A", "j", QStringLiteral("a") + nul + "b", false},
+        {"a value starting with NUL", windows1250, "A", "j", QString(nul) + "b", false},
+        {"a key starting with NUL", windows1250, "A", QString(nul) + "j", "v", false},
+        {"a section starting with NUL", windows1250, QString(nul) + "S", "j", "v", false},
+        {"NUL in a UTF-16 file", utf16, "A", "j", QStringLiteral("a") + nul + "b", false},
+        {"a lone surrogate in a UTF-16 file", utf16, "A", "j", lone, false},
+        {"a lone surrogate in a UTF-8 file", utf8, "A", "j", lone, true},
+        {"a lone surrogate in a Windows-1250 file", windows1250, "A", "j", lone, true},
+        {"a lone surrogate in a key", windows1250, "A", QString(QChar(0xDC00)), "v", true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TProfileFile file = Make(c.before, QStringLiteral("c%1.ini").arg(++n));
+        ASSERT_EQ(file.ReadString("A", "k"), "1");
+        const QString error = TestSupport::ErrorOf([&] { file.WriteString(c.section, c.key, c.value); });
+        if (c.refused) {
+            EXPECT_EQ(error, QStringLiteral("Unable to write to ") + file.Path());
+            EXPECT_EQ(ReadBytes(file.Path()), c.before);
+        } else {
+            EXPECT_EQ(error, QString());
+        }
+        QStringList held;
+        for (const QString &section : file.ReadSections() + QStringList{QString()})
+            held << "[" + section + "]" << file.ReadSectionLines(section);
+        TProfileFile::DropCache();
+        QStringList read;
+        for (const QString &section : file.ReadSections() + QStringList{QString()})
+            read << "[" + section + "]" << file.ReadSectionLines(section);
+        EXPECT_EQ(held, read);
+        if (c.value == lone && !c.refused) {
+            EXPECT_EQ(file.ReadString("A", "j"), lone);
+        }
+    }
+}
+
 // ------------------------------------------------------------------ the file itself
 
 TEST_F(ProfileFileTest, RewriteKeepsPermissionsAndLinks)

@@ -127,6 +127,12 @@ TEST_F(RegistryTest, EveryTextSurvivesTheRoundTrip)
         QStringLiteral("  blanks around\t"),
         QStringLiteral("[HKEY_CURRENT_USER\\Fake]"),
         QStringLiteral("ends in a backslash\\"),
+        QStringLiteral("nul") + QChar(0) + QStringLiteral("inside"),
+        QString(QChar(0)),
+        QStringLiteral("lone high ") + QChar(0xD83D) + QStringLiteral(" and low ") + QChar(0xDE00),
+        QString(QChar(0xDE00)) + QChar(0xD83D), // a pair the wrong way round
+        QStringLiteral("a real pair \U0001F600 and a control \x01"),
+        QStringLiteral("a literal \\u0041 and \\u12"),
     };
     {
         THiveRegistry registry(HivePath());
@@ -144,9 +150,15 @@ TEST_F(RegistryTest, EveryTextSurvivesTheRoundTrip)
     EXPECT_TRUE(bytes.contains("\"Text6\"=\"windows\\r\\nline\\rend\\n\"\n")) << bytes.constData();
     EXPECT_TRUE(bytes.contains("\"Text7\"=\"a literal \\\\n is not a line break\"\n")) << bytes.constData();
     EXPECT_FALSE(bytes.contains('\r'));
+    // NUL and lone surrogates as code units; a real pair stays UTF-8.
+    EXPECT_TRUE(bytes.contains("\"Text11\"=\"nul\\u0000inside\"\n")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("\"Text14\"=\"\\ude00\\ud83d\"\n")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("\"Text15\"=\"a real pair \xF0\x9F\x98\x80 and")) << bytes.constData();
+    EXPECT_FALSE(bytes.contains('\0'));
 
     THiveRegistry registry(HivePath());
     EXPECT_FALSE(registry.UserHiveDamaged());
+    EXPECT_EQ(registry.ValueNames(User, Root).size(), 2 * std::size(texts));
     int i = 0;
     for (const QString &text : texts) {
         bool exists = false;
@@ -155,6 +167,27 @@ TEST_F(RegistryTest, EveryTextSurvivesTheRoundTrip)
         EXPECT_EQ(registry.ReadInteger(User, Root, text.isEmpty() ? QStringLiteral("x") : text), i) << i;
         ++i;
     }
+}
+
+TEST_F(RegistryTest, AKeyPathTheFileCannotHoldIsRefused)
+{
+    THiveRegistry registry(HivePath());
+    registry.WriteInteger(User, Root, QStringLiteral("Theme"), 1);
+    const QByteArray before = Hive();
+    const QString keys[] = {
+        QStringLiteral("Software\\A\nB"),
+        QStringLiteral("Software\\A]\r\n[HKEY_CURRENT_USER\\Injected"),
+        QStringLiteral("Software\\nul") + QChar(0),
+        QStringLiteral("Software\\") + QChar(0xD800),
+    };
+    for (const QString &key : keys) {
+        EXPECT_EQ(TestSupport::ErrorOf([&] { registry.WriteInteger(User, key, QStringLiteral("X"), 1); }),
+                  QStringLiteral("Unable to write to ") + HivePath());
+        EXPECT_EQ(TestSupport::ErrorOf([&] { registry.CreateKey(User, key); }),
+                  QStringLiteral("Unable to write to ") + HivePath());
+    }
+    EXPECT_EQ(Hive(), before);
+    EXPECT_FALSE(THiveRegistry(HivePath()).UserHiveDamaged());
 }
 
 TEST_F(RegistryTest, NamesMatchWithoutRegardToCase)

@@ -526,6 +526,22 @@ TEST_F(SettingsTest, TreeSelectionIsItsOwnValueOfTheRootKey)
     EXPECT_EQ(ReadTreeSelection(registry_), 17);
 }
 
+TEST_F(SettingsTest, TextsWithNulOrLoneSurrogatesComeBackUnchanged)
+{
+    TSettings first;
+    LoadSettings(first, registry_); // writes the marker
+    TSettings saved = NonDefault();
+    saved.SearchPath = QStringLiteral("/home/ala/a") + QChar(0) + QStringLiteral("b/");
+    saved.PlayerPath = QStringLiteral("/opt/") + QChar(0xD800) + QStringLiteral("/player");
+    saved.Play1 = QString(QChar(0xDC00));
+    SaveSettings(saved, registry_);
+    THiveRegistry again(HivePath());
+    TSettings loaded;
+    LoadSettings(loaded, again);
+    EXPECT_EQ(loaded, saved);
+    EXPECT_FALSE(again.UserHiveDamaged());
+}
+
 TEST_F(SettingsTest, AHiveThatCannotBeWrittenStillLoadsButFailsToSave)
 {
     WriteBytes(dir_.filePath(QStringLiteral("plain")), "x");
