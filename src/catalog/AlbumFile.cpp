@@ -91,17 +91,16 @@ void TAlbumFile::WriteGenre(const QString &genre)
     WriteSetupKey(GenreKey, genre);
 }
 
-int32_t TAlbumFile::ReadPlayCount() const
+int64_t TAlbumFile::ReadPlayCount() const
 {
-    return profile_.ReadInteger(SetupSection, PlayCountKey, 0);
+    return profile_.ReadInteger64(SetupSection, PlayCountKey, 0);
 }
 
 void TAlbumFile::RaisePlayCount()
 {
-    TProfileFile &file = profile_;
-    const int64_t count = file.ReadInteger(SetupSection, PlayCountKey, 0);
     // No upper bound: the count goes on as decimal text past the 32-bit range.
-    file.WriteString(SetupSection, PlayCountKey, QString::number(count + 1));
+    const int64_t count = ReadPlayCount();
+    profile_.WriteString(SetupSection, PlayCountKey, QString::number(count + 1));
 }
 
 QString TAlbumFile::TimesText(int64_t count)
@@ -148,8 +147,10 @@ QList<TStoredRanking> TAlbumFile::ListRankings() const
 
 void TAlbumFile::PruneRankings()
 {
+    // Every line of the section, also one without '=' (its name is the text).
     TProfileFile &file = profile_;
-    for (const QString &key : file.ReadSectionKeys(RankingSection)) {
+    for (const QString &line : file.ReadSectionLines(RankingSection)) {
+        const QString key = line.left(line.indexOf(u'='));
         if (!QFileInfo(folder_ + DecodeKeyField(key)).isFile())
             file.DeleteKey(RankingSection, key);
     }

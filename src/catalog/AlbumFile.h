@@ -61,7 +61,9 @@ public:
 
     // --- Play count (key recreate of section setup) ---------------------------
 
-    int32_t ReadPlayCount() const;
+    // 0 when missing or not a whole number; read with 64-bit arithmetic, as
+    // the count is written on without bound.
+    int64_t ReadPlayCount() const;
     // Writes the count read (0 when missing or not a number) + 1.
     void RaisePlayCount();
     // "Album został wczytany do odtwarzacza: " + N + " raz" / " razy".

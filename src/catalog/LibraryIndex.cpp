@@ -357,7 +357,10 @@ void TLibraryIndex::MoveAlbumToArtist(const QString &oldArtist, const QString &y
 
 QList<TIndexEntry> TLibraryIndex::RenameArtist(const QString &oldArtist, const QString &newArtist)
 {
-    const QStringList keys = ListEntries(oldArtist);
+    // Every line of the section moves, also one without '=' (its name is the text).
+    QStringList keys;
+    for (const QString &line : ListEntryLines(oldArtist))
+        keys.append(line.left(line.indexOf(u'=')));
     RemoveArtist(oldArtist);
     QList<TIndexEntry> moved;
     TProfileFile &file = profile_;

@@ -114,29 +114,31 @@ QString StripQuotes(const QString &value)
     return value;
 }
 
-// Whole-number reading of the profile functions: blanks skipped, one sign,
-// lowercase "0x" for hexadecimal, digits up to the first other character,
-// arithmetic modulo 2^32.
-int32_t ParseInteger(QStringView text)
+// Whole numbers as the album description file's rules read them: the whole
+// text (already trimmed, quotes stripped) is an optional sign and then
+// decimal digits, or "0x"/"0X" and hexadecimal digits; anything else is no
+// number. Arithmetic is modulo 2^64; callers take the low 32 bits where the
+// value is a 32-bit integer.
+std::optional<uint64_t> ParseInteger(QStringView text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n && text[i].unicode() <= u' ')
-        ++i;
     bool negative = false;
     if (i < n && (text[i] == u'-' || text[i] == u'+')) {
         negative = text[i] == u'-';
         ++i;
     }
-    uint32_t base = 10;
-    if (i + 1 < n && text[i] == u'0' && text[i + 1] == u'x') {
+    uint64_t base = 10;
+    if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
         base = 16;
         i += 2;
     }
-    uint32_t result = 0;
+    if (i >= n)
+        return std::nullopt;
+    uint64_t result = 0;
     for (; i < n; ++i) {
         const char16_t c = text[i].unicode();
-        uint32_t digit;
+        uint64_t digit;
         if (c >= u'0' && c <= u'9')
             digit = c - u'0';
         else if (base == 16 && c >= u'a' && c <= u'f')
@@ -144,12 +146,10 @@ int32_t ParseInteger(QStringView text)
         else if (base == 16 && c >= u'A' && c <= u'F')
             digit = c - u'A' + 10;
         else
-            break;
+            return std::nullopt;
         result = result * base + digit;
     }
-    if (negative)
-        result = 0u - result;
-    return static_cast<int32_t>(result);
+    return negative ? 0u - result : result;
 }
 
 // ---------------------------------------------------------------- the model
@@ -165,7 +165,7 @@ struct TSection {
     QString name;
     bool header = true;
     std::vector<TLine> lines;
-    QStringList keys; // key names in file order, comments left out
+    QStringList keys; // names of the key=value lines in file order
     // Folded key name -> index of its first line; built on first use.
     std::optional<QHash<QString, qsizetype>> keyIndex;
 
@@ -174,7 +174,7 @@ struct TSection {
         keys.clear();
         keys.reserve(static_cast<qsizetype>(lines.size()));
         for (const TLine &line : lines)
-            if (line.kind != TLine::Comment)
+            if (line.kind == TLine::Pair)
                 keys.append(line.name);
         keyIndex.reset();
     }
@@ -277,8 +277,8 @@ TDocument Parse(QByteArrayView bytes)
                 entry.kind = TLine::Pair;
                 entry.name = Clean(line.first(eq));
                 entry.value = Clean(line.sliced(eq + 1));
+                current->keys.append(entry.name);
             }
-            current->keys.append(entry.name);
         }
         current->lines.push_back(std::move(entry));
     }
@@ -728,13 +728,18 @@ QString TProfileFile::ReadString(const QString &section, const QString &key, con
 
 int32_t TProfileFile::ReadInteger(const QString &section, const QString &key, int32_t defaultValue) const
 {
+    return static_cast<int32_t>(static_cast<uint32_t>(ReadInteger64(section, key, defaultValue)));
+}
+
+int64_t TProfileFile::ReadInteger64(const QString &section, const QString &key, int64_t defaultValue) const
+{
     TCache &cache = Cache();
     std::lock_guard lock(cache.mutex);
     const QString *value = FindValue(Current(cache, absolutePath_, nativePath_), section, key);
     if (!value)
         return defaultValue;
-    const QString text = StripQuotes(*value);
-    return text.isEmpty() ? defaultValue : ParseInteger(text);
+    const std::optional<uint64_t> number = ParseInteger(StripQuotes(*value));
+    return number ? static_cast<int64_t>(*number) : defaultValue;
 }
 
 bool TProfileFile::KeyExists(const QString &section, const QString &key) const
@@ -775,8 +780,11 @@ bool SetKey(TDocument &doc, const QString &sectionName, const QString &keyName, 
         TLine &line = target->lines[i];
         if (line.kind == TLine::Pair && line.value == newValue)
             return false;
+        const bool wasBare = line.kind == TLine::Bare;
         line.kind = TLine::Pair;
         line.value = newValue;
+        if (wasBare)
+            target->RebuildKeys(); // the line now counts as a key, in its place
         return true;
     }
     target->lines.push_back(TLine{TLine::Pair, keyName, newValue});

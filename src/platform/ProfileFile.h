@@ -27,15 +27,21 @@ public:
     QStringList ReadSections() const;
     bool SectionExists(const QString &section) const;
 
-    // Key names of a section in file order (comments hidden).
+    // Key names of a section in file order: the lines with '=' (comments and
+    // lines without '=' left out).
     QStringList ReadSectionKeys(const QString &section) const;
-    // The section's lines as they stand (key=value, comments hidden), in file order.
+    // The section's lines as they stand (key=value, or a name alone for a
+    // line without '='; comments hidden), in file order.
     QStringList ReadSectionLines(const QString &section) const;
 
     QString ReadString(const QString &section, const QString &key, const QString &defaultValue = {}) const;
-    // Decimal or lowercase-0x hexadecimal; a missing or empty value gives the
-    // default, any other text gives 0 (see ProfileFile.cpp for the exact rules).
+    // The whole value (quotes stripped) must be a whole number: an optional
+    // sign, then decimal digits or 0x/0X and hexadecimal digits. A missing or
+    // empty value and any other text give the default. ReadInteger keeps the
+    // low 32 bits; ReadInteger64 reads counts that may pass the 32-bit range.
     int32_t ReadInteger(const QString &section, const QString &key, int32_t defaultValue = 0) const;
+    int64_t ReadInteger64(const QString &section, const QString &key, int64_t defaultValue = 0) const;
+    // True when the section has a line of that name, with or without '='.
     bool KeyExists(const QString &section, const QString &key) const;
 
     // Creates the section and the file when missing; an existing key in any

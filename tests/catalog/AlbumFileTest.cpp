@@ -64,7 +64,7 @@ TEST_F(AlbumFileTest, TheFirstPlayWritesRecreateOne)
 
 TEST_F(AlbumFileTest, ACountThatIsNoNumberReadsZeroAndIsRewrittenAsOne)
 {
-    const QByteArray texts[] = {"abc", "", "-", "0X10"};
+    const QByteArray texts[] = {"abc", "", "-", "3x", "12abc", "1e3", "1.5", "12 34", "0x", "\"\""};
     for (const QByteArray &text : texts) {
         SCOPED_TRACE(text.toStdString());
         Write("[Setup]\r\nAlbum=A\r\nrecreate=" + text + "\r\n");
@@ -72,10 +72,28 @@ TEST_F(AlbumFileTest, ACountThatIsNoNumberReadsZeroAndIsRewrittenAsOne)
         album_.RaisePlayCount();
         EXPECT_EQ(Bytes(), QByteArray("[Setup]\r\nAlbum=A\r\nrecreate=1\r\n"));
     }
-    Write("[setup]\r\nrecreate=0x10\r\n");
-    EXPECT_EQ(album_.ReadPlayCount(), 16);
+    // Whole numbers, hexadecimal with 0x or 0X, and counts past the 32-bit range.
+    const struct {
+        QByteArray Stored;
+        int64_t Read;
+        QByteArray Written;
+    } numbers[] = {
+        {"0x10", 16, "17"},
+        {"0X10", 16, "17"},
+        {"\"7\"", 7, "8"},
+        {"2147483647", 2147483647, "2147483648"},
+        {"4294967296", 4294967296LL, "4294967297"},
+    };
+    for (const auto &n : numbers) {
+        SCOPED_TRACE(n.Stored.toStdString());
+        Write("[setup]\r\nrecreate=" + n.Stored + "\r\n");
+        EXPECT_EQ(album_.ReadPlayCount(), n.Read);
+        album_.RaisePlayCount();
+        EXPECT_EQ(Bytes(), "[setup]\r\nrecreate=" + n.Written + "\r\n");
+    }
     album_.RaisePlayCount();
-    EXPECT_EQ(Bytes(), QByteArray("[setup]\r\nrecreate=17\r\n"));
+    EXPECT_EQ(Bytes(), QByteArray("[setup]\r\nrecreate=4294967298\r\n"));
+    EXPECT_EQ(album_.AlbumPlayCountText(), "Album został wczytany do odtwarzacza: 4294967298 razy");
 }
 
 TEST_F(AlbumFileTest, TheImportAndTheEditsWriteTheLinesOfTheExample)

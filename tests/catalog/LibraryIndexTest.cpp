@@ -355,6 +355,30 @@ TEST_F(LibraryIndexTest, HandEditedKeysOfFewerFieldsArePassedOverAndKept)
     EXPECT_EQ(index_.ArtistPlayCount("C"), 0);
 }
 
+TEST_F(LibraryIndexTest, LinesWithoutEqualsAreNoEntries)
+{
+    const QByteArray start = "[A]\r\n2001*One*/m/1/*=\r\njunk\r\n2002*Bare*/m/2/*\r\n"
+                             "[B]\r\n2003*Two*/m/3/*=\r\nnote\r\n[C]\r\nonly a note\r\n";
+    Write(start);
+    EXPECT_EQ(index_.ListEntries("A"), QStringList({"2001*One*/m/1/*"}));
+    EXPECT_EQ(index_.ListEntryLines("A"), QStringList({"2001*One*/m/1/*=", "junk", "2002*Bare*/m/2/*"}));
+    EXPECT_EQ(index_.CountAlbums(), 2);
+    EXPECT_TRUE(index_.ListEntries("C").isEmpty());
+
+    // The move and remove rules count entries only: each album here is its section's last.
+    EXPECT_TRUE(index_.RemoveAlbum("A", "2001", "One", "/m/1/"));
+    EXPECT_EQ(Bytes(), QByteArray("[B]\r\n2003*Two*/m/3/*=\r\nnote\r\n[C]\r\nonly a note\r\n"));
+    index_.MoveAlbumToArtist("B", "2003", "Two", "/m/3/", "D");
+    EXPECT_EQ(Bytes(), QByteArray("[C]\r\nonly a note\r\n[D]\r\n2003*Two*/m/3/*=\r\n"));
+    EXPECT_TRUE(index_.DropStaleEntries("C", {}));
+    EXPECT_EQ(Bytes(), QByteArray("[D]\r\n2003*Two*/m/3/*=\r\n"));
+
+    // A rename takes every line along, as the section's lines list them.
+    Write(start);
+    index_.RenameArtist("A", "E");
+    EXPECT_EQ(index_.ListEntryLines("E"), QStringList({"2001*One*/m/1/*=", "junk=", "2002*Bare*/m/2/*="}));
+}
+
 TEST_F(LibraryIndexTest, NamesTheKeyCannotHoldAreStoredAndFoundAgain)
 {
     struct Case {

@@ -124,9 +124,9 @@ TEST_F(ProfileFileTest, ListsSectionsKeysAndLinesInFileOrder)
     TProfileFile file = Make(ReadingFixture());
     EXPECT_EQ(file.ReadSections(), (QStringList{"Łzy", "a]b", "ŁZY", "blanks"}));
     EXPECT_EQ(file.ReadSectionKeys(QStringLiteral("łzy")),
-              (QStringList{"Album", "a", "bare line", "empty", "q1", "q2", "q3", "q4", "q5", "q6", "inline",
-                           "#hash", "//slash", "Dup", "dUP", "Żółw"}));
-    EXPECT_EQ(file.ReadSectionKeys(QStringLiteral("A]B")), (QStringList{"k", "[noclose"}));
+              (QStringList{"Album", "a", "empty", "q1", "q2", "q3", "q4", "q5", "q6", "inline", "#hash",
+                           "//slash", "Dup", "dUP", "Żółw"})); // a line without '=' is no key
+    EXPECT_EQ(file.ReadSectionKeys(QStringLiteral("A]B")), (QStringList{"k"}));
     EXPECT_EQ(file.ReadSectionKeys(QString()), (QStringList{"lead"}));
     EXPECT_EQ(file.ReadSectionKeys(QStringLiteral("missing")), QStringList());
     EXPECT_EQ(file.ReadSectionLines(QStringLiteral("ŁZY")),
@@ -134,6 +134,9 @@ TEST_F(ProfileFileTest, ListsSectionsKeysAndLinesInFileOrder)
                            "q3=\"\"\"", "q4='y'", "q5=\"z'", "q6=\"", "inline=a ; b", "#hash=1", "//slash=2",
                            "Dup=first", "dUP=second", "Żółw=zwierzę"}));
     EXPECT_TRUE(file.SectionExists(QStringLiteral(" łZy ")));
+    // A value written to a line without '=' makes it a key in its place.
+    file.WriteString(QStringLiteral("Łzy"), QStringLiteral("BARE LINE"), QStringLiteral("1"));
+    EXPECT_EQ(file.ReadSectionKeys(QStringLiteral("łzy")).mid(1, 3), (QStringList{"a", "bare line", "empty"}));
     EXPECT_TRUE(file.SectionExists(QString()));
     EXPECT_FALSE(file.SectionExists(QStringLiteral("noclose")));
 }
@@ -183,21 +186,23 @@ TEST_F(ProfileFileTest, ReadsValuesByTheProfileRules)
     EXPECT_FALSE(file.KeyExists(QStringLiteral("łzy"), QStringLiteral("extra")));
 }
 
-TEST_F(ProfileFileTest, ReadsIntegersAsWindowsDoes)
+TEST_F(ProfileFileTest, ReadsIntegersAsTheAlbumFileRulesSay)
 {
     struct Case {
         const char *text;
         int32_t expected;
     };
     const int32_t def = 99;
+    // The whole value is a number or the default is given.
     const Case cases[] = {
-        {"17", 17},          {"017", 17},        {"0x1A", 26},        {"0x1a", 26},
-        {"0X1A", 0},         {"-5", -5},         {"+7", 7},           {"  12abc", 12},
-        {"1e3", 1},          {"abc", 0},         {"-", 0},            {"0x", 0},
-        {"0xg", 0},          {"0x1g", 1},        {"--5", 0},          {"- 5", 0},
-        {"\"42\"", 42},      {"\" 8\"", 8},      {"'0x10'", 16},      {"\"\"", def},
-        {"", def},           {"-0x10", -16},     {"2147483647", 2147483647},
-        {"4294967295", -1},  {"4294967297", 1},  {"0xFFFFFFFF", -1},  {"12 34", 12},
+        {"17", 17},          {"017", 17},         {"0x1A", 26},        {"0x1a", 26},
+        {"0X1A", 26},        {"-5", -5},          {"+7", 7},           {"  12abc", def},
+        {"1e3", def},        {"abc", def},        {"-", def},          {"0x", def},
+        {"0xg", def},        {"0x1g", def},       {"--5", def},        {"- 5", def},
+        {"\"42\"", 42},      {"\" 8\"", def},     {"'0x10'", 16},      {"\"\"", def},
+        {"", def},           {"-0x10", -16},      {"2147483647", 2147483647},
+        {"4294967295", -1},  {"4294967297", 1},   {"0xFFFFFFFF", -1},  {"12 34", def},
+        {"3x", def},         {"1.5", def},        {"0x-1", def},       {"+", def},
     };
     QByteArray bytes = "[n]\r\nbare\r\n";
     for (size_t i = 0; i < std::size(cases); ++i)
@@ -210,6 +215,13 @@ TEST_F(ProfileFileTest, ReadsIntegersAsWindowsDoes)
     EXPECT_EQ(file.ReadInteger(QStringLiteral("n"), QStringLiteral("bare"), def), def);
     EXPECT_EQ(file.ReadInteger(QStringLiteral("n"), QStringLiteral("missing"), def), def);
     EXPECT_EQ(file.ReadInteger(QStringLiteral("missing"), QStringLiteral("k0")), 0);
+    // Counts read past the 32-bit range.
+    TProfileFile wide = Make("[n]\r\nbig=4294967297\r\nneg=-4294967297\r\nhex=0x100000000\r\nbad=5x\r\n",
+                             QStringLiteral("wide.ini"));
+    EXPECT_EQ(wide.ReadInteger64("n", "big"), 4294967297LL);
+    EXPECT_EQ(wide.ReadInteger64("n", "neg"), -4294967297LL);
+    EXPECT_EQ(wide.ReadInteger64("n", "hex"), 4294967296LL);
+    EXPECT_EQ(wide.ReadInteger64("n", "bad", -1), -1);
 }
 
 TEST_F(ProfileFileTest, MissingFileReadsEmptyAndDeletesCreateNothing)
