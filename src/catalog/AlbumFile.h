@@ -75,6 +75,7 @@ public:
     static QString TimesText(int64_t count);
 
     // --- Section ranting (track rankings) -------------------------------------
+    // Two files whose names differ only in letter case keep two rankings.
 
     // The stored ranking of the track file (0 when there is none).
     int32_t ReadRanking(const QString &trackFile) const;
@@ -94,6 +95,11 @@ public:
 
 private:
     void WriteSetupKey(const QString &key, const QString &value);
+    // The key of the track's ranking (*stored true), or the key a new ranking
+    // of it gets (*stored false): the file name as the key, unless another
+    // file of the folder whose name differs only in letter case holds that
+    // key, then the name's case-exact form (see LibraryIndex.cpp).
+    QString RankingKey(const QString &trackFile, bool *stored) const;
 
     QString folder_;
     TProfileFile profile_;

@@ -12,6 +12,20 @@
 
 #include <exception>
 
+namespace {
+
+// A name of only blanks is no name: such an artist would be the nameless
+// part of the index, which the library tree cannot show.
+QString NameOrNothing(const QString &name)
+{
+    for (const QChar c : name)
+        if (c.unicode() > u' ' && c.unicode() != 0x1A)
+            return name;
+    return QString();
+}
+
+} // namespace
+
 TAlbumImport::TAlbumImport(TBrowserHost &host, TLibraryViews &views, TAlbumParametersDialog &dialog,
                            TLibraryCleanup &cleanup)
     : host_(host), views_(views), dialog_(dialog), cleanup_(cleanup)
@@ -152,8 +166,8 @@ bool TAlbumImport::HandleFile(const QString &fileName, const QString &folder)
     dialog_.ClearParametersPage();
 
     const TAlbumSetup setup = TAlbumFile(folder).ReadSetup();
-    candidate.Artist = setup.Artist;
-    candidate.Album = setup.Album;
+    candidate.Artist = NameOrNothing(setup.Artist);
+    candidate.Album = NameOrNothing(setup.Album);
     candidate.Year = setup.Year;
     candidate.Genre = setup.Genre;
 
@@ -161,8 +175,8 @@ bool TAlbumImport::HandleFile(const QString &fileName, const QString &folder)
         TAudioLibrary &audio = host_.AudioLibrary();
         const QString path = folder + fileName;
         const QString format = FormatKey(fileName);
-        candidate.Artist = audio.DllReadArtist(path, format);
-        candidate.Album = audio.DllReadAlbum(path, format);
+        candidate.Artist = NameOrNothing(audio.DllReadArtist(path, format));
+        candidate.Album = NameOrNothing(audio.DllReadAlbum(path, format));
         candidate.Year = audio.DllReadYear(path, format);
         candidate.Genre = audio.DllReadGenre(path, format);
         if ((!candidate.Artist.isEmpty() || !candidate.Album.isEmpty()) && !CheckDuplicates())

@@ -160,6 +160,40 @@ TEST_F(AlbumFileTest, RankingsAreWrittenReadListedAndDeleted)
     EXPECT_EQ(album_.ReadRanking("03 - Trzy.mp3"), 100);
 }
 
+// "Intro.mp3" and "intro.mp3" are two files here and keep two rankings; a
+// name that meets no such other file keeps its plain key, also one written
+// on Windows in another letter case.
+TEST_F(AlbumFileTest, TracksDifferingOnlyInLetterCaseKeepTheirOwnRankings)
+{
+    Touch("Intro.mp3");
+    Touch("intro.mp3");
+    album_.WriteRanking("Intro.mp3", 80);
+    EXPECT_EQ(album_.ReadRanking("intro.mp3"), 0); // the other file's ranking is not this one's
+    album_.WriteRanking("intro.mp3", 50);
+    EXPECT_EQ(Bytes(), QByteArray("[ranting]\r\nIntro.mp3=80\r\n%%%%intro.mp3=50\r\n"));
+    album_.WriteRanking("Intro.mp3", 81);
+    album_.WriteRanking("intro.mp3", 51);
+    EXPECT_EQ(Bytes(), QByteArray("[ranting]\r\nIntro.mp3=81\r\n%%%%intro.mp3=51\r\n"));
+    EXPECT_EQ(album_.ReadRanking("Intro.mp3"), 81);
+    EXPECT_EQ(album_.ReadRanking("intro.mp3"), 51);
+    EXPECT_EQ(album_.ListRankings(), (QList<TStoredRanking>{{"Intro.mp3", 81}, {"intro.mp3", 51}}));
+
+    album_.PruneRankings();
+    EXPECT_EQ(Bytes(), QByteArray("[ranting]\r\nIntro.mp3=81\r\n%%%%intro.mp3=51\r\n"));
+    QFile::remove(Folder() + "Intro.mp3");
+    album_.PruneRankings();
+    EXPECT_EQ(Bytes(), QByteArray("[ranting]\r\n%%%%intro.mp3=51\r\n"));
+    album_.DeleteRanking("intro.mp3");
+    EXPECT_EQ(Bytes(), QByteArray("[ranting]\r\n"));
+
+    // One file, its key in another letter case (written on Windows): the same track.
+    Write("[ranting]\r\nOUTRO.MP3=70\r\n");
+    Touch("outro.mp3");
+    EXPECT_EQ(album_.ReadRanking("outro.mp3"), 70);
+    album_.WriteRanking("outro.mp3", 60);
+    EXPECT_EQ(Bytes(), QByteArray("[ranting]\r\nOUTRO.MP3=60\r\n"));
+}
+
 TEST_F(AlbumFileTest, FileNamesTheKeyCannotHoldKeepTheirRankings)
 {
     struct Case {

@@ -512,6 +512,37 @@ TEST_F(AlbumImportTest, TagsWithOnlyAnArtistLeadToTheParametersPage)
     EXPECT_EQ(Tnv(Folder("x")), Setup("Album", "Artysta", "", "Rock"));
 }
 
+// An artist or title of only blanks, from tags or from the description file,
+// is no name: the user is asked, and the index never gets an artist the tree
+// cannot show.
+TEST_F(AlbumImportTest, NamesOfOnlyBlanksAreAskedFor)
+{
+    AddTrack(Folder("tags"), QStringLiteral("1.mp3"), {"   ", "Album z tagu", "Rock", 1990});
+    AddTrack(Folder("title"), QStringLiteral("1.mp3"), {"Artysta", " \t ", "", 1991});
+    AddTrack(Folder("file"), QStringLiteral("1.mp3"));
+    WriteBytes(Folder("file") + "tonaris.tnv", IniBytes({"[setup]", "Artist=\"  \"", "Album=Z pliku"}));
+    dialog.Answers = {{TAnswer::Continue, QStringLiteral("Pierwszy"), QStringLiteral("Jeden")},
+                      {TAnswer::Continue, QStringLiteral("Drugi"), QStringLiteral("Dwa")},
+                      {TAnswer::Continue, QStringLiteral("Trzeci"), QStringLiteral("Trzy")}};
+
+    import->Scan(Options());
+
+    EXPECT_EQ(dialog.Shown.size(), 3u);
+    EXPECT_EQ(Index(), IniBytes({"[Pierwszy]", Key("", "Jeden", Folder("file")), "[Drugi]",
+                                 Key("", "Dwa", Folder("tags")), "[Trzeci]", Key("", "Trzy", Folder("title"))}));
+    EXPECT_EQ(TLibraryIndex(indexPath).ListArtists(), (QStringList{"Pierwszy", "Drugi", "Trzeci"}));
+
+    // Blanks typed into the dialog do not make a name either.
+    QFile::remove(indexPath);
+    for (const char *name : {"file", "tags", "title"})
+        QFile::remove(Folder(name) + "tonaris.tnv");
+    dialog.Shown.clear();
+    dialog.Answers = {{TAnswer::CloseWindow, QStringLiteral("  "), QStringLiteral("Jeden")}};
+    import->Scan(Options());
+    EXPECT_EQ(dialog.Shown.size(), 1u);
+    EXPECT_FALSE(QFile::exists(indexPath));
+}
+
 TEST_F(AlbumImportTest, ScanningTheSameFolderTwiceCataloguesItBothTimes)
 {
     AddTrack(root, QStringLiteral("1.mp3"), {"Artysta", "Album", "", 2001});
