@@ -543,6 +543,32 @@ TEST_F(AlbumImportTest, NamesOfOnlyBlanksAreAskedFor)
     EXPECT_FALSE(QFile::exists(indexPath));
 }
 
+// Line breaks and other control characters in artist, title and genre become
+// blanks before the names are used, whether they come from the tags or from
+// a description file an earlier import wrote with them: the scan never stops
+// at such a folder.
+TEST_F(AlbumImportTest, ControlCharactersInNamesBecomeBlanks)
+{
+    AddTrack(Folder("a"), QStringLiteral("1.mp3"),
+             {"Kult\nKazik", QStringLiteral("Pierwsza\u0001P\u0142yta\u0085A"), "Rock\r\nPop", 1990});
+    AddTrack(Folder("b"), QStringLiteral("1.mp3"));
+    WriteBytes(Folder("b") + "tonaris.tnv",
+               IniBytes({"[setup]", "Album=%%Druga%0Dp%0A%0Alyta", "Artist=%%Kult%0AKazik", "Year=1991",
+                         "Genre=%%Jazz%09Blues"}));
+    AddTrack(Folder("c"), QStringLiteral("1.mp3"), {"\n", "Bez wykonawcy", "", 1992});
+    dialog.Answers = {{TAnswer::Continue, QStringLiteral("Ktoś"), QStringLiteral("Bez wykonawcy")}};
+
+    import->Scan(Options());
+
+    EXPECT_EQ(dialog.Shown.size(), 1u); // the artist of only a line break is none
+    EXPECT_EQ(Index(), IniBytes({"[Kult Kazik]", Key("1990", "Pierwsza P\u0142yta A", Folder("a")),
+                                 Key("1991", "Druga p  lyta", Folder("b")), "[Ktoś]",
+                                 Key("", "Bez wykonawcy", Folder("c"))}));
+    EXPECT_EQ(Tnv(Folder("a")), Setup("Pierwsza P\u0142yta A", "Kult Kazik", "1990", "Rock  Pop"));
+    EXPECT_EQ(Tnv(Folder("b")), Setup("Druga p  lyta", "Kult Kazik", "1991", "Jazz Blues"));
+    EXPECT_EQ(TLibraryIndex(indexPath).ListAlbums("kult kazik").size(), 2);
+}
+
 TEST_F(AlbumImportTest, ScanningTheSameFolderTwiceCataloguesItBothTimes)
 {
     AddTrack(root, QStringLiteral("1.mp3"), {"Artysta", "Album", "", 2001});
