@@ -40,6 +40,8 @@ public:
 
     const QString &Folder() const { return folder_; }
     const QString &Path() const { return profile_.Path(); }
+    // Missing, readable, or there but unreadable (see TProfileFile::State).
+    TProfileFileState State() const { return profile_.State(); }
 
     // --- Section setup -----------------------------------------------------
 

@@ -496,39 +496,51 @@ TCache &Cache()
     return cache;
 }
 
-enum class TReadResult { Read, Missing };
+// What a missing path gives; any other failure to look at or read a file
+// makes it unreadable.
+TProfileFileState StateAfterFailure(int error)
+{
+    return error == ENOENT || error == ENOTDIR ? TProfileFileState::Missing : TProfileFileState::Unreadable;
+}
 
 // Reads the whole file with the stamp of the open file and the time taken
-// just before opening it.
-TReadResult ReadWholeFile(const QByteArray &nativePath, QByteArray *bytes, TFileStamp *stamp, timespec *takenAt)
+// just before opening it. Only a regular file is read: the open does not
+// wait (a named pipe at the path would block it) and anything else is left
+// unread as unreadable.
+TProfileFileState ReadWholeFile(const QByteArray &nativePath, QByteArray *bytes, TFileStamp *stamp, timespec *takenAt)
 {
     *takenAt = Now();
-    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return TReadResult::Missing;
+        return StateAfterFailure(errno);
     const std::optional<TFileStamp> opened = TFileStamp::OfDescriptor(fd);
     if (!opened || !opened->RegularFile) {
         ::close(fd);
-        return TReadResult::Missing;
+        return TProfileFileState::Unreadable;
     }
     *stamp = *opened;
     QByteArray data;
     data.resize(qsizetype(opened->Size));
     qsizetype filled = 0;
+    bool failed = false;
     for (;;) {
         if (filled == data.size())
             data.resize(data.size() + 4096);
         const ssize_t got = ::read(fd, data.data() + filled, size_t(data.size() - filled));
         if (got < 0 && errno == EINTR)
             continue;
+        if (got < 0)
+            failed = true;
         if (got <= 0)
             break;
         filled += got;
     }
     ::close(fd);
+    if (failed)
+        return TProfileFileState::Unreadable; // never taken for the whole file
     data.truncate(filled);
     *bytes = std::move(data);
-    return TReadResult::Read;
+    return TProfileFileState::Readable;
 }
 
 std::unique_ptr<TCacheEntry> MakeEntry(QByteArray bytes, const TFileStamp &stamp, const timespec &takenAt)
@@ -542,14 +554,20 @@ std::unique_ptr<TCacheEntry> MakeEntry(QByteArray bytes, const TFileStamp &stamp
     return entry;
 }
 
-// The current parse of the file, or nullptr when the file is missing (or is
-// no readable regular file). The cache's mutex must be held.
-TDocument *Current(TCache &cache, const QString &path, const QByteArray &nativePath)
+// The current parse of the file, or nullptr when the file is missing or
+// cannot be read (*state, when given, tells which). The cache's mutex must
+// be held.
+TDocument *Current(TCache &cache, const QString &path, const QByteArray &nativePath,
+                   TProfileFileState *state = nullptr)
 {
+    TProfileFileState ignored;
+    TProfileFileState &result = state ? *state : ignored;
+    result = TProfileFileState::Missing;
     if (path.isEmpty())
         return nullptr;
     const std::optional<TFileStamp> stamp = TFileStamp::OfNativePath(nativePath);
     if (!stamp || !stamp->RegularFile) {
+        result = stamp ? TProfileFileState::Unreadable : StateAfterFailure(errno);
         cache.entries.erase(path);
         return nullptr;
     }
@@ -557,12 +575,14 @@ TDocument *Current(TCache &cache, const QString &path, const QByteArray &nativeP
     if (it != cache.entries.end() && it->second->stamp == *stamp) {
         TCacheEntry &entry = *it->second;
         entry.lastUse = ++cache.clock;
+        result = TProfileFileState::Readable;
         if (entry.settled)
             return &entry.doc;
         QByteArray bytes;
         TFileStamp now;
         timespec takenAt;
-        if (ReadWholeFile(nativePath, &bytes, &now, &takenAt) == TReadResult::Missing) {
+        result = ReadWholeFile(nativePath, &bytes, &now, &takenAt);
+        if (result != TProfileFileState::Readable) {
             cache.entries.erase(it);
             return nullptr;
         }
@@ -581,7 +601,8 @@ TDocument *Current(TCache &cache, const QString &path, const QByteArray &nativeP
     QByteArray bytes;
     TFileStamp now;
     timespec takenAt;
-    if (ReadWholeFile(nativePath, &bytes, &now, &takenAt) == TReadResult::Missing) {
+    result = ReadWholeFile(nativePath, &bytes, &now, &takenAt);
+    if (result != TProfileFileState::Readable) {
         cache.entries.erase(path);
         return nullptr;
     }
@@ -611,11 +632,20 @@ void Modify(const QString &path, const QString &absolutePath, const QByteArray &
 {
     TCache &cache = Cache();
     std::lock_guard lock(cache.mutex);
-    TDocument *current = Current(cache, absolutePath, nativePath);
+    TProfileFileState state;
+    TDocument *current = Current(cache, absolutePath, nativePath, &state);
     TDocument fresh;
     if (!current) {
+        // Nothing to delete or erase in a file that is missing or cannot be
+        // read; a file that cannot be read is never replaced by one that
+        // lacks its content.
         if (!createsFile)
             return;
+        if (state == TProfileFileState::Unreadable) {
+            if (failure == TFailure::Throw)
+                throw TError(QStringLiteral("Unable to write to ") + path);
+            return;
+        }
         current = &fresh;
     }
     bool readsBack = true;
@@ -857,6 +887,15 @@ void TProfileFile::EraseSection(const QString &section)
         doc.Reindex();
         return true;
     });
+}
+
+TProfileFileState TProfileFile::State() const
+{
+    TCache &cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    TProfileFileState state;
+    Current(cache, absolutePath_, nativePath_, &state);
+    return state;
 }
 
 bool TProfileFile::DeleteFile(const QString &path)

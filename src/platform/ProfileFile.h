@@ -17,11 +17,24 @@
 // made by another program between two calls is always seen. A changing write
 // rewrites the whole file atomically (temporary file + rename) before it
 // returns; a write that changes nothing leaves the file untouched.
+enum class TProfileFileState {
+    Missing,    // nothing at the path (or a folder on the way is missing)
+    Readable,   // a regular file, read in full
+    Unreadable, // something is there but cannot be read: no permission, a
+                // read error, a folder, a pipe or a device
+};
+
 class TProfileFile {
 public:
     explicit TProfileFile(QString path);
 
     const QString &Path() const { return path_; }
+
+    // Whether the file is there and can be read. A file that cannot be read
+    // reads as empty, deletes and erases leave it alone, and writes that
+    // would create content are refused with the write error, so it is never
+    // replaced by a file that lacks what it holds.
+    TProfileFileState State() const;
 
     // All section names in file order, duplicates included.
     QStringList ReadSections() const;

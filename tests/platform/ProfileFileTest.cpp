@@ -2,6 +2,7 @@
 #include "platform/Error.h"
 #include "platform/ProfileFile.h"
 
+#include "common/FileModes.h"
 #include "common/SmallDisk.h"
 #include "common/TestSupport.h"
 
@@ -493,6 +494,42 @@ TEST_F(ProfileFileTest, AWriteOnAFullDiskKeepsTheOldFileAndReportsTheError)
     disk.Free();
     file.WriteString("A", "k", "2");
     EXPECT_EQ(ReadBytes(path), "[A]\r\nk=2\r\n[C]\r\nz=1\r\n");
+}
+
+// A file that is there but cannot be read reads as empty and is never
+// replaced by one that lacks its content; a named pipe is not even opened.
+TEST_F(ProfileFileTest, AFileThatCannotBeReadIsNeverReplaced)
+{
+    const QByteArray before = "[A]\r\nk=1\r\n";
+    const QString locked = PathOf(QStringLiteral("locked.ini"));
+    WriteBytes(locked, before);
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0200), 0); // write-only
+    const QString folder = PathOf(QStringLiteral("folder.ini"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString pipe = PathOf(QStringLiteral("pipe.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+
+    TestSupport::TModesBind modes;
+    if (!modes.Binds())
+        GTEST_SKIP() << modes.WhyNot().toStdString();
+    for (const QString &path : {locked, folder, pipe}) {
+        SCOPED_TRACE(path.toStdString());
+        TProfileFile file(path);
+        EXPECT_EQ(file.State(), TProfileFileState::Unreadable);
+        EXPECT_EQ(file.ReadString("A", "k", "default"), "default");
+        EXPECT_EQ(file.ReadSections(), QStringList());
+        EXPECT_EQ(TestSupport::ErrorOf([&] { file.WriteString("A", "j", "2"); }),
+                  QStringLiteral("Unable to write to ") + path);
+        EXPECT_EQ(TestSupport::ErrorOf([&] { file.EraseSection("A"); }), QString());
+        file.DeleteKey("A", "k");
+    }
+    EXPECT_EQ(TProfileFile(PathOf(QStringLiteral("missing.ini"))).State(), TProfileFileState::Missing);
+    EXPECT_EQ(TProfileFile(PathOf(QStringLiteral("locked.ini/x.ini"))).State(), TProfileFileState::Missing);
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0644), 0);
+    EXPECT_EQ(ReadBytes(locked), before);
+    EXPECT_EQ(TProfileFile(locked).State(), TProfileFileState::Readable);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QFileInfo(pipe).isFile(), false);
 }
 
 TEST_F(ProfileFileTest, MissingFolderFailsWithTheError)
