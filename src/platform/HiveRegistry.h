@@ -3,8 +3,10 @@
 #include "platform/Registry.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <memory>
 
@@ -94,20 +96,32 @@ public:
         QString Path;   // full path with the root name, e.g. HKEY_CURRENT_USER\Software
         QString Folded; // case-folded path
         QList<TValue> Values;
+        QHash<QString, qsizetype> ValueIndex; // folded name -> index into Values
+        // Value lines not read yet, in the text the key was parsed from
+        // (TParsed::Text), exactly as Serialize writes them; they come before
+        // Values, and ReadRawValues moves them there. A large hive is read
+        // and written again without reading the values nobody asks for.
+        QStringView Raw;
     };
     struct TParsed {
+        QString Text; // the decoded file, which keys' unread lines point into
         QList<TKey> Keys;
+        QHash<QString, qsizetype> KeyIndex; // folded path -> index into Keys
         int BadLines = 0;
     };
+    // Both take time in proportion to the file's size (many keys, many
+    // values in one key).
     static TParsed Parse(const QByteArray &bytes);
     static QByteArray Serialize(const QList<TKey> &keys);
+    // Reads the key's unread lines from offset `from` of Raw (a line's start) on.
+    static void ReadRawValues(TKey &key, qsizetype from);
 
 private:
     struct THiveFile;
     THiveFile &FileFor(TRegistryRoot root) const;
     const TKey *FindKey(TRegistryRoot root, const QString &key) const;
     const TValue *FindValue(TRegistryRoot root, const QString &key, const QString &name) const;
-    void Store(THiveFile &file, QList<TKey> keys);
+    void Store(THiveFile &file);
     THiveFile &Writable(TRegistryRoot root, const QString &key);
     void WriteValue(TRegistryRoot root, const QString &key, TValue value);
     void WriteFile(THiveFile &file);
@@ -116,3 +130,6 @@ private:
     std::unique_ptr<THiveFile> system_;
     int updateDepth_ = 0;
 };
+
+Q_DECLARE_TYPEINFO(THiveRegistry::TValue, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(THiveRegistry::TKey, Q_RELOCATABLE_TYPE);

@@ -813,6 +813,32 @@ TEST_F(ProfileFileTest, WhatAWriteLeavesInMemoryIsWhatTheFileReads)
     }
 }
 
+// 60,000 sections, and a section of 20,000 keys: read, changed and written whole.
+TEST_F(ProfileFileTest, AFileOfSixtyThousandSectionsIsReadAndWrittenWhole)
+{
+    const auto file = [](const QByteArray &bigAdded, int erased) {
+        QByteArray text = "[Du\xBF" "a]\r\n";
+        for (int k = 0; k < 20000; ++k)
+            text += QByteArray::number(1990 + k % 30) + "*P\xB3yta " + QByteArray::number(k) + "*/m/" + QByteArray::number(k) + "/*=\r\n";
+        text += bigAdded;
+        for (int a = 0; a < 60000; ++a)
+            if (a != erased)
+                text += "[Wykonawca " + QByteArray::number(a) + "]\r\n1999*Album*/m/a" + QByteArray::number(a) + "/*=\r\n";
+        return text;
+    };
+    TProfileFile profile = Make(file({}, -1), QStringLiteral("big.tdb"));
+    EXPECT_EQ(profile.ReadSections().size(), 60001);
+    EXPECT_EQ(profile.ReadSectionKeys(QStringLiteral("du\u017cA")).size(), 20000);
+    profile.WriteString(QStringLiteral("DU\u017bA"), QStringLiteral("2024*Nowa*/m/n/*"), QString());
+    profile.DeleteKey(QStringLiteral("Wykonawca 123"), QStringLiteral("1999*ALBUM*/m/a123/*"));
+    profile.EraseSection(QStringLiteral("wykonawca 40000"));
+    QByteArray expected = file("2024*Nowa*/m/n/*=\r\n", 40000);
+    expected.replace("[Wykonawca 123]\r\n1999*Album*/m/a123/*=\r\n", "[Wykonawca 123]\r\n");
+    EXPECT_TRUE(ReadBytes(profile.Path()) == expected);
+    TProfileFile::DropCache();
+    EXPECT_EQ(profile.ReadSections().size(), 60000);
+}
+
 // ------------------------------------------------------------------ the file itself
 
 TEST_F(ProfileFileTest, RewriteKeepsPermissionsAndLinks)

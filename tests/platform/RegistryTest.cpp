@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <sys/stat.h>
+#include <QFile>
 
 using TestSupport::ReadBytes;
 using TestSupport::WriteBytes;
@@ -586,6 +588,88 @@ TEST_F(RegistryTest, AWriteOnAFullDiskKeepsTheOldHiveAndReportsTheError)
         registry.WriteInteger(User, Root, QStringLiteral("Theme"), 6);
         EXPECT_EQ(THiveRegistry(path).ReadInteger(User, Root, QStringLiteral("Theme")), 6);
     }
+}
+
+// Keys nobody asked for are written back as they stood; a value added to
+// such a key follows its lines, a changed one keeps its place, and a block
+// not in the registry's own form is written in that form.
+TEST_F(RegistryTest, ValuesNotReadAreWrittenBackAsTheyStood)
+{
+    const QByteArray a = "[HKEY_CURRENT_USER\\A]\n@=\"domy\xC5\x9Blna\"\n\"One\"=dword:00000001\n"
+                         "\"Two\"=\"zwei \\\"2\\\"\"\n\"Three\"=\"drei\"\n\n";
+    const QByteArray b = "[HKEY_CURRENT_USER\\B]\n\"X\"=dword:00000001\n\"x\"=dword:00000002\n\n";
+    PutHive(Header + a + b + "[HKEY_CURRENT_USER\\C]\n  \"Spaced\" = \"v\"\n\n");
+    THiveRegistry registry(HivePath());
+    EXPECT_FALSE(registry.UserHiveDamaged());
+
+    registry.WriteString(User, QStringLiteral("a"), QStringLiteral("Four"), QStringLiteral("vier"));
+    const QByteArray aFour = "[HKEY_CURRENT_USER\\A]\n@=\"domy\xC5\x9Blna\"\n\"One\"=dword:00000001\n"
+                             "\"Two\"=\"zwei \\\"2\\\"\"\n\"Three\"=\"drei\"\n\"Four\"=\"vier\"\n\n";
+    EXPECT_EQ(Hive(), Header + aFour + b + "[HKEY_CURRENT_USER\\C]\n\"Spaced\"=\"v\"\n\n");
+
+    registry.WriteInteger(User, QStringLiteral("A"), QStringLiteral("two"), 5);
+    const QByteArray aTwo = "[HKEY_CURRENT_USER\\A]\n@=\"domy\xC5\x9Blna\"\n\"One\"=dword:00000001\n"
+                            "\"Two\"=dword:00000005\n\"Three\"=\"drei\"\n\"Four\"=\"vier\"\n\n";
+    EXPECT_EQ(Hive(), Header + aTwo + b + "[HKEY_CURRENT_USER\\C]\n\"Spaced\"=\"v\"\n\n");
+
+    for (THiveRegistry *reader : {&registry, std::make_unique<THiveRegistry>(HivePath()).release()}) {
+        EXPECT_EQ(reader->ValueNames(User, QStringLiteral("A")),
+                  (QStringList{QString(), "One", "Two", "Three", "Four"}));
+        EXPECT_EQ(reader->ReadString(User, QStringLiteral("A"), QString()), QStringLiteral("domyślna"));
+        EXPECT_EQ(reader->ReadInteger(User, QStringLiteral("A"), QStringLiteral("TWO")), 5);
+        EXPECT_EQ(reader->ValueNames(User, QStringLiteral("B")), QStringList{"X"}); // the later value wins
+        EXPECT_EQ(reader->ReadInteger(User, QStringLiteral("B"), QStringLiteral("X")), 2);
+        if (reader != &registry)
+            delete reader;
+    }
+    // Once read, a key is written in the registry's form.
+    registry.WriteInteger(User, QStringLiteral("C"), QStringLiteral("New"), 1);
+    EXPECT_EQ(Hive(), Header + aTwo + "[HKEY_CURRENT_USER\\B]\n\"X\"=dword:00000002\n\n"
+                          + "[HKEY_CURRENT_USER\\C]\n\"Spaced\"=\"v\"\n\"New\"=dword:00000001\n\n");
+}
+
+// 60,000 keys, and a key of 20,000 values: read, changed and written whole.
+TEST_F(RegistryTest, AHiveOfSixtyThousandKeysIsReadAndWrittenWhole)
+{
+    const auto keyLine = [](int k) {
+        return k < 0 ? QByteArray("[HKEY_CURRENT_USER\\Software\\A]\n")
+                     : "[HKEY_CURRENT_USER\\Software\\K" + QByteArray::number(k + 100000) + "]\n";
+    };
+    const auto valueLine = [](int v, const QByteArray &data) {
+        return "\"Warto\xC5\x9B\xC4\x87 " + QByteArray::number(v + 100000) + "\"=" + data + "\n";
+    };
+    const auto hive = [&](int changedKey, const QByteArray &added) {
+        QByteArray text = Header + keyLine(-1);
+        for (int v = 0; v < 20000; ++v)
+            text += valueLine(v, "\"/m/p\xC5\x82yta " + QByteArray::number(v) + "\"");
+        text += added + "\n";
+        for (int k = 0; k < 60000; ++k) {
+            text += keyLine(k);
+            text += valueLine(0, k == changedKey ? "dword:0000002a" : "dword:00000001");
+            text += "\n";
+        }
+        return text;
+    };
+    PutHive(hive(-1, {}));
+    THiveRegistry registry(HivePath());
+    EXPECT_EQ(registry.ReadInteger(User, QStringLiteral("Software\\K130000"), QStringLiteral("warto\u015b\u0107 100000")), 1);
+    registry.WriteInteger(User, QStringLiteral("Software\\K130000"), QStringLiteral("Warto\u015b\u0107 100000"), 42);
+    registry.WriteString(User, QStringLiteral("Software\\A"), QStringLiteral("Nowa"), QStringLiteral("n"));
+    EXPECT_EQ(Hive(), hive(30000, "\"Nowa\"=\"n\"\n"));
+    EXPECT_EQ(THiveRegistry(HivePath()).ValueNames(User, QStringLiteral("Software\\A")).size(), 20001);
+}
+
+// A named pipe at the hive's path is no hive: it is never opened (that would
+// wait for a writer), reads as empty and refuses writes.
+TEST_F(RegistryTest, ANamedPipeAtTheHivePathNeitherBlocksNorIsReplaced)
+{
+    QDir().mkpath(QFileInfo(HivePath()).absolutePath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(HivePath()).constData(), 0644), 0);
+    THiveRegistry registry(HivePath());
+    EXPECT_FALSE(registry.ValueExists(User, Root, QStringLiteral("Default")));
+    EXPECT_EQ(TestSupport::ErrorOf([&] { registry.WriteInteger(User, Root, QStringLiteral("Default"), 0); }),
+              QStringLiteral("Unable to write to ") + HivePath());
+    EXPECT_FALSE(QFileInfo(HivePath()).isFile());
 }
 
 TEST_F(RegistryTest, DefaultHivePathFollowsXdgConfigHome)
