@@ -319,7 +319,12 @@ QString AlbumNodeText(const QString &year, const QString &album)
 
 // ---------------------------------------------------------------------------
 
-TLibraryIndex::TLibraryIndex(QString path) : profile_(std::move(path)) {}
+TLibraryIndex::TLibraryIndex(QString path) : profile_(std::move(path))
+{
+    // The index's folder is the program's own: what a killed write left
+    // there goes at the first use of the index in a run.
+    profile_.RemoveLeftovers();
+}
 
 QStringList TLibraryIndex::ListArtists() const
 {

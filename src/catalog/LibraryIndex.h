@@ -87,6 +87,7 @@ struct TAlbumLookup {
 // cannot be done throws TError("Unable to write to " + path).
 class TLibraryIndex {
 public:
+    // Removes what killed writes left beside the index, once per run.
     explicit TLibraryIndex(QString path);
 
     const QString &Path() const { return profile_.Path(); }

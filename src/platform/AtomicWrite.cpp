@@ -1,9 +1,15 @@
 #include "platform/AtomicWrite.h"
 
+#include <QSet>
+
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,7 +46,70 @@ void FlushFolder(const QByteArray &folder)
     ::close(fd);
 }
 
+// The folder and the name of a path.
+std::pair<QByteArray, QByteArray> Split(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return {QByteArray("."), path};
+    return {slash == 0 ? QByteArray("/") : path.left(slash), path.mid(slash + 1)};
+}
+
+bool AllDigits(QByteArrayView text)
+{
+    if (text.isEmpty() || text.size() > 18)
+        return false;
+    for (const char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+void RemoveLeftoversNow(const QByteArray &target)
+{
+    const auto [folder, name] = Split(target);
+    const QByteArray prefix = "." + name + ".tmp";
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    const time_t dayAgo = ::time(nullptr) - 24 * 60 * 60;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArrayView entryName(entry->d_name);
+        if (!entryName.startsWith(prefix))
+            continue;
+        // "<pid>-<n>" and nothing else: a file of ours.
+        const QByteArrayView rest = entryName.sliced(prefix.size());
+        const qsizetype dash = rest.indexOf('-');
+        if (dash < 0 || !AllDigits(rest.first(dash)) || !AllDigits(rest.sliced(dash + 1)))
+            continue;
+        struct stat st;
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const pid_t pid = pid_t(rest.first(dash).toLongLong());
+        // Our own number is no live writer: this process writes one file
+        // at a time, and not yet.
+        const bool alive = pid != ::getpid() && pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+        if (!alive || st.st_mtime < dayAgo)
+            ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 } // namespace
+
+void RemoveLeftovers(const QByteArray &nativePath)
+{
+    static std::mutex mutex;
+    static QSet<QByteArray> done;
+    {
+        std::lock_guard lock(mutex);
+        if (done.contains(nativePath))
+            return;
+        done.insert(nativePath);
+    }
+    RemoveLeftoversNow(nativePath);
+}
 
 bool ReplaceFile(const QByteArray &nativePath, QByteArrayView bytes, bool flush, std::optional<TFileStamp> *written)
 {
@@ -69,11 +138,11 @@ bool ReplaceFile(const QByteArray &nativePath, QByteArrayView bytes, bool flush,
         return false;
     }
 
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    RemoveLeftovers(target);
+    const auto [folder, name] = Split(target);
     static std::atomic<uint64_t> counter{0};
-    const QByteArray temporary = folder + "/." + target.mid(slash + 1) + ".tmp" + QByteArray::number(qint64(::getpid()))
-                                 + "-" + QByteArray::number(++counter);
+    const QByteArray temporary = folder + "/." + name + ".tmp" + QByteArray::number(qint64(::getpid())) + "-"
+                                 + QByteArray::number(++counter);
 
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)

@@ -11,7 +11,9 @@
 namespace AtomicWrite {
 
 // Writes the bytes to a temporary file beside the target (".<name>.tmp<pid>-<n>"
-// in the same folder), closes it and renames it over the target. A link is
+// in the same folder), closes it and renames it over the target. The first
+// replacement of a file in a run first removes what killed writers left of
+// it (see RemoveLeftovers). A link is
 // written through to the file it names; an existing file keeps its
 // permissions and owner. With flush the data and the folder entry are forced
 // to the disk before the call returns.
@@ -23,5 +25,12 @@ namespace AtomicWrite {
 // target, or nothing when another writer replaced it in the meantime.
 bool ReplaceFile(const QByteArray &nativePath, QByteArrayView bytes, bool flush,
                  std::optional<TFileStamp> *written = nullptr);
+
+// Removes the temporary files a writer of this file left beside it when it
+// was killed mid-write (".<name>.tmp<pid>-<n>"): those whose process is gone,
+// and those more than a day old (the number went to another process since).
+// A temporary file of a live writer is never touched. Done once per file and
+// run; the first ReplaceFile of a file does it too.
+void RemoveLeftovers(const QByteArray &nativePath);
 
 } // namespace AtomicWrite

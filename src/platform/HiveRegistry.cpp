@@ -441,6 +441,10 @@ THiveRegistry::THiveRegistry(QString userHivePath, QString systemHivePath)
 {
     user_->Path = std::move(userHivePath);
     system_->Path = std::move(systemHivePath);
+    // The hive's folder is the program's own: what a killed write left
+    // there goes at start.
+    if (!user_->Path.isEmpty())
+        AtomicWrite::RemoveLeftovers(QFile::encodeName(user_->Path));
 }
 
 THiveRegistry::~THiveRegistry() = default;

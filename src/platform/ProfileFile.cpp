@@ -898,6 +898,12 @@ TProfileFileState TProfileFile::State() const
     return state;
 }
 
+void TProfileFile::RemoveLeftovers() const
+{
+    if (!nativePath_.isEmpty())
+        AtomicWrite::RemoveLeftovers(nativePath_);
+}
+
 bool TProfileFile::DeleteFile(const QString &path)
 {
     if (path.isEmpty())

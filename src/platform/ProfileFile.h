@@ -72,6 +72,11 @@ public:
     // Throws the write error when the file cannot be written.
     void EraseSection(const QString &section);
 
+    // Removes what writers killed mid-write left beside the file (see
+    // AtomicWrite::RemoveLeftovers); the first write of the file in a run
+    // does it anyway, this is for the program's own files at start.
+    void RemoveLeftovers() const;
+
     // Deletes the file; true when it is gone afterwards.
     static bool DeleteFile(const QString &path);
 

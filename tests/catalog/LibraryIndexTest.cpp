@@ -1,3 +1,4 @@
+#include "common/DeadProcess.h"
 #include "common/TestSupport.h"
 #include "platform/Error.h"
 #include "catalog/AlbumFile.h"
@@ -549,6 +550,24 @@ TEST_F(LibraryIndexTest, AFailedWriteRaisesTheWriteErrorAndRemoveEntryReportsNot
     EXPECT_EQ(ErrorOf([&] { index_.RemoveArtist("A"); }), "Unable to write to " + IndexPath());
     EXPECT_EQ(ErrorOf([&] { index_.RemoveEntry("A", "2001", "One", "/m/1/"); }), QString());
     EXPECT_EQ(Bytes(), before);
+}
+
+// The index's folder is the program's own: what a killed write of the index
+// left there goes as soon as the index is used, before any write.
+TEST(LibraryIndexLeftoversTest, LeftoversOfAKilledWriteGoAtTheFirstUse)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("database.tdb");
+    WriteBytes(path, "[A]\r\n2001*X*/m/x/*=\r\n");
+    const QString dead = QString::number(TestSupport::DeadProcessId());
+    const QString live = QString::number(::getppid());
+    for (const QString &name : {".database.tdb.tmp" + dead + "-12", ".database.tdb.tmp" + live + "-13"})
+        WriteBytes(dir.filePath(name), "[A]\r\n");
+    const TLibraryIndex index(path);
+    EXPECT_EQ(index.ListArtists(), QStringList{"A"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{".database.tdb.tmp" + live + "-13", "database.tdb"}));
+    EXPECT_EQ(ReadBytes(path), QByteArray("[A]\r\n2001*X*/m/x/*=\r\n"));
 }
 
 TEST_F(LibraryIndexTest, ArtistPlayCountSumsTheAlbumFiles)

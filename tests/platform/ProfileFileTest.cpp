@@ -2,6 +2,7 @@
 #include "platform/Error.h"
 #include "platform/ProfileFile.h"
 
+#include "common/DeadProcess.h"
 #include "common/FileModes.h"
 #include "common/SmallDisk.h"
 #include "common/TestSupport.h"
@@ -854,6 +855,34 @@ TEST_F(ProfileFileTest, RewriteKeepsPermissionsAndLinks)
     TProfileFile(link).WriteString("A", "j", "2");
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(ReadBytes(path), "[A]\r\nk=1\r\nj=2\r\n");
+}
+
+// What writers killed mid-write left of a file goes at its next write:
+// temporary files of processes that are gone, or more than a day old. A
+// live writer's file, files of other names and anything else stay.
+TEST_F(ProfileFileTest, LeftoversOfKilledWritersGoAtTheNextWrite)
+{
+    const QString dead = QString::number(TestSupport::DeadProcessId());
+    const QString live = QString::number(::getppid());
+    const QStringList gone = {".tonaris.tnv.tmp" + dead + "-1", ".tonaris.tnv.tmp" + dead + "-27",
+                              ".tonaris.tnv.tmp" + live + "-3"}; // the last one two days old
+    const QStringList kept = {".tonaris.tnv.tmp" + live + "-2", ".tonaris.tnv.tmp" + dead + "-x",
+                              ".tonaris.tnv.tmpabc", ".other.tnv.tmp" + dead + "-1", "tonaris.tnv.tmp" + dead + "-1",
+                              "tonaris.tnv"};
+    for (const QString &name : gone + kept)
+        WriteBytes(PathOf(name), "[setup]\r\n");
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(".tonaris.tnv.tmp" + dead + "-9")); // a folder: not ours
+    SetModified(PathOf(gone.last()), {::time(nullptr) - 2 * 24 * 3600, 0});
+
+    TProfileFile file(PathOf(QStringLiteral("tonaris.tnv")));
+    EXPECT_EQ(file.ReadString("setup", "Album", "none"), "none"); // reading removes nothing
+    EXPECT_EQ(FolderEntries().size(), gone.size() + kept.size() + 1);
+    file.WriteString("setup", "Album", "A");
+    QStringList expected = kept + QStringList{".tonaris.tnv.tmp" + dead + "-9"};
+    expected.sort();
+    QStringList entries = FolderEntries();
+    entries.sort();
+    EXPECT_EQ(entries, expected);
 }
 
 TEST_F(ProfileFileTest, DeleteFileRemovesTheFile)

@@ -1,3 +1,4 @@
+#include "common/DeadProcess.h"
 #include "common/SmallDisk.h"
 #include "common/TestSupport.h"
 #include "platform/Error.h"
@@ -670,6 +671,18 @@ TEST_F(RegistryTest, ANamedPipeAtTheHivePathNeitherBlocksNorIsReplaced)
     EXPECT_EQ(TestSupport::ErrorOf([&] { registry.WriteInteger(User, Root, QStringLiteral("Default"), 0); }),
               QStringLiteral("Unable to write to ") + HivePath());
     EXPECT_FALSE(QFileInfo(HivePath()).isFile());
+}
+
+// At start the hive's folder loses what a killed write of the hive left.
+TEST_F(RegistryTest, LeftoversOfAKilledWriteGoAtStart)
+{
+    PutHive(Header);
+    const QString folder = QFileInfo(HivePath()).absolutePath() + "/";
+    const QString dead = QString::number(TestSupport::DeadProcessId());
+    WriteBytes(folder + ".Tonaris.reg.tmp" + dead + "-4", Header);
+    WriteBytes(folder + ".Tonaris.reg.tmp" + QString::number(::getppid()) + "-5", Header); // a live writer's
+    THiveRegistry registry(HivePath());
+    EXPECT_EQ(FilesBeside(), (QStringList{".Tonaris.reg.tmp" + QString::number(::getppid()) + "-5", "Tonaris.reg"}));
 }
 
 TEST_F(RegistryTest, DefaultHivePathFollowsXdgConfigHome)
