@@ -96,9 +96,9 @@ public:
     QStringList ListArtists() const;
     bool ArtistExists(const QString &artist) const;
     // The keys of the artist's section in file order (also hand-edited keys
-    // of fewer than three fields).
+    // of fewer than three fields; a line without '=' is no key).
     QStringList ListEntries(const QString &artist) const;
-    // The same entries as lines key=value.
+    // The section's lines as key=value, and a line without '=' as it stands.
     QStringList ListEntryLines(const QString &artist) const;
     // The albums of the artist in file order, read from their keys; a key of
     // fewer than three fields is passed over.

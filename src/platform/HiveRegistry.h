@@ -37,16 +37,22 @@
 // that changes nothing leaves the file alone. LocalMachine reads the
 // optional system hive and is never written.
 //
-// The parsed file is cached and re-validated on every call (size,
-// modification time, inode), so changes made by others are seen.
+// The parsed file is cached and re-validated on every call (its TFileStamp:
+// size, modification and change times, inode, device), so changes made by
+// others are seen. Reading and writing take time in proportion to the file.
 //
 // Reading is lenient: a line that cannot be read (garbage, a truncated or
 // binary line, a comment, a value outside a key block) is skipped and every
 // other value is kept. Such a file is never silently overwritten: before the
 // first write over it, its bytes are kept beside it as
 // "<hive>.damaged-<yyyyMMdd-HHmmss>" (with a "-N" suffix when that name is
-// taken). A hive that exists but cannot be read at all reads as empty and
-// refuses every write, so it is never replaced by a file that lacks its values.
+// taken). A hive that exists but cannot be read at all (no permission, a
+// read error, or no regular file: a folder or a named pipe, which is never
+// opened) reads as empty and refuses every write, so it is never replaced by
+// a file that lacks its values.
+//
+// Every write checks each step (see AtomicWrite): on a full disk the hive on
+// disk stays as it was and the write raises "Unable to write to " + path.
 class THiveRegistry : public TRegistry {
 public:
     explicit THiveRegistry(QString userHivePath, QString systemHivePath = {});
