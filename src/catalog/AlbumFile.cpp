@@ -1,5 +1,6 @@
 #include "catalog/AlbumFile.h"
 
+#include "platform/FileStamp.h"
 #include "platform/ProfileFile.h"
 #include "catalog/LibraryIndex.h"
 
@@ -23,6 +24,17 @@ const QString GenreKey = QStringLiteral("Genre");
 QString ReadText(const TProfileFile &file, const QString &key)
 {
     return DecodeProfileValue(file.ReadString(SetupSection, key));
+}
+
+// True when `other` is an existing file that is not the file at `path` (on a
+// file system that ignores letter case both names reach one file).
+bool IsOtherFile(const QString &other, const QString &path)
+{
+    const std::optional<TFileStamp> them = TFileStamp::OfPath(other);
+    if (!them || !them->RegularFile)
+        return false;
+    const std::optional<TFileStamp> me = TFileStamp::OfPath(path);
+    return !me || me->Inode != them->Inode || me->Device != them->Device;
 }
 
 } // namespace
@@ -91,17 +103,16 @@ void TAlbumFile::WriteGenre(const QString &genre)
     WriteSetupKey(GenreKey, genre);
 }
 
-int32_t TAlbumFile::ReadPlayCount() const
+int64_t TAlbumFile::ReadPlayCount() const
 {
-    return profile_.ReadInteger(SetupSection, PlayCountKey, 0);
+    return profile_.ReadInteger64(SetupSection, PlayCountKey, 0);
 }
 
 void TAlbumFile::RaisePlayCount()
 {
-    TProfileFile &file = profile_;
-    const int64_t count = file.ReadInteger(SetupSection, PlayCountKey, 0);
     // No upper bound: the count goes on as decimal text past the 32-bit range.
-    file.WriteString(SetupSection, PlayCountKey, QString::number(count + 1));
+    const int64_t count = ReadPlayCount();
+    profile_.WriteString(SetupSection, PlayCountKey, QString::number(count + 1));
 }
 
 QString TAlbumFile::TimesText(int64_t count)
@@ -120,21 +131,54 @@ QString TAlbumFile::ArtistPlayCountText(const TLibraryIndex &index, const QStrin
          + TimesText(index.ArtistPlayCount(artist));
 }
 
+QString TAlbumFile::RankingKey(const QString &trackFile, bool *stored) const
+{
+    // The track's case-exact key, when it met another track's name before.
+    const QString exact = EncodeKeyFieldExact(trackFile);
+    *stored = true;
+    if (profile_.KeyExists(RankingSection, exact))
+        return exact;
+    const QString plain = EncodeKeyField(trackFile, TKeyFieldPlace::WholeKey);
+    if (!profile_.KeyExists(RankingSection, plain)) {
+        *stored = false;
+        return plain;
+    }
+    // A key matching the plain one without regard to letter case is this
+    // track's, unless it names another file of the folder (one whose name
+    // differs only in letter case): then this track needs a key of its own.
+    const QString folded = plain.toCaseFolded();
+    for (const QString &line : profile_.ReadSectionLines(RankingSection)) {
+        const QString key = line.left(line.indexOf(u'='));
+        if (key.toCaseFolded() != folded)
+            continue;
+        const QString name = DecodeKeyField(key);
+        if (name == trackFile || !IsOtherFile(folder_ + name, folder_ + trackFile))
+            return plain;
+        *stored = false;
+        return exact;
+    }
+    return plain;
+}
+
 int32_t TAlbumFile::ReadRanking(const QString &trackFile) const
 {
-    return profile_.ReadInteger(RankingSection,
-                                           EncodeKeyField(trackFile, TKeyFieldPlace::WholeKey), 0);
+    bool stored = false;
+    const QString key = RankingKey(trackFile, &stored);
+    return stored ? profile_.ReadInteger(RankingSection, key, 0) : 0;
 }
 
 void TAlbumFile::WriteRanking(const QString &trackFile, int32_t ranking)
 {
-    profile_.WriteInteger(RankingSection, EncodeKeyField(trackFile, TKeyFieldPlace::WholeKey),
-                                     ranking);
+    bool stored = false;
+    profile_.WriteInteger(RankingSection, RankingKey(trackFile, &stored), ranking);
 }
 
 void TAlbumFile::DeleteRanking(const QString &trackFile)
 {
-    profile_.DeleteKey(RankingSection, EncodeKeyField(trackFile, TKeyFieldPlace::WholeKey));
+    bool stored = false;
+    const QString key = RankingKey(trackFile, &stored);
+    if (stored)
+        profile_.DeleteKey(RankingSection, key);
 }
 
 QList<TStoredRanking> TAlbumFile::ListRankings() const
@@ -148,8 +192,10 @@ QList<TStoredRanking> TAlbumFile::ListRankings() const
 
 void TAlbumFile::PruneRankings()
 {
+    // Every line of the section, also one without '=' (its name is the text).
     TProfileFile &file = profile_;
-    for (const QString &key : file.ReadSectionKeys(RankingSection)) {
+    for (const QString &line : file.ReadSectionLines(RankingSection)) {
+        const QString key = line.left(line.indexOf(u'='));
         if (!QFileInfo(folder_ + DecodeKeyField(key)).isFile())
             file.DeleteKey(RankingSection, key);
     }

@@ -40,6 +40,8 @@ public:
 
     const QString &Folder() const { return folder_; }
     const QString &Path() const { return profile_.Path(); }
+    // Missing, readable, or there but unreadable (see TProfileFile::State).
+    TProfileFileState State() const { return profile_.State(); }
 
     // --- Section setup -----------------------------------------------------
 
@@ -61,7 +63,9 @@ public:
 
     // --- Play count (key recreate of section setup) ---------------------------
 
-    int32_t ReadPlayCount() const;
+    // 0 when missing or not a whole number; read with 64-bit arithmetic, as
+    // the count is written on without bound.
+    int64_t ReadPlayCount() const;
     // Writes the count read (0 when missing or not a number) + 1.
     void RaisePlayCount();
     // "Album został wczytany do odtwarzacza: " + N + " raz" / " razy".
@@ -73,6 +77,7 @@ public:
     static QString TimesText(int64_t count);
 
     // --- Section ranting (track rankings) -------------------------------------
+    // Two files whose names differ only in letter case keep two rankings.
 
     // The stored ranking of the track file (0 when there is none).
     int32_t ReadRanking(const QString &trackFile) const;
@@ -92,6 +97,11 @@ public:
 
 private:
     void WriteSetupKey(const QString &key, const QString &value);
+    // The key of the track's ranking (*stored true), or the key a new ranking
+    // of it gets (*stored false): the file name as the key, unless another
+    // file of the folder whose name differs only in letter case holds that
+    // key, then the name's case-exact form (see LibraryIndex.cpp).
+    QString RankingKey(const QString &trackFile, bool *stored) const;
 
     QString folder_;
     TProfileFile profile_;

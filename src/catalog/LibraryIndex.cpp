@@ -32,6 +32,23 @@
 // "%" anywhere else in a field is an ordinary character ("50%2A" stays
 // "50%2A"). Sections (artist names) need no encoding: a header's name runs
 // from "[" to the last "]" of the line, so "[" and "]" in names are kept.
+//
+// Names that differ only in letter case
+// -------------------------------------
+// Keys match without regard to letter case, but on Linux "Intro.mp3" and
+// "intro.mp3" are two files, and /m/ABBA/Gold/ and /m/Abba/Gold/ two
+// folders. Only when such a name meets another in the same section does it
+// take the case-exact form:
+//
+//     "%%%%" + the text with what the encoded form escapes and also every
+//     character that case folding changes (every capital letter, "ſ", ...)
+//     escaped: "%" + two hex digits below U+0100, "%u" + four above.
+//
+// ("Intro.mp3" becomes "%%%%%49ntro.mp3".) Case folding leaves such a field
+// as it is apart from its hex digits, so two different names never give
+// keys that match, and no plain or encoded field begins with "%%%%" (an
+// encoded field escapes "%" as "%25"). Every name that meets no such other
+// name keeps its plain key, so files written on Windows read the same.
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -72,10 +89,53 @@ bool NeedsEncoding(const QString &text, TKeyFieldPlace place)
     return false;
 }
 
+const QString ExactMarker = QStringLiteral("%%%%");
+
 void AppendEscape(QString &out, QChar c)
 {
+    if (c.unicode() > 0xFF) {
+        out += QStringLiteral("%u");
+        out += QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        return;
+    }
     out += u'%';
     out += QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+}
+
+// True for a character (a code point at text[i]) that case folding changes.
+bool FoldChanges(QStringView text, qsizetype i, qsizetype *length)
+{
+    char32_t point = text[i].unicode();
+    *length = 1;
+    if (point < 0x80)
+        return point >= u'A' && point <= u'Z';
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        point = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        *length = 2;
+    }
+    return QString::fromUcs4(&point, 1).toCaseFolded() != text.sliced(i, *length);
+}
+
+QString EncodeExact(const QString &text)
+{
+    int trailingBlanks = 0;
+    while (trailingBlanks < text.size() && IsBlank(text.at(text.size() - 1 - trailingBlanks)))
+        ++trailingBlanks;
+    QString out = ExactMarker;
+    out.reserve(text.size() * 2 + 8);
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype length = 1;
+        const QChar c = text.at(i);
+        if (c == u'%' || c == u'*' || c == u'=' || IsControl(c) || i >= text.size() - trailingBlanks
+            || FoldChanges(text, i, &length)) {
+            for (qsizetype k = 0; k < length; ++k)
+                AppendEscape(out, text.at(i + k));
+        } else {
+            out += c;
+        }
+        i += length;
+    }
+    return out;
 }
 
 QString Encode(const QString &text)
@@ -107,9 +167,10 @@ int HexDigit(QChar c)
     return -1;
 }
 
+// Two keys the profile layer takes for one.
 bool SameKey(const QString &a, const QString &b)
 {
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    return a.trimmed().toCaseFolded() == b.trimmed().toCaseFolded();
 }
 
 } // namespace
@@ -119,18 +180,36 @@ QString EncodeKeyField(const QString &text, TKeyFieldPlace place)
     return NeedsEncoding(text, place) ? Encode(text) : text;
 }
 
+QString EncodeKeyFieldExact(const QString &text)
+{
+    return EncodeExact(text);
+}
+
 QString DecodeKeyField(QStringView field)
 {
     if (!field.startsWith(EncodedMarker))
         return field.toString();
+    const auto hexAt = [&](qsizetype i, int digits) {
+        int value = 0;
+        for (int k = 0; k < digits; ++k) {
+            const int digit = i + k < field.size() ? HexDigit(field.at(i + k)) : -1;
+            if (digit < 0)
+                return -1;
+            value = value * 16 + digit;
+        }
+        return value;
+    };
     QString out;
     out.reserve(field.size());
-    for (qsizetype i = EncodedMarker.size(); i < field.size(); ++i) {
+    for (qsizetype i = field.startsWith(ExactMarker) ? ExactMarker.size() : EncodedMarker.size(); i < field.size();
+         ++i) {
         const QChar c = field.at(i);
-        if (c == u'%' && i + 2 < field.size() && HexDigit(field.at(i + 1)) >= 0
-            && HexDigit(field.at(i + 2)) >= 0) {
-            out += QChar(char16_t(HexDigit(field.at(i + 1)) * 16 + HexDigit(field.at(i + 2))));
+        if (c == u'%' && i + 2 < field.size() && hexAt(i + 1, 2) >= 0) {
+            out += QChar(char16_t(hexAt(i + 1, 2)));
             i += 2;
+        } else if (c == u'%' && i + 5 < field.size() && field.at(i + 1) == u'u' && hexAt(i + 2, 4) >= 0) {
+            out += QChar(char16_t(hexAt(i + 2, 4)));
+            i += 5;
         } else {
             out += c;
         }
@@ -240,7 +319,12 @@ QString AlbumNodeText(const QString &year, const QString &album)
 
 // ---------------------------------------------------------------------------
 
-TLibraryIndex::TLibraryIndex(QString path) : profile_(std::move(path)) {}
+TLibraryIndex::TLibraryIndex(QString path) : profile_(std::move(path))
+{
+    // The index's folder is the program's own: what a killed write left
+    // there goes at the first use of the index in a run.
+    profile_.RemoveLeftovers();
+}
 
 QStringList TLibraryIndex::ListArtists() const
 {
@@ -274,16 +358,49 @@ QList<TIndexEntry> TLibraryIndex::ListAlbums(const QString &artist) const
     return albums;
 }
 
+QString TLibraryIndex::KeyFor(const QString &artist, const QString &year, const QString &album,
+                              const QString &folder, bool *stored) const
+{
+    // The album's case-exact key, when an earlier meeting gave it one.
+    const QString exact = EncodeKeyField(year, TKeyFieldPlace::First) + u'*'
+                        + EncodeKeyField(album, TKeyFieldPlace::Inner) + u'*' + EncodeKeyFieldExact(folder) + u'*';
+    *stored = true;
+    if (profile_.KeyExists(artist, exact))
+        return exact;
+    const QString plain = MakeEntryKey(year, album, folder);
+    if (!profile_.KeyExists(artist, plain)) {
+        *stored = false;
+        return plain;
+    }
+    // A key matching the plain one without regard to letter case is this
+    // album when its folder is spelt the same (year and title may differ in
+    // letter case); a folder that differs in letter case is another album.
+    for (const QString &key : ListEntries(artist)) {
+        if (!SameKey(key, plain))
+            continue;
+        const std::optional<TIndexEntry> entry = ParseEntryKey(key);
+        if (!entry || entry->Folder == folder)
+            return plain;
+        *stored = false;
+        return exact;
+    }
+    return plain; // a line of that name without '='
+}
+
 void TLibraryIndex::AddEntry(const QString &artist, const QString &year, const QString &album,
                              const QString &folder)
 {
-    profile_.WriteString(artist, MakeEntryKey(year, album, folder), QString());
+    bool stored = false;
+    profile_.WriteString(artist, KeyFor(artist, year, album, folder, &stored), QString());
 }
 
 void TLibraryIndex::RemoveEntry(const QString &artist, const QString &year, const QString &album,
                                 const QString &folder)
 {
-    profile_.DeleteKey(artist, MakeEntryKey(year, album, folder));
+    bool stored = false;
+    const QString key = KeyFor(artist, year, album, folder, &stored);
+    if (stored)
+        profile_.DeleteKey(artist, key);
 }
 
 void TLibraryIndex::RemoveArtist(const QString &artist)
@@ -346,7 +463,8 @@ void TLibraryIndex::MoveAlbumToArtist(const QString &oldArtist, const QString &y
 {
     // The old section goes when this album is its one entry. A section whose
     // one entry is another album (the shown album went stale) keeps it.
-    const QString key = MakeEntryKey(year, album, folder);
+    bool stored = false;
+    const QString key = KeyFor(oldArtist, year, album, folder, &stored);
     const QStringList keys = ListEntries(oldArtist);
     if (keys.size() == 1 && SameKey(keys.front(), key))
         RemoveArtist(oldArtist);
@@ -357,14 +475,18 @@ void TLibraryIndex::MoveAlbumToArtist(const QString &oldArtist, const QString &y
 
 QList<TIndexEntry> TLibraryIndex::RenameArtist(const QString &oldArtist, const QString &newArtist)
 {
-    const QStringList keys = ListEntries(oldArtist);
+    // Every line of the section moves, also one without '=' (its name is the text).
+    QStringList keys;
+    for (const QString &line : ListEntryLines(oldArtist))
+        keys.append(line.left(line.indexOf(u'=')));
     RemoveArtist(oldArtist);
     QList<TIndexEntry> moved;
     TProfileFile &file = profile_;
     for (const QString &key : keys) {
         if (auto entry = ParseEntryKey(key)) {
-            AddEntry(newArtist, entry->Year, entry->Album, entry->Folder);
-            entry->Key = MakeEntryKey(entry->Year, entry->Album, entry->Folder);
+            bool stored = false;
+            entry->Key = KeyFor(newArtist, entry->Year, entry->Album, entry->Folder, &stored);
+            file.WriteString(newArtist, entry->Key, QString());
             moved.append(std::move(*entry));
         } else {
             // A hand-edited key of fewer than three fields moves as it stands.
@@ -379,7 +501,8 @@ bool TLibraryIndex::RemoveAlbum(const QString &artist, const QString &year, cons
 {
     // The section goes with its last album; a section whose one entry is
     // another album (the shown album went stale) keeps it.
-    if (HoldsOnly(artist, MakeEntryKey(year, album, folder))) {
+    bool stored = false;
+    if (HoldsOnly(artist, KeyFor(artist, year, album, folder, &stored))) {
         RemoveArtist(artist);
         return true;
     }

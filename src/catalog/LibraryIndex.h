@@ -35,6 +35,10 @@ enum class TKeyFieldPlace {
     WholeKey,   // a key on its own: the file name of a track ranking
 };
 QString EncodeKeyField(const QString &text, TKeyFieldPlace place);
+// The case-exact form of a field, for a name that meets another name of the
+// same section differing from it only in letter case (see the comment at the
+// definition): never the same key as another name's, in any letter case.
+QString EncodeKeyFieldExact(const QString &text);
 QString DecodeKeyField(QStringView field);
 
 // A value as it must be written so that a read gives it back: a value with a
@@ -83,6 +87,7 @@ struct TAlbumLookup {
 // cannot be done throws TError("Unable to write to " + path).
 class TLibraryIndex {
 public:
+    // Removes what killed writes left beside the index, once per run.
     explicit TLibraryIndex(QString path);
 
     const QString &Path() const { return profile_.Path(); }
@@ -91,16 +96,18 @@ public:
     QStringList ListArtists() const;
     bool ArtistExists(const QString &artist) const;
     // The keys of the artist's section in file order (also hand-edited keys
-    // of fewer than three fields).
+    // of fewer than three fields; a line without '=' is no key).
     QStringList ListEntries(const QString &artist) const;
-    // The same entries as lines key=value.
+    // The section's lines as key=value, and a line without '=' as it stands.
     QStringList ListEntryLines(const QString &artist) const;
     // The albums of the artist in file order, read from their keys; a key of
     // fewer than three fields is passed over.
     QList<TIndexEntry> ListAlbums(const QString &artist) const;
 
     // Writes the key with an empty value, creating section and file when
-    // missing; an existing key (in any letter case) stays a single line.
+    // missing; an existing key (in any letter case) stays a single line,
+    // unless its folder differs in letter case: that is another album on
+    // this system, which gets an entry of its own.
     void AddEntry(const QString &artist, const QString &year, const QString &album,
                   const QString &folder);
     // Deletes the key; reports nothing, also when it is not there or the file
@@ -162,6 +169,12 @@ private:
     // True when the artist's section holds at most the given key (in any
     // letter case) and no other entry.
     bool HoldsOnly(const QString &artist, const QString &key) const;
+    // The album's key in the artist's section (*stored true), or the key a
+    // new entry of it gets (*stored false): the plain key, unless another
+    // album whose folder differs only in letter case holds it, then the key
+    // with the folder in its case-exact form.
+    QString KeyFor(const QString &artist, const QString &year, const QString &album, const QString &folder,
+                   bool *stored) const;
 
     TProfileFile profile_;
 };

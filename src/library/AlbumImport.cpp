@@ -14,6 +14,45 @@
 
 #include <exception>
 
+namespace {
+
+// A name (artist, title, genre) as the import uses it, from tags or from the
+// description file: line breaks and other control characters (C0, DEL, C1,
+// the line and paragraph separators) become blanks, and a lone surrogate
+// the replacement character, so a name can always be written to the index
+// and the description file and shown on one line.
+QString CleanName(const QString &name)
+{
+    QString clean = name;
+    for (qsizetype i = 0; i < clean.size(); ++i) {
+        const char16_t c = clean[i].unicode();
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) {
+            clean[i] = u' ';
+        } else if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < clean.size() && clean[i + 1].isLowSurrogate())
+                ++i;
+            else
+                clean[i] = QChar::ReplacementCharacter;
+        } else if (QChar::isLowSurrogate(c)) {
+            clean[i] = QChar::ReplacementCharacter;
+        }
+    }
+    return clean;
+}
+
+// A name of only blanks is no name: such an artist would be the nameless
+// part of the index, which the library tree cannot show.
+QString NameOrNothing(const QString &name)
+{
+    const QString clean = CleanName(name);
+    for (const QChar c : clean)
+        if (c.unicode() != u' ' && c.unicode() != 0x1A)
+            return clean;
+    return QString();
+}
+
+} // namespace
+
 TAlbumImport::TAlbumImport(TBrowserHost &host, TLibraryViews &views, TAlbumParametersDialog &dialog,
                            TLibraryCleanup &cleanup)
     : host_(host), views_(views), dialog_(dialog), cleanup_(cleanup)
@@ -142,19 +181,19 @@ bool TAlbumImport::HandleFile(const QString &fileName, const QString &folder)
     dialog_.ClearParametersPage();
 
     const TAlbumSetup setup = TAlbumFile(folder).ReadSetup();
-    candidate.Artist = setup.Artist;
-    candidate.Album = setup.Album;
+    candidate.Artist = NameOrNothing(setup.Artist);
+    candidate.Album = NameOrNothing(setup.Album);
     candidate.Year = setup.Year;
-    candidate.Genre = setup.Genre;
+    candidate.Genre = CleanName(setup.Genre);
 
     if ((candidate.Artist.isEmpty() || candidate.Album.isEmpty()) && options_.ReadTags) {
         TAudioLibrary &audio = host_.AudioLibrary();
         const QString path = folder + fileName;
         const QString format = FormatKey(fileName);
-        candidate.Artist = audio.DllReadArtist(path, format);
-        candidate.Album = audio.DllReadAlbum(path, format);
+        candidate.Artist = NameOrNothing(audio.DllReadArtist(path, format));
+        candidate.Album = NameOrNothing(audio.DllReadAlbum(path, format));
         candidate.Year = audio.DllReadYear(path, format);
-        candidate.Genre = audio.DllReadGenre(path, format);
+        candidate.Genre = CleanName(audio.DllReadGenre(path, format));
         if ((!candidate.Artist.isEmpty() || !candidate.Album.isEmpty()) && !CheckDuplicates())
             return false;
     }

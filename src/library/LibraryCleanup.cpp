@@ -7,11 +7,13 @@
 #include "catalog/LibraryIndex.h"
 #include "shell/MarlowInfo.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QList>
 #include <QThread>
 #include <QtMath>
 
+#include <cerrno>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -29,9 +31,16 @@ private:
     F action_;
 };
 
-bool FolderExists(const QString &folder)
+// Only a folder that is not there is gone: one that cannot be looked at
+// (no permission on the way, an input/output error) may well hold the album.
+bool FolderGone(const QString &folder)
 {
-    return !folder.isEmpty() && QFileInfo(folder).isDir();
+    if (folder.isEmpty())
+        return true;
+    struct stat st;
+    if (::stat(QFile::encodeName(folder).constData(), &st) == 0)
+        return !S_ISDIR(st.st_mode);
+    return errno == ENOENT || errno == ENOTDIR;
 }
 
 } // namespace
@@ -90,14 +99,16 @@ void TLibraryCleanup::VerifyLibrary(TVerifyMode mode)
         QList<TIndexEntry> stale;
         try {
             for (const TIndexEntry &entry : index.ListAlbums(artist)) {
-                if (!FolderExists(entry.Folder)) {
+                if (FolderGone(entry.Folder)) {
                     stale.append(entry);
                     continue;
                 }
                 TAlbumFile albumFile(entry.Folder);
                 if (mode == TVerifyMode::Statistics) {
                     albumFile.EraseStatistics();
-                } else {
+                } else if (albumFile.State() != TProfileFileState::Unreadable) {
+                    // A missing file, or a readable one without artist or
+                    // album; a file that cannot be read keeps its entry.
                     const TAlbumSetup setup = albumFile.ReadSetup();
                     if (setup.Artist.isEmpty() || setup.Album.isEmpty())
                         stale.append(entry);

@@ -21,9 +21,10 @@ public:
     TLibraryCleanup(TBrowserHost &host, TLibraryViews &views, TQuestion &question, TRegistry &registry);
 
     // The walk over every entry of the index: an entry whose folder is gone is
-    // removed; otherwise, in locations mode, one whose description file lacks
-    // the artist or the album is removed, and in statistics mode the file's
-    // section statistics is erased. An artist left without entries is
+    // removed; otherwise, in locations mode, one whose description file is
+    // missing or lacks the artist or the album is removed (a file that is
+    // there but cannot be read keeps its entry), and in statistics mode the
+    // file's section statistics is erased. An artist left without entries is
     // removed. Runs in the main window's busy state with its own status text
     // and the progress bar; the status text, the bar and the busy state are
     // restored also after an error, which is then passed on.

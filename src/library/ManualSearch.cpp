@@ -218,7 +218,10 @@ void TManualSearch::ShowPage(QWidget *page)
 
 void TManualSearch::UpdateContinue()
 {
-    const bool complete = !VisibleArtistEdit()->text().isEmpty() && !VisibleAlbumEdit()->text().isEmpty();
+    // An edit of only blanks counts as empty: an artist without a visible
+    // name could not be shown in the library tree.
+    const bool complete =
+        !VisibleArtistEdit()->text().trimmed().isEmpty() && !VisibleAlbumEdit()->text().trimmed().isEmpty();
     continueAction_->setEnabled(complete);
     if (!complete && flags_ != nullptr)
         flags_->StopScan = true;

@@ -1,18 +1,22 @@
 #include "platform/HiveRegistry.h"
 
+#include "platform/AtomicWrite.h"
 #include "platform/Error.h"
+#include "platform/FileStamp.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -38,52 +42,127 @@ bool IsRootOnly(const QString &key)
     return key.split(QLatin1Char('\\'), Qt::SkipEmptyParts).isEmpty();
 }
 
-QString Escape(const QString &text)
+// A UTF-16 code unit that is half of a surrogate pair without its other half.
+bool IsLoneSurrogate(QStringView text, qsizetype i)
 {
-    QString out;
-    out.reserve(text.size() + 8);
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '"': out += QLatin1String("\\\""); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        default: out += c;
+    const QChar c = text[i];
+    if (c.isHighSurrogate())
+        return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
+    if (c.isLowSurrogate())
+        return i == 0 || !text[i - 1].isHighSurrogate();
+    return false;
+}
+
+// Appends the text with the escapes of the file: runs that need none are
+// copied whole.
+void AppendEscaped(QString &out, QStringView text)
+{
+    const char16_t *data = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i];
+        // Everything above the backslash but surrogates goes as it stands.
+        if (c > u'\\' && (c < 0xD800 || c > 0xDFFF))
+            continue;
+        const char *escape = nullptr;
+        switch (c) {
+        case u'\\': escape = "\\\\"; break;
+        case u'"': escape = "\\\""; break;
+        case u'\n': escape = "\\n"; break;
+        case u'\r': escape = "\\r"; break;
+        default:
+            // UTF-8 cannot hold a lone surrogate and a NUL ends a line's
+            // text for many readers: both are written as code units.
+            if (c != 0 && !IsLoneSurrogate(text, i))
+                continue;
         }
+        out.append(text.sliced(run, i - run));
+        if (escape) {
+            out += QLatin1String(escape);
+        } else {
+            static const char digits[] = "0123456789abcdef";
+            out += QLatin1String("\\u");
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += QLatin1Char(digits[(c >> shift) & 0xF]);
+        }
+        run = i + 1;
     }
-    return out;
+    out.append(text.sliced(run));
+}
+
+// A key path goes into the file unescaped, between brackets on a line of its own.
+bool CanBeKeyPath(const QString &key)
+{
+    for (qsizetype i = 0; i < key.size(); ++i)
+        if (key[i].unicode() < 0x20 || IsLoneSurrogate(key, i))
+            return false;
+    return true;
+}
+
+int HexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
 }
 
 // Reads a quoted text starting at text[pos] == '"'; pos ends after the closing
-// quote. An unknown escape keeps its backslash. False when the quote is not
-// closed.
-bool ReadQuoted(const QString &text, qsizetype &pos, QString &out)
+// quote. \\ \" \n \r and \u with four hex digits are escapes; any other
+// backslash is kept as it stands. False when the quote is not closed.
+bool ReadQuoted(QStringView text, qsizetype &pos, QString &out)
 {
     if (pos >= text.size() || text[pos] != QLatin1Char('"'))
         return false;
     ++pos;
+    qsizetype run = pos;
+    out.reserve(text.size() - pos);
     while (pos < text.size()) {
-        QChar c = text[pos];
-        if (c == QLatin1Char('"')) {
+        const QChar c = text[pos];
+        if (c != u'"' && c != u'\\') {
+            ++pos;
+            continue;
+        }
+        out.append(text.sliced(run, pos - run));
+        if (c == u'"') {
             ++pos;
             return true;
         }
-        if (c == QLatin1Char('\\')) {
-            if (pos + 1 >= text.size())
-                return false;
-            QChar next = text[pos + 1];
-            switch (next.unicode()) {
-            case '\\': out += QLatin1Char('\\'); break;
-            case '"': out += QLatin1Char('"'); break;
-            case 'n': out += QLatin1Char('\n'); break;
-            case 'r': out += QLatin1Char('\r'); break;
-            default: out += c; out += next;
+        if (pos + 1 >= text.size())
+            return false;
+        const QChar next = text[pos + 1];
+        switch (next.unicode()) {
+        case '\\': out += QLatin1Char('\\'); break;
+        case '"': out += QLatin1Char('"'); break;
+        case 'n': out += QLatin1Char('\n'); break;
+        case 'r': out += QLatin1Char('\r'); break;
+        case 'u': {
+            char16_t unit = 0;
+            bool hex = pos + 5 < text.size();
+            for (qsizetype k = 2; hex && k < 6; ++k) {
+                const int digit = HexValue(text[pos + k]);
+                hex = digit >= 0;
+                unit = char16_t(unit * 16 + digit);
             }
-            pos += 2;
-            continue;
+            if (hex) {
+                out += QChar(unit);
+                pos += 6;
+                run = pos;
+                continue;
+            }
+            out += c;
+            out += next;
+            break;
         }
-        out += c;
-        ++pos;
+        default: out += c; out += next;
+        }
+        pos += 2;
+        run = pos;
     }
     return false;
 }
@@ -148,58 +227,117 @@ bool SameData(const THiveRegistry::TValue &a, const THiveRegistry::TValue &b)
     return a.Text == b.Text;
 }
 
-int IndexOfKey(const QList<THiveRegistry::TKey> &keys, const QString &folded)
+using TKeyIndex = QHash<QString, qsizetype>; // folded key path -> index into a list of keys
+
+// The case-folded name: ASCII text (nearly every key path and value name)
+// by a quick pass, anything else by Qt's folding.
+QString Folded(const QString &name)
 {
-    for (int i = 0; i < keys.size(); ++i)
-        if (keys[i].Folded == folded)
-            return i;
+    const char16_t *data = reinterpret_cast<const char16_t *>(name.utf16());
+    const qsizetype size = name.size();
+    qsizetype firstUpper = -1;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i];
+        if (c >= 0x80)
+            return name.toCaseFolded();
+        if (firstUpper < 0 && c >= u'A' && c <= u'Z')
+            firstUpper = i;
+    }
+    if (firstUpper < 0)
+        return name; // shares the text
+    QString folded(size, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(folded.data());
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i];
+        out[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    }
+    return folded;
+}
+
+// A key's values are looked up by a scan while they are few, through an
+// index of their folded names from kIndexedValues on.
+constexpr qsizetype kIndexedValues = 16;
+
+int IndexOfValue(const THiveRegistry::TKey &key, const QString &folded)
+{
+    if (!key.ValueIndex.isEmpty())
+        return int(key.ValueIndex.value(folded, -1));
+    for (qsizetype i = 0; i < key.Values.size(); ++i)
+        if (key.Values[i].Folded == folded)
+            return int(i);
     return -1;
 }
 
-int IndexOfValue(const QList<THiveRegistry::TValue> &values, const QString &folded)
+void IndexValues(THiveRegistry::TKey &key)
 {
-    for (int i = 0; i < values.size(); ++i)
-        if (values[i].Folded == folded)
-            return i;
-    return -1;
+    key.ValueIndex.clear();
+    if (key.Values.size() < kIndexedValues)
+        return;
+    key.ValueIndex.reserve(key.Values.size());
+    for (qsizetype i = 0; i < key.Values.size(); ++i)
+        key.ValueIndex.insert(key.Values[i].Folded, i);
 }
 
 // Puts a value in place: replaces data and type of a value of that name
 // (keeping its stored name), or adds it (the default value first).
-void PutValue(QList<THiveRegistry::TValue> &values, THiveRegistry::TValue value)
+void PutValue(THiveRegistry::TKey &key, THiveRegistry::TValue value)
 {
-    int index = IndexOfValue(values, value.Folded);
+    const int index = IndexOfValue(key, value.Folded);
     if (index >= 0) {
-        value.Name = values[index].Name;
-        values[index] = std::move(value);
+        value.Name = key.Values[index].Name;
+        key.Values[index] = std::move(value);
     } else if (value.Name.isEmpty()) {
-        values.prepend(std::move(value));
+        key.Values.prepend(std::move(value));
+        IndexValues(key);
     } else {
-        values.append(std::move(value));
+        key.Values.append(std::move(value));
+        if (!key.ValueIndex.isEmpty())
+            key.ValueIndex.insert(key.Values.last().Folded, key.Values.size() - 1);
+        else if (key.Values.size() >= kIndexedValues)
+            IndexValues(key);
     }
 }
 
-struct TSignature {
-    bool Exists = false;
-    qint64 Size = 0;
-    qint64 MtimeSec = 0;
-    qint64 MtimeNsec = 0;
-    quint64 Inode = 0;
-    quint64 Device = 0;
-
-    bool operator==(const TSignature &) const = default;
-};
-
-TSignature SignatureOf(const struct stat &st)
+TKeyIndex IndexKeys(const QList<THiveRegistry::TKey> &keys)
 {
-    TSignature s;
-    s.Exists = true;
-    s.Size = st.st_size;
-    s.MtimeSec = st.st_mtim.tv_sec;
-    s.MtimeNsec = st.st_mtim.tv_nsec;
-    s.Inode = st.st_ino;
-    s.Device = st.st_dev;
-    return s;
+    TKeyIndex index;
+    index.reserve(keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        if (!index.contains(keys[i].Folded))
+            index.insert(keys[i].Folded, i);
+    return index;
+}
+
+// Reads a whole regular file without waiting on anything else (a named
+// pipe at the hive's path would block a plain open). False when it cannot
+// be read; *stamp is the stamp of the file read.
+bool ReadRegularFile(const QByteArray &nativePath, QByteArray *bytes, std::optional<TFileStamp> *stamp)
+{
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    *stamp = TFileStamp::OfDescriptor(fd);
+    bool ok = *stamp && (*stamp)->RegularFile;
+    QByteArray data;
+    if (ok)
+        data.resize(qsizetype((*stamp)->Size));
+    qsizetype filled = 0;
+    while (ok) {
+        if (filled == data.size())
+            data.resize(data.size() + 4096);
+        const ssize_t got = ::read(fd, data.data() + filled, size_t(data.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            ok = false;
+        if (got <= 0)
+            break;
+        filled += got;
+    }
+    ::close(fd);
+    data.truncate(filled);
+    *bytes = std::move(data);
+    return ok;
 }
 
 } // namespace
@@ -207,12 +345,14 @@ TSignature SignatureOf(const struct stat &st)
 struct THiveRegistry::THiveFile {
     QString Path;
     bool Loaded = false;
-    TSignature Signature;
+    std::optional<TFileStamp> Stamp; // as last read; nothing: the file was missing
     bool ReadFailed = false; // the file exists but could not be read
     bool Damaged = false;    // lines were skipped; Raw holds the bytes read
     bool Pending = false;    // Keys hold changes an update has not stored yet
     QByteArray Raw;
     QList<TKey> Keys;
+    TKeyIndex KeyIndex; // first key of each folded path
+    QString Text;       // the text read, which unread value lines point into
 
     void Clear()
     {
@@ -220,6 +360,32 @@ struct THiveRegistry::THiveFile {
         Damaged = false;
         Raw.clear();
         Keys.clear();
+        KeyIndex.clear();
+        Text.clear();
+    }
+
+    TKey *Find(const QString &folded)
+    {
+        const qsizetype i = KeyIndex.value(folded, -1);
+        return i < 0 ? nullptr : &Keys[i];
+    }
+
+    // The key with its values read.
+    TKey *FindRead(const QString &folded)
+    {
+        TKey *key = Find(folded);
+        if (key && !key->Raw.isEmpty())
+            ReadRawValues(*key, 0);
+        return key;
+    }
+
+    TKey &FindOrAdd(const QString &path, const QString &folded)
+    {
+        if (TKey *key = FindRead(folded))
+            return *key;
+        KeyIndex.insert(folded, Keys.size());
+        Keys.append(TKey{path, folded, {}, {}, {}});
+        return Keys.last();
     }
 
     // Brings Keys in step with the file on disk.
@@ -232,45 +398,41 @@ struct THiveRegistry::THiveFile {
             return;
         }
         const QByteArray native = QFile::encodeName(Path);
-        struct stat st {};
-        if (::stat(native.constData(), &st) != 0) {
+        const std::optional<TFileStamp> now = TFileStamp::OfNativePath(native);
+        if (!now) {
             const int error = errno;
-            TSignature missing;
-            if (Loaded && Signature == missing && !ReadFailed)
+            if (Loaded && !Stamp && !ReadFailed)
                 return;
             Clear();
             // A file that is not there is an empty hive; one that cannot be
             // looked at is treated as unreadable, so it is never replaced.
             ReadFailed = error != ENOENT && error != ENOTDIR;
-            Signature = missing;
+            Stamp.reset();
             Loaded = true;
             return;
         }
-        if (Loaded && Signature == SignatureOf(st))
+        if (Loaded && Stamp == now)
             return;
         Clear();
-        QFile file(Path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        Loaded = true;
+        Stamp = now;
+        // Only a regular file is read; anything else at the path (a folder,
+        // a named pipe, a device) is an unreadable hive.
+        QByteArray bytes;
+        std::optional<TFileStamp> opened;
+        if (!now->RegularFile || !ReadRegularFile(native, &bytes, &opened)) {
             ReadFailed = true;
-            Signature = SignatureOf(st);
-            Loaded = true;
             return;
         }
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            ReadFailed = true;
-            Signature = SignatureOf(st);
-            Loaded = true;
-            return;
-        }
-        struct stat opened {};
-        Signature = ::fstat(file.handle(), &opened) == 0 ? SignatureOf(opened) : SignatureOf(st);
+        if (opened)
+            Stamp = opened;
         TParsed parsed = Parse(bytes);
         Keys = std::move(parsed.Keys);
+        KeyIndex = std::move(parsed.KeyIndex);
+        Text = std::move(parsed.Text);
         Damaged = parsed.BadLines > 0;
         if (Damaged)
             Raw = bytes;
-        Loaded = true;
     }
 };
 
@@ -279,6 +441,10 @@ THiveRegistry::THiveRegistry(QString userHivePath, QString systemHivePath)
 {
     user_->Path = std::move(userHivePath);
     system_->Path = std::move(systemHivePath);
+    // The hive's folder is the program's own: what a killed write left
+    // there goes at start.
+    if (!user_->Path.isEmpty())
+        AtomicWrite::RemoveLeftovers(QFile::encodeName(user_->Path));
 }
 
 THiveRegistry::~THiveRegistry() = default;
@@ -313,50 +479,304 @@ bool THiveRegistry::UserHiveDamaged() const
     return user_->Damaged;
 }
 
+namespace {
+
+// One line of a hive file; bad: not text (undecodable bytes or a NUL).
+struct TLine {
+    QStringView Text;
+    bool Bad = false;
+};
+
+// Splits the decoded text at line feeds into `lines`.
+void SplitLines(QStringView text, std::vector<TLine> &lines)
+{
+    lines.reserve(size_t(text.count(u'\n')) + 1);
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        const QStringView line = text.sliced(start, end - start);
+        lines.push_back({line, line.contains(QChar(0))});
+        if (end == text.size())
+            break;
+        start = end + 1;
+    }
+}
+
+// "HKEY_CURRENT_USER\\Software\\" and the like: the parts between
+// backslashes, empty ones left out; nothing when it is no key of a root.
+std::optional<QString> KeyPathOf(QStringView inner)
+{
+    if (inner.startsWith(u'-'))
+        return std::nullopt;
+    bool emptyPart = inner.isEmpty() || inner.front() == u'\\' || inner.back() == u'\\';
+    for (qsizetype i = 1; !emptyPart && i < inner.size(); ++i)
+        emptyPart = inner[i] == u'\\' && inner[i - 1] == u'\\';
+    QString path;
+    if (!emptyPart) {
+        path = inner.toString();
+    } else {
+        for (QStringView part : inner.tokenize(u'\\', Qt::SkipEmptyParts)) {
+            if (!path.isEmpty())
+                path += u'\\';
+            path += part;
+        }
+    }
+    if (!path.startsWith(QLatin1String("HKEY_"), Qt::CaseInsensitive))
+        return std::nullopt;
+    return path;
+}
+
+// Compares two folded key paths part by part, as the registry editor sorts
+// its keys: a backslash ends a part and sorts before every character.
+bool KeyPathLess(QStringView a, QStringView b)
+{
+    const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (ib == b.end())
+        return false; // equal, or b is a prefix of a
+    if (ia == a.end())
+        return true;
+    const char16_t ca = ia->unicode() == u'\\' ? 0 : ia->unicode();
+    const char16_t cb = ib->unicode() == u'\\' ? 0 : ib->unicode();
+    return ca < cb;
+}
+
+} // namespace
+
+namespace {
+
+// Reads the value of one trimmed value line ("name"=data or @=data) into
+// `value`; a hex list continued on the next lines takes them through
+// `nextLine`. False for a line that is no value.
+template <typename NextLine>
+bool ParseValueLine(QStringView line, THiveRegistry::TValue &value, NextLine nextLine)
+{
+    qsizetype pos = 0;
+    if (line[0] == u'@') {
+        pos = 1;
+    } else if (!ReadQuoted(line, pos, value.Name) || value.Name.isEmpty()) {
+        return false;
+    }
+    while (pos < line.size() && line[pos].isSpace())
+        ++pos;
+    if (pos >= line.size() || line[pos] != u'=')
+        return false;
+    ++pos;
+    while (pos < line.size() && line[pos].isSpace())
+        ++pos;
+    const QStringView data = line.sliced(pos);
+    bool good = false;
+    if (data.startsWith(u'"')) {
+        qsizetype p = 0;
+        value.Type = TRegistryValueType::String;
+        good = ReadQuoted(data, p, value.Text) && p == data.size();
+    } else if (data.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
+        const QStringView digits = data.sliced(6);
+        good = digits.size() == 8 && std::all_of(digits.begin(), digits.end(), IsHexDigit);
+        value.Type = TRegistryValueType::DWord;
+        for (const QChar c : digits)
+            value.DWord = value.DWord * 16 + uint32_t(std::max(HexValue(c), 0));
+    } else if (data.startsWith(QLatin1String("hex"), Qt::CaseInsensitive)) {
+        const qsizetype colon = data.indexOf(u':');
+        QString prefix = colon < 0 ? QString() : data.first(colon + 1).toString().toLower();
+        bool prefixGood = prefix == QLatin1String("hex:");
+        if (!prefixGood && prefix.startsWith(QLatin1String("hex(")) && prefix.endsWith(QLatin1String("):"))) {
+            const QString kind = prefix.mid(4, prefix.size() - 6);
+            prefixGood = !kind.isEmpty() && kind.size() <= 8 && std::all_of(kind.begin(), kind.end(), IsHexDigit);
+        }
+        if (prefixGood) {
+            QString list = data.sliced(colon + 1).toString().remove(u' ');
+            good = true;
+            while (list.endsWith(u'\\')) {
+                list.chop(1);
+                const std::optional<QStringView> next = nextLine();
+                if (!next) {
+                    good = false;
+                    break;
+                }
+                list += next->trimmed().toString().remove(u' ');
+            }
+            good = good && IsHexList(list);
+            if (list.endsWith(u','))
+                list.chop(1);
+            value.Type = TRegistryValueType::Other;
+            value.Text = prefix + list;
+        }
+    }
+    if (!good)
+        return false;
+    value.Folded = Folded(value.Name);
+    return true;
+}
+
+// A quoted text from pos exactly as AppendEscaped writes it; pos ends after
+// the closing quote.
+bool IsCanonicalQuoted(QStringView line, qsizetype &pos)
+{
+    if (pos >= line.size() || line[pos] != u'"')
+        return false;
+    for (++pos; pos < line.size(); ++pos) {
+        const char16_t c = line[pos].unicode();
+        if (c == u'"') {
+            ++pos;
+            return true;
+        }
+        if (c == u'\r')
+            return false; // written as \r
+        if (c != u'\\')
+            continue;
+        if (pos + 1 >= line.size())
+            return false;
+        const char16_t next = line[pos + 1].unicode();
+        if (next == u'u' && line.sliced(pos + 2).startsWith(u"0000")) {
+            pos += 5;
+            continue;
+        }
+        if (next != u'\\' && next != u'"' && next != u'n' && next != u'r')
+            return false;
+        ++pos;
+    }
+    return false;
+}
+
+// True for a value line (untrimmed, without its line feed) exactly as
+// Serialize writes it, so the line can be written again as it stands: a
+// string or a dword, no blanks, escapes as AppendEscaped makes them, the
+// default value only as the key's first line.
+bool IsCanonicalValueLine(QStringView line, bool first)
+{
+    qsizetype pos = 0;
+    if (line.startsWith(u'@')) {
+        if (!first)
+            return false;
+        pos = 1;
+    } else if (!IsCanonicalQuoted(line, pos) || pos == 2) {
+        return false;
+    }
+    if (pos >= line.size() || line[pos] != u'=')
+        return false;
+    ++pos;
+    if (line.sliced(pos).startsWith(u'"'))
+        return IsCanonicalQuoted(line, pos) && pos == line.size();
+    if (!line.sliced(pos).startsWith(QLatin1String("dword:")) || line.size() - pos != 14)
+        return false;
+    for (qsizetype i = pos + 6; i < line.size(); ++i) {
+        const char16_t c = line[i].unicode();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void THiveRegistry::ReadRawValues(TKey &key, qsizetype from)
+{
+    // The unread lines from `from` on (the start of a line) go before the
+    // values read or added so far; the lines before it stay unread.
+    const QStringView tail = key.Raw.sliced(from);
+    key.Raw = from > 0 ? key.Raw.first(from - 1) : QStringView();
+    const QList<TValue> later = std::move(key.Values);
+    key.Values.clear();
+    key.ValueIndex.clear();
+    for (QStringView line : tail.tokenize(u'\n')) {
+        TValue value;
+        if (ParseValueLine(line, value, [] { return std::optional<QStringView>(); }))
+            PutValue(key, std::move(value));
+    }
+    for (const TValue &value : later)
+        PutValue(key, value);
+}
+
+namespace {
+
+// Where the first of the unread value lines that may have this (non-empty)
+// name starts, or -1 for none: a name written with escapes counts as a
+// match, so the caller reads it.
+qsizetype FirstLineWithName(QStringView raw, const QString &name)
+{
+    for (QStringView line : raw.tokenize(u'\n')) {
+        if (!line.startsWith(u'"'))
+            continue; // the default value
+        qsizetype close = 1;
+        while (close < line.size() && line[close] != u'"' && line[close] != u'\\')
+            ++close;
+        if (close >= line.size() || line[close] == u'\\'
+            || line.sliced(1, close - 1).compare(name, Qt::CaseInsensitive) == 0)
+            return line.data() - raw.data();
+    }
+    return -1;
+}
+
+} // namespace
+
 THiveRegistry::TParsed THiveRegistry::Parse(const QByteArray &bytes)
 {
     TParsed parsed;
 
-    // Lines; std::nullopt marks a line that is not text.
-    QList<std::optional<QString>> lines;
+    // The text is decoded once; only a file with bytes that are not UTF-8
+    // is decoded line by line, to tell the lines that are not text.
+    QString &text = parsed.Text;
+    QStringList decodedLines;
+    std::vector<TLine> lines;
+    // Value lines as Serialize writes them stay unread in the text until
+    // their key is used (TKey::Raw); only UTF-8 without a byte-order mark
+    // can be written back as it stands.
+    bool rawAllowed = false;
     if (bytes.startsWith("\xFF\xFE")) {
         // The registry editor's own exports are UTF-16LE.
         QStringDecoder decoder(QStringDecoder::Utf16LE);
-        const QString text = decoder(QByteArrayView(bytes).sliced(2));
+        text = decoder(QByteArrayView(bytes).sliced(2));
         if (decoder.hasError())
             ++parsed.BadLines;
-        for (const QString &line : text.split(QLatin1Char('\n')))
-            lines.append(line.contains(QChar(0)) ? std::nullopt : std::optional<QString>(line));
+        SplitLines(text, lines);
     } else {
         QByteArrayView view(bytes);
         if (view.startsWith("\xEF\xBB\xBF"))
             view = view.sliced(3);
-        qsizetype start = 0;
-        while (start <= view.size()) {
-            qsizetype end = view.indexOf('\n', start);
-            if (end < 0)
-                end = view.size();
-            const QByteArrayView lineBytes = view.sliced(start, end - start);
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString line = decoder(lineBytes);
-            if (decoder.hasError() || line.contains(QChar(0)))
-                lines.append(std::nullopt);
-            else
-                lines.append(line);
-            start = end + 1;
+        if (QUtf8StringView(view).isValidUtf8()) {
+            text = QString::fromUtf8(view);
+            SplitLines(text, lines);
+            rawAllowed = true;
+        } else {
+            std::vector<bool> bad;
+            qsizetype start = 0;
+            for (;;) {
+                qsizetype end = view.indexOf('\n', start);
+                if (end < 0)
+                    end = view.size();
+                QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+                decodedLines.append(decoder(view.sliced(start, end - start)));
+                bad.push_back(decoder.hasError());
+                if (end == view.size())
+                    break;
+                start = end + 1;
+            }
+            for (qsizetype i = 0; i < decodedLines.size(); ++i)
+                lines.push_back({decodedLines[i], bad[size_t(i)] || decodedLines[i].contains(QChar(0))});
         }
     }
 
     bool headerSeen = false;
     int current = -1;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!lines[i]) {
+    // The key's raw lines may still grow: the lines so far were the block's
+    // first ones, each as Serialize writes it, one after the other.
+    bool rawOpen = false;
+    TKeyIndex &keyIndex = parsed.KeyIndex;
+    parsed.Keys.reserve(bytes.count("\n[") + 1);
+    keyIndex.reserve(parsed.Keys.capacity());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].Bad) {
             ++parsed.BadLines;
+            rawOpen = false;
             continue;
         }
-        const QString line = lines[i]->trimmed();
-        if (line.isEmpty())
+        const QStringView line = lines[i].Text.trimmed();
+        if (line.isEmpty()) {
+            rawOpen = false;
             continue;
+        }
         if (!headerSeen) {
             headerSeen = true;
             if (line == HeaderLine || line == OldHeaderLine)
@@ -364,132 +784,129 @@ THiveRegistry::TParsed THiveRegistry::Parse(const QByteArray &bytes)
             ++parsed.BadLines; // no header: not a file of ours, read what can be read
         }
 
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            const QString inner = line.mid(1, line.size() - 2);
-            const QStringList parts = inner.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
-            if (inner.startsWith(QLatin1Char('-')) || parts.isEmpty()
-                || !parts.first().startsWith(QLatin1String("HKEY_"), Qt::CaseInsensitive)) {
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            rawOpen = false;
+            const std::optional<QString> path = KeyPathOf(line.sliced(1, line.size() - 2));
+            if (!path) {
                 ++parsed.BadLines;
                 current = -1;
                 continue;
             }
-            const QString path = parts.join(QLatin1Char('\\'));
-            const QString folded = path.toCaseFolded();
-            current = IndexOfKey(parsed.Keys, folded);
-            if (current < 0) {
-                parsed.Keys.append(TKey{path, folded, {}});
-                current = int(parsed.Keys.size() - 1);
+            const QString folded = Folded(*path);
+            qsizetype &slot = keyIndex[folded]; // index + 1; 0 for a new key
+            if (slot == 0) {
+                parsed.Keys.append(TKey{*path, folded, {}, {}, {}});
+                slot = parsed.Keys.size();
+                rawOpen = rawAllowed;
             }
+            current = int(slot - 1);
             continue;
         }
 
-        if (current < 0 || !(line.startsWith(QLatin1Char('"')) || line.startsWith(QLatin1Char('@')))) {
+        if (current < 0 || !(line.startsWith(u'"') || line.startsWith(u'@'))) {
             ++parsed.BadLines;
+            rawOpen = false;
             continue;
         }
 
+        TKey &key = parsed.Keys[current];
+        if (rawOpen && IsCanonicalValueLine(lines[i].Text, key.Raw.isEmpty())) {
+            // Checked now, read when the key is first used.
+            const QChar *begin = key.Raw.isEmpty() ? lines[i].Text.data() : key.Raw.data();
+            key.Raw = QStringView(begin, lines[i].Text.data() + lines[i].Text.size());
+            continue;
+        }
+        rawOpen = false;
+        if (!key.Raw.isEmpty())
+            ReadRawValues(key, 0);
         TValue value;
-        qsizetype pos = 0;
-        if (line[0] == QLatin1Char('@')) {
-            pos = 1;
-        } else if (!ReadQuoted(line, pos, value.Name) || value.Name.isEmpty()) {
-            ++parsed.BadLines;
-            continue;
-        }
-        while (pos < line.size() && line[pos].isSpace())
-            ++pos;
-        if (pos >= line.size() || line[pos] != QLatin1Char('=')) {
-            ++parsed.BadLines;
-            continue;
-        }
-        ++pos;
-        while (pos < line.size() && line[pos].isSpace())
-            ++pos;
-        const QString data = line.mid(pos);
-        bool good = false;
-        if (data.startsWith(QLatin1Char('"'))) {
-            qsizetype p = 0;
-            value.Type = TRegistryValueType::String;
-            good = ReadQuoted(data, p, value.Text) && p == data.size();
-        } else if (data.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
-            const QString digits = data.mid(6);
-            good = digits.size() == 8 && std::all_of(digits.begin(), digits.end(), IsHexDigit);
-            value.Type = TRegistryValueType::DWord;
-            value.DWord = digits.toUInt(nullptr, 16);
-        } else if (data.startsWith(QLatin1String("hex"), Qt::CaseInsensitive)) {
-            const qsizetype colon = data.indexOf(QLatin1Char(':'));
-            QString prefix = colon < 0 ? QString() : data.left(colon + 1).toLower();
-            bool prefixGood = prefix == QLatin1String("hex:");
-            if (!prefixGood && prefix.startsWith(QLatin1String("hex(")) && prefix.endsWith(QLatin1String("):"))) {
-                const QString kind = prefix.mid(4, prefix.size() - 6);
-                prefixGood = !kind.isEmpty() && kind.size() <= 8 && std::all_of(kind.begin(), kind.end(), IsHexDigit);
-            }
-            if (prefixGood) {
-                QString list = data.mid(colon + 1).remove(QLatin1Char(' '));
-                good = true;
-                while (list.endsWith(QLatin1Char('\\'))) {
-                    list.chop(1);
-                    ++i;
-                    if (i >= lines.size() || !lines[i]) {
-                        good = false;
-                        break;
-                    }
-                    list += lines[i]->trimmed().remove(QLatin1Char(' '));
-                }
-                good = good && IsHexList(list);
-                if (list.endsWith(QLatin1Char(',')))
-                    list.chop(1);
-                value.Type = TRegistryValueType::Other;
-                value.Text = prefix + list;
-            }
-        }
+        const bool good = ParseValueLine(line, value, [&]() -> std::optional<QStringView> {
+            if (++i >= lines.size() || lines[i].Bad)
+                return std::nullopt;
+            return lines[i].Text;
+        });
         if (!good) {
             ++parsed.BadLines;
             continue;
         }
-        value.Folded = value.Name.toCaseFolded();
-        PutValue(parsed.Keys[current].Values, std::move(value));
+        PutValue(key, std::move(value));
     }
+    // The index points at each key itself from here on.
+    for (auto it = keyIndex.begin(); it != keyIndex.end(); ++it)
+        --it.value();
     return parsed;
 }
 
 QByteArray THiveRegistry::Serialize(const QList<TKey> &keys)
 {
-    QList<const TKey *> order;
-    order.reserve(keys.size());
-    for (const TKey &key : keys)
-        order.append(&key);
-    std::stable_sort(order.begin(), order.end(), [](const TKey *a, const TKey *b) {
-        const QStringList pa = a->Folded.split(QLatin1Char('\\'));
-        const QStringList pb = b->Folded.split(QLatin1Char('\\'));
-        return std::lexicographical_compare(pa.begin(), pa.end(), pb.begin(), pb.end());
-    });
+    // Keys sorted by their folded path part by part. A hive read from our
+    // own file is in order already; only new keys need a sort.
+    std::vector<const TKey *> order;
+    order.reserve(size_t(keys.size()));
+    qsizetype size = HeaderLine.size() + 2;
+    for (const TKey &key : keys) {
+        order.push_back(&key);
+        size += key.Path.size() + 4;
+        for (const TValue &value : key.Values)
+            size += value.Name.size() + value.Text.size() + 24;
+        size += key.Raw.size() + 2;
+    }
+    const auto less = [](const TKey *a, const TKey *b) { return KeyPathLess(a->Folded, b->Folded); };
+    const auto sortedEnd = std::is_sorted_until(order.begin(), order.end(), less);
+    if (order.end() - sortedEnd <= 64) {
+        // A few keys added to a sorted hive: each goes to its place.
+        for (auto it = sortedEnd; it != order.end(); ++it)
+            std::rotate(std::upper_bound(order.begin(), it, *it, less), it, it + 1);
+    } else {
+        std::sort(order.begin(), order.end(), less);
+    }
 
-    QString text = HeaderLine + QStringLiteral("\n\n");
+    QString text;
+    text.reserve(size);
+    text += HeaderLine;
+    text += QLatin1String("\n\n");
+    static const char digits[] = "0123456789abcdef";
     for (const TKey *key : order) {
-        text += QLatin1Char('[') + key->Path + QStringLiteral("]\n");
+        text += u'[';
+        text += key->Path;
+        text += QLatin1String("]\n");
+        if (!key->Raw.isEmpty()) {
+            // Lines never read are written as they stood (Serialize's own
+            // form, the default value first); values added since follow.
+            text += key->Raw;
+            text += u'\n';
+        }
         for (int pass = 0; pass < 2; ++pass) {
             for (const TValue &value : key->Values) {
                 // The default value first, as the registry editor writes it.
                 if (value.Name.isEmpty() != (pass == 0))
                     continue;
-                text += value.Name.isEmpty() ? QStringLiteral("@")
-                                             : QLatin1Char('"') + Escape(value.Name) + QLatin1Char('"');
-                text += QLatin1Char('=');
+                if (value.Name.isEmpty()) {
+                    text += u'@';
+                } else {
+                    text += u'"';
+                    AppendEscaped(text, value.Name);
+                    text += u'"';
+                }
+                text += u'=';
                 switch (value.Type) {
                 case TRegistryValueType::DWord:
-                    text += QStringLiteral("dword:%1").arg(value.DWord, 8, 16, QLatin1Char('0'));
+                    text += QLatin1String("dword:");
+                    for (int shift = 28; shift >= 0; shift -= 4)
+                        text += QLatin1Char(digits[(value.DWord >> shift) & 0xF]);
                     break;
                 case TRegistryValueType::String:
-                    text += QLatin1Char('"') + Escape(value.Text) + QLatin1Char('"');
+                    text += u'"';
+                    AppendEscaped(text, value.Text);
+                    text += u'"';
                     break;
                 default:
                     text += value.Text;
                 }
-                text += QLatin1Char('\n');
+                text += u'\n';
             }
         }
-        text += QLatin1Char('\n');
+        text += u'\n';
     }
     return text.toUtf8();
 }
@@ -503,9 +920,7 @@ THiveRegistry::THiveFile &THiveRegistry::FileFor(TRegistryRoot root) const
 
 const THiveRegistry::TKey *THiveRegistry::FindKey(TRegistryRoot root, const QString &key) const
 {
-    const THiveFile &file = FileFor(root);
-    const int index = IndexOfKey(file.Keys, FullPath(root, key).toCaseFolded());
-    return index < 0 ? nullptr : &file.Keys[index];
+    return FileFor(root).FindRead(FullPath(root, key).toCaseFolded());
 }
 
 const THiveRegistry::TValue *THiveRegistry::FindValue(TRegistryRoot root, const QString &key,
@@ -514,7 +929,7 @@ const THiveRegistry::TValue *THiveRegistry::FindValue(TRegistryRoot root, const 
     const TKey *found = FindKey(root, key);
     if (!found)
         return nullptr;
-    const int index = IndexOfValue(found->Values, name.toCaseFolded());
+    const int index = IndexOfValue(*found, name.toCaseFolded());
     return index < 0 ? nullptr : &found->Values[index];
 }
 
@@ -523,14 +938,13 @@ THiveRegistry::THiveFile &THiveRegistry::Writable(TRegistryRoot root, const QStr
     if (root != TRegistryRoot::CurrentUser)
         throw TError(QStringLiteral("Unable to write to ") + FullPath(root, key));
     THiveFile &file = FileFor(root);
-    if (file.ReadFailed || file.Path.isEmpty())
+    if (file.ReadFailed || file.Path.isEmpty() || !CanBeKeyPath(key))
         throw TError(QStringLiteral("Unable to write to ") + file.Path);
     return file;
 }
 
-void THiveRegistry::Store(THiveFile &file, QList<TKey> keys)
+void THiveRegistry::Store(THiveFile &file)
 {
-    file.Keys = std::move(keys);
     file.Pending = true;
     if (updateDepth_ == 0)
         WriteFile(file);
@@ -540,38 +954,42 @@ void THiveRegistry::WriteFile(THiveFile &file)
 {
     file.Pending = false;
     const QString failure = QStringLiteral("Unable to write to ") + file.Path;
-    try {
-        const QFileInfo info(file.Path);
-        if (!QDir().mkpath(info.absolutePath()))
-            throw TError(failure);
+    // Every step is checked; a step that fails leaves the hive as it was on
+    // disk, drops the changes in memory (the next call reads the file again)
+    // and reports the error.
+    const auto fail = [&] {
+        file.Loaded = false;
+        throw TError(failure);
+    };
+    const QFileInfo info(file.Path);
+    if (!QDir().mkpath(info.absolutePath()))
+        fail();
 
-        if (file.Damaged) {
-            // Keep the file as it was before the first write replaces it.
-            const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-            QString copyPath = file.Path + QStringLiteral(".damaged-") + stamp;
-            for (int n = 2; QFileInfo::exists(copyPath); ++n)
-                copyPath = file.Path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
-            QSaveFile copy(copyPath);
-            if (!copy.open(QIODevice::WriteOnly) || copy.write(file.Raw) != file.Raw.size() || !copy.commit())
-                throw TError(failure);
-        }
+    QString copyPath;
+    if (file.Damaged) {
+        // Keep the file as it was before the first write replaces it.
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        copyPath = file.Path + QStringLiteral(".damaged-") + stamp;
+        for (int n = 2; QFileInfo::exists(copyPath); ++n)
+            copyPath = file.Path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
+        if (!AtomicWrite::ReplaceFile(QFile::encodeName(copyPath), file.Raw, true))
+            fail();
+    }
 
-        const QByteArray bytes = Serialize(file.Keys);
-        QSaveFile out(file.Path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-            throw TError(failure);
-    } catch (const TError &) {
-        file.Loaded = false; // drop the changes: the next call reads the file again
-        throw;
+    const QByteArray bytes = Serialize(file.Keys);
+    std::optional<TFileStamp> written;
+    if (!AtomicWrite::ReplaceFile(QFile::encodeName(file.Path), bytes, true, &written)) {
+        // The damaged file is still in place: its copy is not needed.
+        if (!copyPath.isEmpty())
+            QFile::remove(copyPath);
+        fail();
     }
 
     file.Damaged = false;
     file.Raw.clear();
-    struct stat st {};
-    if (::stat(QFile::encodeName(file.Path).constData(), &st) == 0)
-        file.Signature = SignatureOf(st);
-    else
-        file.Loaded = false; // read again next time
+    file.Stamp = written;
+    if (!file.Stamp)
+        file.Loaded = false; // replaced by another writer meanwhile: read again next time
 }
 
 void THiveRegistry::BeginUpdate()
@@ -593,20 +1011,21 @@ void THiveRegistry::CreateKey(TRegistryRoot root, const QString &key)
     if (KeyExists(root, key))
         return;
     const QString path = FullPath(root, key);
-    QList<TKey> keys = file.Keys;
-    keys.append(TKey{path, path.toCaseFolded(), {}});
-    Store(file, std::move(keys));
+    file.FindOrAdd(path, path.toCaseFolded());
+    Store(file);
 }
 
 bool THiveRegistry::KeyExists(TRegistryRoot root, const QString &key) const
 {
     if (IsRootOnly(key))
         return true;
-    const THiveFile &file = FileFor(root);
+    THiveFile &file = FileFor(root);
     const QString folded = FullPath(root, key).toCaseFolded();
+    if (file.Find(folded))
+        return true;
+    // A key exists also through a key below it.
     const QString below = folded + QLatin1Char('\\');
-    return std::any_of(file.Keys.begin(), file.Keys.end(),
-                       [&](const TKey &k) { return k.Folded == folded || k.Folded.startsWith(below); });
+    return std::any_of(file.Keys.begin(), file.Keys.end(), [&](const TKey &k) { return k.Folded.startsWith(below); });
 }
 
 bool THiveRegistry::DeleteKey(TRegistryRoot root, const QString &key)
@@ -616,12 +1035,12 @@ bool THiveRegistry::DeleteKey(TRegistryRoot root, const QString &key)
         return false;
     const QString folded = FullPath(root, key).toCaseFolded();
     const QString below = folded + QLatin1Char('\\');
-    QList<TKey> keys = file.Keys;
     const qsizetype removed =
-        keys.removeIf([&](const TKey &k) { return k.Folded == folded || k.Folded.startsWith(below); });
+        file.Keys.removeIf([&](const TKey &k) { return k.Folded == folded || k.Folded.startsWith(below); });
     if (removed == 0)
         return false;
-    Store(file, std::move(keys));
+    file.KeyIndex = IndexKeys(file.Keys);
+    Store(file);
     return true;
 }
 
@@ -673,23 +1092,28 @@ QString THiveRegistry::ReadString(TRegistryRoot root, const QString &key, const 
 void THiveRegistry::WriteValue(TRegistryRoot root, const QString &key, TValue value)
 {
     THiveFile &file = Writable(root, key);
-    value.Folded = value.Name.toCaseFolded();
+    value.Folded = Folded(value.Name);
     const QString path = FullPath(root, key);
-    const QString folded = path.toCaseFolded();
-    const int keyIndex = IndexOfKey(file.Keys, folded);
-    if (keyIndex >= 0) {
-        const int valueIndex = IndexOfValue(file.Keys[keyIndex].Values, value.Folded);
-        if (valueIndex >= 0 && SameData(file.Keys[keyIndex].Values[valueIndex], value))
+    const QString folded = Folded(path);
+    TKey *existing = file.Find(folded);
+    if (existing && !existing->Raw.isEmpty()) {
+        // Of a key whose values were not read only the lines from the
+        // value's own on are read (none for a new value): the lines before
+        // it stay unread and are written again as they stand.
+        const qsizetype from = value.Name.isEmpty() ? 0 : FirstLineWithName(existing->Raw, value.Name);
+        if (from >= 0)
+            ReadRawValues(*existing, from);
+    }
+    if (existing) {
+        const int valueIndex = IndexOfValue(*existing, value.Folded);
+        if (valueIndex >= 0 && SameData(existing->Values[valueIndex], value))
             return;
     }
-    QList<TKey> keys = file.Keys;
-    if (keyIndex >= 0) {
-        PutValue(keys[keyIndex].Values, std::move(value));
-    } else {
-        keys.append(TKey{path, folded, {}});
-        PutValue(keys.last().Values, std::move(value));
-    }
-    Store(file, std::move(keys));
+    if (existing)
+        PutValue(*existing, std::move(value));
+    else
+        PutValue(file.FindOrAdd(path, folded), std::move(value));
+    Store(file);
 }
 
 void THiveRegistry::WriteInteger(TRegistryRoot root, const QString &key, const QString &name, int32_t value)
@@ -714,15 +1138,15 @@ void THiveRegistry::WriteString(TRegistryRoot root, const QString &key, const QS
 bool THiveRegistry::DeleteValue(TRegistryRoot root, const QString &key, const QString &name)
 {
     THiveFile &file = Writable(root, key);
-    const int keyIndex = IndexOfKey(file.Keys, FullPath(root, key).toCaseFolded());
-    if (keyIndex < 0)
+    TKey *found = file.FindRead(FullPath(root, key).toCaseFolded());
+    if (!found)
         return false;
-    const int valueIndex = IndexOfValue(file.Keys[keyIndex].Values, name.toCaseFolded());
+    const int valueIndex = IndexOfValue(*found, name.toCaseFolded());
     if (valueIndex < 0)
         return false;
-    QList<TKey> keys = file.Keys;
-    keys[keyIndex].Values.removeAt(valueIndex);
-    Store(file, std::move(keys));
+    found->Values.removeAt(valueIndex);
+    IndexValues(*found);
+    Store(file);
     return true;
 }
 
@@ -730,24 +1154,23 @@ bool THiveRegistry::RenameValue(TRegistryRoot root, const QString &key, const QS
                                 const QString &newName)
 {
     THiveFile &file = Writable(root, key);
-    const int keyIndex = IndexOfKey(file.Keys, FullPath(root, key).toCaseFolded());
-    if (keyIndex < 0)
+    TKey *found = file.FindRead(FullPath(root, key).toCaseFolded());
+    if (!found)
         return false;
-    const QList<TValue> &values = file.Keys[keyIndex].Values;
-    const int oldIndex = IndexOfValue(values, oldName.toCaseFolded());
+    const int oldIndex = IndexOfValue(*found, oldName.toCaseFolded());
     if (oldIndex < 0)
         return false;
     const QString newFolded = newName.toCaseFolded();
-    if (newFolded != values[oldIndex].Folded && IndexOfValue(values, newFolded) >= 0)
+    if (newFolded != found->Values[oldIndex].Folded && IndexOfValue(*found, newFolded) >= 0)
         return false;
-    if (values[oldIndex].Name == newName)
+    if (found->Values[oldIndex].Name == newName)
         return true;
-    QList<TKey> keys = file.Keys;
-    TValue &renamed = keys[keyIndex].Values[oldIndex];
+    TValue &renamed = found->Values[oldIndex];
     renamed.Name = newName;
     renamed.Folded = newFolded;
     if (newName.isEmpty()) // the default value stands first
-        keys[keyIndex].Values.move(oldIndex, 0);
-    Store(file, std::move(keys));
+        found->Values.move(oldIndex, 0);
+    IndexValues(*found);
+    Store(file);
     return true;
 }

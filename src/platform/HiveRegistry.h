@@ -3,8 +3,10 @@
 #include "platform/Registry.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <memory>
 
@@ -23,7 +25,10 @@
 // default value comes first, then the others in the order they were first
 // written. DWORDs are 8 lowercase hex digits (two's complement for negative
 // numbers). In strings and names a backslash is written \\, a quote \", a line
-// feed \n and a carriage return \r, so every text survives a round trip.
+// feed \n, a carriage return \r, and a NUL or a lone surrogate (which UTF-8
+// cannot hold) \u with four hex digits, so every text survives a round trip.
+// Key paths are written as they stand; one holding a control character or a
+// lone surrogate is refused with the write error.
 // Values of other types (hex:..., hex(N):...) are kept as they stand.
 //
 // CurrentUser lives in the user hive, which every changing write rewrites
@@ -32,16 +37,22 @@
 // that changes nothing leaves the file alone. LocalMachine reads the
 // optional system hive and is never written.
 //
-// The parsed file is cached and re-validated on every call (size,
-// modification time, inode), so changes made by others are seen.
+// The parsed file is cached and re-validated on every call (its TFileStamp:
+// size, modification and change times, inode, device), so changes made by
+// others are seen. Reading and writing take time in proportion to the file.
 //
 // Reading is lenient: a line that cannot be read (garbage, a truncated or
 // binary line, a comment, a value outside a key block) is skipped and every
 // other value is kept. Such a file is never silently overwritten: before the
 // first write over it, its bytes are kept beside it as
 // "<hive>.damaged-<yyyyMMdd-HHmmss>" (with a "-N" suffix when that name is
-// taken). A hive that exists but cannot be read at all reads as empty and
-// refuses every write, so it is never replaced by a file that lacks its values.
+// taken). A hive that exists but cannot be read at all (no permission, a
+// read error, or no regular file: a folder or a named pipe, which is never
+// opened) reads as empty and refuses every write, so it is never replaced by
+// a file that lacks its values.
+//
+// Every write checks each step (see AtomicWrite): on a full disk the hive on
+// disk stays as it was and the write raises "Unable to write to " + path.
 class THiveRegistry : public TRegistry {
 public:
     explicit THiveRegistry(QString userHivePath, QString systemHivePath = {});
@@ -91,20 +102,32 @@ public:
         QString Path;   // full path with the root name, e.g. HKEY_CURRENT_USER\Software
         QString Folded; // case-folded path
         QList<TValue> Values;
+        QHash<QString, qsizetype> ValueIndex; // folded name -> index into Values
+        // Value lines not read yet, in the text the key was parsed from
+        // (TParsed::Text), exactly as Serialize writes them; they come before
+        // Values, and ReadRawValues moves them there. A large hive is read
+        // and written again without reading the values nobody asks for.
+        QStringView Raw;
     };
     struct TParsed {
+        QString Text; // the decoded file, which keys' unread lines point into
         QList<TKey> Keys;
+        QHash<QString, qsizetype> KeyIndex; // folded path -> index into Keys
         int BadLines = 0;
     };
+    // Both take time in proportion to the file's size (many keys, many
+    // values in one key).
     static TParsed Parse(const QByteArray &bytes);
     static QByteArray Serialize(const QList<TKey> &keys);
+    // Reads the key's unread lines from offset `from` of Raw (a line's start) on.
+    static void ReadRawValues(TKey &key, qsizetype from);
 
 private:
     struct THiveFile;
     THiveFile &FileFor(TRegistryRoot root) const;
     const TKey *FindKey(TRegistryRoot root, const QString &key) const;
     const TValue *FindValue(TRegistryRoot root, const QString &key, const QString &name) const;
-    void Store(THiveFile &file, QList<TKey> keys);
+    void Store(THiveFile &file);
     THiveFile &Writable(TRegistryRoot root, const QString &key);
     void WriteValue(TRegistryRoot root, const QString &key, TValue value);
     void WriteFile(THiveFile &file);
@@ -113,3 +136,6 @@ private:
     std::unique_ptr<THiveFile> system_;
     int updateDepth_ = 0;
 };
+
+Q_DECLARE_TYPEINFO(THiveRegistry::TValue, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(THiveRegistry::TKey, Q_RELOCATABLE_TYPE);

@@ -1,7 +1,9 @@
 #include "platform/ProfileFile.h"
 
+#include "platform/AtomicWrite.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
+#include "platform/FileStamp.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +39,9 @@
 //   key line without '=' as its name alone;
 // - lines for the nameless section "" are written at the top of the file, the
 //   only place a read finds them;
+// - a Windows-1250 file whose first bytes would spell a byte-order mark
+//   (EF BB BF or FF FE, e.g. a nameless key beginning with "ď»ż") gets one
+//   blank before them, so it is never read back as UTF-8 or UTF-16;
 // - a key that would not read back as written (it holds '=', or its line
 //   would read as a header or a comment) is written as given, and the parsed
 //   copy is dropped so the next call sees what a read of the file gives;
@@ -109,29 +114,31 @@ QString StripQuotes(const QString &value)
     return value;
 }
 
-// Whole-number reading of the profile functions: blanks skipped, one sign,
-// lowercase "0x" for hexadecimal, digits up to the first other character,
-// arithmetic modulo 2^32.
-int32_t ParseInteger(QStringView text)
+// Whole numbers as the album description file's rules read them: the whole
+// text (already trimmed, quotes stripped) is an optional sign and then
+// decimal digits, or "0x"/"0X" and hexadecimal digits; anything else is no
+// number. Arithmetic is modulo 2^64; callers take the low 32 bits where the
+// value is a 32-bit integer.
+std::optional<uint64_t> ParseInteger(QStringView text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n && text[i].unicode() <= u' ')
-        ++i;
     bool negative = false;
     if (i < n && (text[i] == u'-' || text[i] == u'+')) {
         negative = text[i] == u'-';
         ++i;
     }
-    uint32_t base = 10;
-    if (i + 1 < n && text[i] == u'0' && text[i + 1] == u'x') {
+    uint64_t base = 10;
+    if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
         base = 16;
         i += 2;
     }
-    uint32_t result = 0;
+    if (i >= n)
+        return std::nullopt;
+    uint64_t result = 0;
     for (; i < n; ++i) {
         const char16_t c = text[i].unicode();
-        uint32_t digit;
+        uint64_t digit;
         if (c >= u'0' && c <= u'9')
             digit = c - u'0';
         else if (base == 16 && c >= u'a' && c <= u'f')
@@ -139,12 +146,10 @@ int32_t ParseInteger(QStringView text)
         else if (base == 16 && c >= u'A' && c <= u'F')
             digit = c - u'A' + 10;
         else
-            break;
+            return std::nullopt;
         result = result * base + digit;
     }
-    if (negative)
-        result = 0u - result;
-    return static_cast<int32_t>(result);
+    return negative ? 0u - result : result;
 }
 
 // ---------------------------------------------------------------- the model
@@ -160,7 +165,7 @@ struct TSection {
     QString name;
     bool header = true;
     std::vector<TLine> lines;
-    QStringList keys; // key names in file order, comments left out
+    QStringList keys; // names of the key=value lines in file order
     // Folded key name -> index of its first line; built on first use.
     std::optional<QHash<QString, qsizetype>> keyIndex;
 
@@ -169,7 +174,7 @@ struct TSection {
         keys.clear();
         keys.reserve(static_cast<qsizetype>(lines.size()));
         for (const TLine &line : lines)
-            if (line.kind != TLine::Comment)
+            if (line.kind == TLine::Pair)
                 keys.append(line.name);
         keyIndex.reset();
     }
@@ -272,8 +277,8 @@ TDocument Parse(QByteArrayView bytes)
                 entry.kind = TLine::Pair;
                 entry.name = Clean(line.first(eq));
                 entry.value = Clean(line.sliced(eq + 1));
+                current->keys.append(entry.name);
             }
-            current->keys.append(entry.name);
         }
         current->lines.push_back(std::move(entry));
     }
@@ -317,11 +322,40 @@ bool AppendWindows1250(QByteArray &out, QStringView text)
     return true;
 }
 
+bool IsLoneSurrogate(QStringView text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate())
+        return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
+    if (c.isLowSurrogate())
+        return i == 0 || !text[i - 1].isHighSurrogate();
+    return false;
+}
+
+bool HasLoneSurrogate(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i].isSurrogate() && IsLoneSurrogate(text, i))
+            return true;
+    return false;
+}
+
+// Windows-1250 bytes that a reader would take for a byte-order mark
+// ("ď»ż" or "˙ţ" at the start of the first line, e.g. a key of the nameless
+// section) get one blank before them: reads trim it, and the file keeps
+// reading as Windows-1250.
+void GuardAgainstMark(QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE"))
+        bytes.prepend(' ');
+}
+
 // The file as the profile functions write it: headers, name=value lines and
 // comments, CR LF after every line. Windows-1250 unless the file already has
 // a byte-order mark or holds text Windows-1250 cannot hold (then UTF-8 with a
-// mark).
-QByteArray Serialize(TDocument &doc)
+// mark). Nothing when the text cannot be written in the file's encoding
+// without change (a lone surrogate, which UTF-8 cannot hold).
+std::optional<QByteArray> Serialize(TDocument &doc)
 {
     if (doc.encoding == TextEncoding::Windows1250) {
         // Straight to bytes: the common case, and a large file's rewrite cost.
@@ -346,6 +380,7 @@ QByteArray Serialize(TDocument &doc)
                 break;
         }
         if (ok) {
+            GuardAgainstMark(bytes);
             doc.byteSize = bytes.size();
             return bytes;
         }
@@ -370,8 +405,12 @@ QByteArray Serialize(TDocument &doc)
             text += kLineEnd;
         }
     }
+    if (doc.encoding != TextEncoding::Utf16LeBom && HasLoneSurrogate(text))
+        return std::nullopt;
     TextEncoding used;
     QByteArray bytes = CodePage::EncodeText(text, doc.encoding, &used);
+    if (used == TextEncoding::Windows1250)
+        GuardAgainstMark(bytes);
     doc.encoding = used;
     doc.byteSize = bytes.size();
     return bytes;
@@ -391,25 +430,6 @@ bool ReadsBackAsWritten(const QString &key, const QString &value)
 }
 
 // ---------------------------------------------------------------- the cache
-
-struct TStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    static TStamp Of(const struct stat &st)
-    {
-        return TStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-    }
-    bool operator==(const TStamp &o) const
-    {
-        return device == o.device && inode == o.inode && size == o.size
-               && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec
-               && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
 
 timespec Now()
 {
@@ -431,20 +451,20 @@ int64_t StampTick()
     return tick;
 }
 
-// True when a copy taken at `takenAt` of a file last changed at stamp.changed
+// True when a copy taken at `takenAt` of a file last changed at stamp.ChangedNs
 // cannot miss a later change: the clock had moved two ticks past the file's
 // status-change time, so any later change gets a later time. File systems
 // with whole-second times (their times have no fraction) get two seconds.
-bool Settled(const TStamp &stamp, const timespec &takenAt)
+bool Settled(const TFileStamp &stamp, const timespec &takenAt)
 {
-    const int64_t margin = stamp.changed.tv_nsec == 0 ? 2'100'000'000LL : 2 * StampTick();
-    const int64_t changed = int64_t(stamp.changed.tv_sec) * 1'000'000'000LL + stamp.changed.tv_nsec;
+    const int64_t margin = stamp.ChangedNs % 1'000'000'000LL == 0 ? 2'100'000'000LL : 2 * StampTick();
+    const int64_t changed = stamp.ChangedNs;
     const int64_t taken = int64_t(takenAt.tv_sec) * 1'000'000'000LL + takenAt.tv_nsec;
     return taken > changed + margin;
 }
 
 struct TCacheEntry {
-    TStamp stamp;
+    TFileStamp stamp;
     TDocument doc;
     bool settled = false;
     QByteArray bytes; // the file's bytes while not settled
@@ -476,42 +496,54 @@ TCache &Cache()
     return cache;
 }
 
-enum class TReadResult { Read, Missing };
+// What a missing path gives; any other failure to look at or read a file
+// makes it unreadable.
+TProfileFileState StateAfterFailure(int error)
+{
+    return error == ENOENT || error == ENOTDIR ? TProfileFileState::Missing : TProfileFileState::Unreadable;
+}
 
 // Reads the whole file with the stamp of the open file and the time taken
-// just before opening it.
-TReadResult ReadWholeFile(const QByteArray &nativePath, QByteArray *bytes, TStamp *stamp, timespec *takenAt)
+// just before opening it. Only a regular file is read: the open does not
+// wait (a named pipe at the path would block it) and anything else is left
+// unread as unreadable.
+TProfileFileState ReadWholeFile(const QByteArray &nativePath, QByteArray *bytes, TFileStamp *stamp, timespec *takenAt)
 {
     *takenAt = Now();
-    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return TReadResult::Missing;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return StateAfterFailure(errno);
+    const std::optional<TFileStamp> opened = TFileStamp::OfDescriptor(fd);
+    if (!opened || !opened->RegularFile) {
         ::close(fd);
-        return TReadResult::Missing;
+        return TProfileFileState::Unreadable;
     }
-    *stamp = TStamp::Of(st);
+    *stamp = *opened;
     QByteArray data;
-    data.resize(qsizetype(st.st_size));
+    data.resize(qsizetype(opened->Size));
     qsizetype filled = 0;
+    bool failed = false;
     for (;;) {
         if (filled == data.size())
             data.resize(data.size() + 4096);
         const ssize_t got = ::read(fd, data.data() + filled, size_t(data.size() - filled));
         if (got < 0 && errno == EINTR)
             continue;
+        if (got < 0)
+            failed = true;
         if (got <= 0)
             break;
         filled += got;
     }
     ::close(fd);
+    if (failed)
+        return TProfileFileState::Unreadable; // never taken for the whole file
     data.truncate(filled);
     *bytes = std::move(data);
-    return TReadResult::Read;
+    return TProfileFileState::Readable;
 }
 
-std::unique_ptr<TCacheEntry> MakeEntry(QByteArray bytes, const TStamp &stamp, const timespec &takenAt)
+std::unique_ptr<TCacheEntry> MakeEntry(QByteArray bytes, const TFileStamp &stamp, const timespec &takenAt)
 {
     auto entry = std::make_unique<TCacheEntry>();
     entry->stamp = stamp;
@@ -522,28 +554,35 @@ std::unique_ptr<TCacheEntry> MakeEntry(QByteArray bytes, const TStamp &stamp, co
     return entry;
 }
 
-// The current parse of the file, or nullptr when the file is missing (or is
-// no readable regular file). The cache's mutex must be held.
-TDocument *Current(TCache &cache, const QString &path, const QByteArray &nativePath)
+// The current parse of the file, or nullptr when the file is missing or
+// cannot be read (*state, when given, tells which). The cache's mutex must
+// be held.
+TDocument *Current(TCache &cache, const QString &path, const QByteArray &nativePath,
+                   TProfileFileState *state = nullptr)
 {
+    TProfileFileState ignored;
+    TProfileFileState &result = state ? *state : ignored;
+    result = TProfileFileState::Missing;
     if (path.isEmpty())
         return nullptr;
-    struct stat st;
-    if (::stat(nativePath.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    const std::optional<TFileStamp> stamp = TFileStamp::OfNativePath(nativePath);
+    if (!stamp || !stamp->RegularFile) {
+        result = stamp ? TProfileFileState::Unreadable : StateAfterFailure(errno);
         cache.entries.erase(path);
         return nullptr;
     }
-    const TStamp stamp = TStamp::Of(st);
     auto it = cache.entries.find(path);
-    if (it != cache.entries.end() && it->second->stamp == stamp) {
+    if (it != cache.entries.end() && it->second->stamp == *stamp) {
         TCacheEntry &entry = *it->second;
         entry.lastUse = ++cache.clock;
+        result = TProfileFileState::Readable;
         if (entry.settled)
             return &entry.doc;
         QByteArray bytes;
-        TStamp now;
+        TFileStamp now;
         timespec takenAt;
-        if (ReadWholeFile(nativePath, &bytes, &now, &takenAt) == TReadResult::Missing) {
+        result = ReadWholeFile(nativePath, &bytes, &now, &takenAt);
+        if (result != TProfileFileState::Readable) {
             cache.entries.erase(it);
             return nullptr;
         }
@@ -560,9 +599,10 @@ TDocument *Current(TCache &cache, const QString &path, const QByteArray &nativeP
     }
 
     QByteArray bytes;
-    TStamp now;
+    TFileStamp now;
     timespec takenAt;
-    if (ReadWholeFile(nativePath, &bytes, &now, &takenAt) == TReadResult::Missing) {
+    result = ReadWholeFile(nativePath, &bytes, &now, &takenAt);
+    if (result != TProfileFileState::Readable) {
         cache.entries.erase(path);
         return nullptr;
     }
@@ -572,84 +612,13 @@ TDocument *Current(TCache &cache, const QString &path, const QByteArray &nativeP
 
 // ---------------------------------------------------------------- writing
 
-bool WriteAll(int fd, const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    size_t left = size_t(bytes.size());
-    while (left > 0) {
-        const ssize_t done = ::write(fd, data, left);
-        if (done < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += done;
-        left -= size_t(done);
-    }
-    return true;
-}
-
-// Replaces the file's content with `bytes`: a temporary file in the same
-// folder, renamed over the file. Readers see the old or the new content,
-// never a mix, and a crash of the program cannot leave a half-written file.
-// The data is not forced to the platter on every call: an import writes
-// thousands of small changes, and a flush per change (10-30 ms each here)
-// would make it crawl; the file system's replace-by-rename ordering keeps
-// the old or the new file after a power loss.
-// A read-only file is refused (rename alone would replace it). On success
-// *stamp is the written file's stamp.
-bool ReplaceFile(const QByteArray &nativePath, const QByteArray &bytes, TStamp *stamp)
-{
-    QByteArray target = nativePath;
-    struct stat st;
-    bool exists = ::lstat(target.constData(), &st) == 0;
-    if (exists && S_ISLNK(st.st_mode)) {
-        // Write through a link to the file it names, keeping the link.
-        char *resolved = ::realpath(target.constData(), nullptr);
-        if (!resolved)
-            return false;
-        target = resolved;
-        std::free(resolved);
-        exists = ::stat(target.constData(), &st) == 0;
-    }
-    if (exists) {
-        if (!S_ISREG(st.st_mode) || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0
-            || ::access(target.constData(), W_OK) != 0)
-            return false;
-    } else if (errno != ENOENT) {
-        return false;
-    }
-
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash <= 0 ? QByteArray("/") : target.left(slash);
-    static uint64_t counter = 0;
-    const QByteArray temporary = folder + "/." + target.mid(slash + 1) + ".tmp"
-                                 + QByteArray::number(qint64(::getpid())) + "-" + QByteArray::number(++counter);
-
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    if (exists) {
-        ok = ::fchmod(fd, st.st_mode & 07777) == 0;
-        if (ok && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
-            (void)!::fchown(fd, st.st_uid, st.st_gid);
-    }
-    ok = ok && WriteAll(fd, bytes);
-    ok = ok && ::rename(temporary.constData(), target.constData()) == 0;
-    if (!ok) {
-        ::close(fd);
-        ::unlink(temporary.constData());
-        return false;
-    }
-    struct stat written;
-    const bool stamped = ::fstat(fd, &written) == 0;
-    ::close(fd);
-    if (!stamped)
-        return false;
-    *stamp = TStamp::Of(written);
-    return true;
-}
+// Replaces the file's content with `bytes` (temporary file + rename, see
+// AtomicWrite). Readers see the old or the new content, never a mix, and a
+// crash or a full disk cannot leave a half-written file. The data is not
+// forced to the platter on every call: an import writes thousands of small
+// changes, and a flush per change (10-30 ms each here) would make it crawl;
+// the file system's replace-by-rename ordering keeps the old or the new file
+// after a power loss.
 
 enum class TFailure { Throw, Ignore };
 
@@ -663,11 +632,20 @@ void Modify(const QString &path, const QString &absolutePath, const QByteArray &
 {
     TCache &cache = Cache();
     std::lock_guard lock(cache.mutex);
-    TDocument *current = Current(cache, absolutePath, nativePath);
+    TProfileFileState state;
+    TDocument *current = Current(cache, absolutePath, nativePath, &state);
     TDocument fresh;
     if (!current) {
+        // Nothing to delete or erase in a file that is missing or cannot be
+        // read; a file that cannot be read is never replaced by one that
+        // lacks its content.
         if (!createsFile)
             return;
+        if (state == TProfileFileState::Unreadable) {
+            if (failure == TFailure::Throw)
+                throw TError(QStringLiteral("Unable to write to ") + path);
+            return;
+        }
         current = &fresh;
     }
     bool readsBack = true;
@@ -675,25 +653,25 @@ void Modify(const QString &path, const QString &absolutePath, const QByteArray &
         return;
 
     const timespec takenAt = Now();
-    const QByteArray bytes = Serialize(*current);
-    TStamp stamp;
-    if (absolutePath.isEmpty() || !ReplaceFile(nativePath, bytes, &stamp)) {
+    const std::optional<QByteArray> bytes = Serialize(*current);
+    std::optional<TFileStamp> stamp;
+    if (absolutePath.isEmpty() || !bytes || !AtomicWrite::ReplaceFile(nativePath, *bytes, false, &stamp)) {
         // The parse in memory no longer matches the file.
         cache.entries.erase(absolutePath);
         if (failure == TFailure::Throw)
             throw TError(QStringLiteral("Unable to write to ") + path);
         return;
     }
-    if (!readsBack) {
+    if (!readsBack || !stamp) {
         cache.entries.erase(absolutePath);
         return;
     }
     auto entry = std::make_unique<TCacheEntry>();
-    entry->stamp = stamp;
+    entry->stamp = *stamp;
     entry->doc = current == &fresh ? std::move(fresh) : std::move(*current);
-    entry->settled = Settled(stamp, takenAt);
+    entry->settled = Settled(*stamp, takenAt);
     if (!entry->settled)
-        entry->bytes = bytes;
+        entry->bytes = *bytes;
     cache.Put(absolutePath, std::move(entry));
 }
 
@@ -780,13 +758,18 @@ QString TProfileFile::ReadString(const QString &section, const QString &key, con
 
 int32_t TProfileFile::ReadInteger(const QString &section, const QString &key, int32_t defaultValue) const
 {
+    return static_cast<int32_t>(static_cast<uint32_t>(ReadInteger64(section, key, defaultValue)));
+}
+
+int64_t TProfileFile::ReadInteger64(const QString &section, const QString &key, int64_t defaultValue) const
+{
     TCache &cache = Cache();
     std::lock_guard lock(cache.mutex);
     const QString *value = FindValue(Current(cache, absolutePath_, nativePath_), section, key);
     if (!value)
         return defaultValue;
-    const QString text = StripQuotes(*value);
-    return text.isEmpty() ? defaultValue : ParseInteger(text);
+    const std::optional<uint64_t> number = ParseInteger(StripQuotes(*value));
+    return number ? static_cast<int64_t>(*number) : defaultValue;
 }
 
 bool TProfileFile::KeyExists(const QString &section, const QString &key) const
@@ -827,8 +810,11 @@ bool SetKey(TDocument &doc, const QString &sectionName, const QString &keyName, 
         TLine &line = target->lines[i];
         if (line.kind == TLine::Pair && line.value == newValue)
             return false;
+        const bool wasBare = line.kind == TLine::Bare;
         line.kind = TLine::Pair;
         line.value = newValue;
+        if (wasBare)
+            target->RebuildKeys(); // the line now counts as a key, in its place
         return true;
     }
     target->lines.push_back(TLine{TLine::Pair, keyName, newValue});
@@ -901,6 +887,21 @@ void TProfileFile::EraseSection(const QString &section)
         doc.Reindex();
         return true;
     });
+}
+
+TProfileFileState TProfileFile::State() const
+{
+    TCache &cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    TProfileFileState state;
+    Current(cache, absolutePath_, nativePath_, &state);
+    return state;
+}
+
+void TProfileFile::RemoveLeftovers() const
+{
+    if (!nativePath_.isEmpty())
+        AtomicWrite::RemoveLeftovers(nativePath_);
 }
 
 bool TProfileFile::DeleteFile(const QString &path)

@@ -17,30 +17,50 @@
 // made by another program between two calls is always seen. A changing write
 // rewrites the whole file atomically (temporary file + rename) before it
 // returns; a write that changes nothing leaves the file untouched.
+enum class TProfileFileState {
+    Missing,    // nothing at the path (or a folder on the way is missing)
+    Readable,   // a regular file, read in full
+    Unreadable, // something is there but cannot be read: no permission, a
+                // read error, a folder, a pipe or a device
+};
+
 class TProfileFile {
 public:
     explicit TProfileFile(QString path);
 
     const QString &Path() const { return path_; }
 
+    // Whether the file is there and can be read. A file that cannot be read
+    // reads as empty, deletes and erases leave it alone, and writes that
+    // would create content are refused with the write error, so it is never
+    // replaced by a file that lacks what it holds.
+    TProfileFileState State() const;
+
     // All section names in file order, duplicates included.
     QStringList ReadSections() const;
     bool SectionExists(const QString &section) const;
 
-    // Key names of a section in file order (comments hidden).
+    // Key names of a section in file order: the lines with '=' (comments and
+    // lines without '=' left out).
     QStringList ReadSectionKeys(const QString &section) const;
-    // The section's lines as they stand (key=value, comments hidden), in file order.
+    // The section's lines as they stand (key=value, or a name alone for a
+    // line without '='; comments hidden), in file order.
     QStringList ReadSectionLines(const QString &section) const;
 
     QString ReadString(const QString &section, const QString &key, const QString &defaultValue = {}) const;
-    // Decimal or lowercase-0x hexadecimal; a missing or empty value gives the
-    // default, any other text gives 0 (see ProfileFile.cpp for the exact rules).
+    // The whole value (quotes stripped) must be a whole number: an optional
+    // sign, then decimal digits or 0x/0X and hexadecimal digits. A missing or
+    // empty value and any other text give the default. ReadInteger keeps the
+    // low 32 bits; ReadInteger64 reads counts that may pass the 32-bit range.
     int32_t ReadInteger(const QString &section, const QString &key, int32_t defaultValue = 0) const;
+    int64_t ReadInteger64(const QString &section, const QString &key, int64_t defaultValue = 0) const;
+    // True when the section has a line of that name, with or without '='.
     bool KeyExists(const QString &section, const QString &key) const;
 
     // Creates the section and the file when missing; an existing key in any
-    // letter case is replaced in place. A line break in any argument is
-    // refused with the write error, never written.
+    // letter case is replaced in place. A line break in any argument, and a
+    // lone surrogate the file's encoding cannot hold (only UTF-16 can), is
+    // refused with the write error, never written or changed.
     void WriteString(const QString &section, const QString &key, const QString &value);
     void WriteInteger(const QString &section, const QString &key, int32_t value);
     // Several keys of one section in one rewrite of the file; the file ends
@@ -51,6 +71,11 @@ public:
     void DeleteKey(const QString &section, const QString &key);
     // Throws the write error when the file cannot be written.
     void EraseSection(const QString &section);
+
+    // Removes what writers killed mid-write left beside the file (see
+    // AtomicWrite::RemoveLeftovers); the first write of the file in a run
+    // does it anyway, this is for the program's own files at start.
+    void RemoveLeftovers() const;
 
     // Deletes the file; true when it is gone afterwards.
     static bool DeleteFile(const QString &path);

@@ -64,7 +64,7 @@ TEST_F(AlbumFileTest, TheFirstPlayWritesRecreateOne)
 
 TEST_F(AlbumFileTest, ACountThatIsNoNumberReadsZeroAndIsRewrittenAsOne)
 {
-    const QByteArray texts[] = {"abc", "", "-", "0X10"};
+    const QByteArray texts[] = {"abc", "", "-", "3x", "12abc", "1e3", "1.5", "12 34", "0x", "\"\""};
     for (const QByteArray &text : texts) {
         SCOPED_TRACE(text.toStdString());
         Write("[Setup]\r\nAlbum=A\r\nrecreate=" + text + "\r\n");
@@ -72,10 +72,28 @@ TEST_F(AlbumFileTest, ACountThatIsNoNumberReadsZeroAndIsRewrittenAsOne)
         album_.RaisePlayCount();
         EXPECT_EQ(Bytes(), QByteArray("[Setup]\r\nAlbum=A\r\nrecreate=1\r\n"));
     }
-    Write("[setup]\r\nrecreate=0x10\r\n");
-    EXPECT_EQ(album_.ReadPlayCount(), 16);
+    // Whole numbers, hexadecimal with 0x or 0X, and counts past the 32-bit range.
+    const struct {
+        QByteArray Stored;
+        int64_t Read;
+        QByteArray Written;
+    } numbers[] = {
+        {"0x10", 16, "17"},
+        {"0X10", 16, "17"},
+        {"\"7\"", 7, "8"},
+        {"2147483647", 2147483647, "2147483648"},
+        {"4294967296", 4294967296LL, "4294967297"},
+    };
+    for (const auto &n : numbers) {
+        SCOPED_TRACE(n.Stored.toStdString());
+        Write("[setup]\r\nrecreate=" + n.Stored + "\r\n");
+        EXPECT_EQ(album_.ReadPlayCount(), n.Read);
+        album_.RaisePlayCount();
+        EXPECT_EQ(Bytes(), "[setup]\r\nrecreate=" + n.Written + "\r\n");
+    }
     album_.RaisePlayCount();
-    EXPECT_EQ(Bytes(), QByteArray("[setup]\r\nrecreate=17\r\n"));
+    EXPECT_EQ(Bytes(), QByteArray("[setup]\r\nrecreate=4294967298\r\n"));
+    EXPECT_EQ(album_.AlbumPlayCountText(), "Album został wczytany do odtwarzacza: 4294967298 razy");
 }
 
 TEST_F(AlbumFileTest, TheImportAndTheEditsWriteTheLinesOfTheExample)
@@ -140,6 +158,40 @@ TEST_F(AlbumFileTest, RankingsAreWrittenReadListedAndDeleted)
     album_.DeleteRanking("missing.mp3");
     EXPECT_EQ(Bytes(), QByteArray("[ranting]\r\n01 - Intro.mp3=90\r\n03 - Trzy.mp3=100\r\n"));
     EXPECT_EQ(album_.ReadRanking("03 - Trzy.mp3"), 100);
+}
+
+// "Intro.mp3" and "intro.mp3" are two files here and keep two rankings; a
+// name that meets no such other file keeps its plain key, also one written
+// on Windows in another letter case.
+TEST_F(AlbumFileTest, TracksDifferingOnlyInLetterCaseKeepTheirOwnRankings)
+{
+    Touch("Intro.mp3");
+    Touch("intro.mp3");
+    album_.WriteRanking("Intro.mp3", 80);
+    EXPECT_EQ(album_.ReadRanking("intro.mp3"), 0); // the other file's ranking is not this one's
+    album_.WriteRanking("intro.mp3", 50);
+    EXPECT_EQ(Bytes(), QByteArray("[ranting]\r\nIntro.mp3=80\r\n%%%%intro.mp3=50\r\n"));
+    album_.WriteRanking("Intro.mp3", 81);
+    album_.WriteRanking("intro.mp3", 51);
+    EXPECT_EQ(Bytes(), QByteArray("[ranting]\r\nIntro.mp3=81\r\n%%%%intro.mp3=51\r\n"));
+    EXPECT_EQ(album_.ReadRanking("Intro.mp3"), 81);
+    EXPECT_EQ(album_.ReadRanking("intro.mp3"), 51);
+    EXPECT_EQ(album_.ListRankings(), (QList<TStoredRanking>{{"Intro.mp3", 81}, {"intro.mp3", 51}}));
+
+    album_.PruneRankings();
+    EXPECT_EQ(Bytes(), QByteArray("[ranting]\r\nIntro.mp3=81\r\n%%%%intro.mp3=51\r\n"));
+    QFile::remove(Folder() + "Intro.mp3");
+    album_.PruneRankings();
+    EXPECT_EQ(Bytes(), QByteArray("[ranting]\r\n%%%%intro.mp3=51\r\n"));
+    album_.DeleteRanking("intro.mp3");
+    EXPECT_EQ(Bytes(), QByteArray("[ranting]\r\n"));
+
+    // One file, its key in another letter case (written on Windows): the same track.
+    Write("[ranting]\r\nOUTRO.MP3=70\r\n");
+    Touch("outro.mp3");
+    EXPECT_EQ(album_.ReadRanking("outro.mp3"), 70);
+    album_.WriteRanking("outro.mp3", 60);
+    EXPECT_EQ(Bytes(), QByteArray("[ranting]\r\nOUTRO.MP3=60\r\n"));
 }
 
 TEST_F(AlbumFileTest, FileNamesTheKeyCannotHoldKeepTheirRankings)

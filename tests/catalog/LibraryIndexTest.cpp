@@ -1,3 +1,4 @@
+#include "common/DeadProcess.h"
 #include "common/TestSupport.h"
 #include "platform/Error.h"
 #include "catalog/AlbumFile.h"
@@ -119,6 +120,50 @@ TEST(EntryKeyTest, NamesTheKeyCannotHoldAreEncodedAndReadBack)
     }
 }
 
+TEST(EntryKeyTest, CaseExactFieldsNeverMatchAnotherNamesKey)
+{
+    struct Case {
+        QString text, exact;
+    };
+    const Case cases[] = {
+        {"intro.mp3", "%%%%intro.mp3"},
+        {"Intro.mp3", "%%%%%49ntro.mp3"},
+        {"/m/Abba/Gold/", "%%%%/m/%41bba/%47old/"},
+        {"Łzy ", "%%%%%u0141zy%20"},
+        {"a=b*%", "%%%%a%3Db%2A%25"},
+        {"\u017F", "%%%%%u017F"},           // long s folds to s
+        {"\u212A", "%%%%%u212A"},           // the Kelvin sign folds to k
+        {"\U00010400", "%%%%%uD801%uDC00"}, // a capital beyond the first plane
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(EncodeKeyFieldExact(c.text), c.exact);
+        EXPECT_EQ(DecodeKeyField(EncodeKeyFieldExact(c.text)), c.text);
+    }
+    // Names equal without regard to letter case: no two of their keys, plain
+    // or case-exact, match without regard to letter case.
+    const QStringList groups[] = {
+        {"Intro.mp3", "intro.mp3", "INTRO.MP3"},
+        {"s.mp3", "\u017F.mp3", "S.mp3"},
+        {"k", "K", "\u212A"},
+        {"Łzy", "łzy", "ŁZY"},
+        {"%%A", "%%a"},
+    };
+    for (const QStringList &group : groups) {
+        QStringList folded;
+        for (const QString &name : group) {
+            folded << EncodeKeyFieldExact(name).toCaseFolded();
+            for (const QString &other : group) {
+                EXPECT_NE(EncodeKeyFieldExact(name).toCaseFolded(),
+                          EncodeKeyField(other, TKeyFieldPlace::WholeKey).toCaseFolded())
+                    << name.toStdString() << " / " << other.toStdString();
+            }
+        }
+        folded.removeDuplicates();
+        EXPECT_EQ(folded.size(), group.size()) << group.join(' ').toStdString();
+    }
+}
+
 TEST(EntryKeyTest, PlainKeysOfOtherWritersReadUnchanged)
 {
     const auto entry = ParseEntryKey("2001*50%2A off*/m/%25/*");
@@ -197,10 +242,55 @@ TEST_F(LibraryIndexTest, WritingAnExistingEntryInOtherLetterCaseLeavesOneLine)
 {
     index_.AddEntry("Artysta", "2001", "Album", "/m/a/");
     const QByteArray before = Bytes();
-    index_.AddEntry("ARTYSTA", "2001", "ALBUM", "/M/A/");
+    index_.AddEntry("ARTYSTA", "2001", "ALBUM", "/m/a/");
     index_.AddEntry("artysta", "2001", "Album", "/m/a/");
     EXPECT_EQ(Bytes(), before);
     EXPECT_EQ(index_.ListEntries("Artysta").size(), 1);
+}
+
+// /m/ABBA/Gold/ and /m/Abba/Gold/ are two folders here: two albums with an
+// entry each, the second in the case-exact form; each is found, rewritten,
+// moved and removed on its own.
+TEST_F(LibraryIndexTest, FoldersDifferingOnlyInLetterCaseAreTwoAlbums)
+{
+    index_.AddEntry("ABBA", "", "Gold", "/m/ABBA/Gold/");
+    index_.AddEntry("Abba", "", "Gold", "/m/Abba/Gold/");
+    const QByteArray both = "[ABBA]\r\n*Gold*/m/ABBA/Gold/*=\r\n*Gold*%%%%/m/%41bba/%47old/*=\r\n";
+    EXPECT_EQ(Bytes(), both);
+    index_.AddEntry("abba", "", "GOLD", "/m/ABBA/Gold/");
+    index_.AddEntry("abba", "", "gold", "/m/Abba/Gold/");
+    EXPECT_EQ(Bytes(), both);
+    const QList<TIndexEntry> albums = index_.ListAlbums("Abba");
+    ASSERT_EQ(albums.size(), 2);
+    EXPECT_EQ(albums[0].Folder, "/m/ABBA/Gold/");
+    EXPECT_EQ(albums[1], (TIndexEntry{"", "Gold", "/m/Abba/Gold/", "*Gold*%%%%/m/%41bba/%47old/*"}));
+
+    // A rename keeps both, whichever comes first in the section.
+    QList<TIndexEntry> moved = index_.RenameArtist("ABBA", "Other");
+    ASSERT_EQ(moved.size(), 2);
+    EXPECT_EQ(Bytes(), "[Other]\r\n*Gold*/m/ABBA/Gold/*=\r\n*Gold*%%%%/m/%41bba/%47old/*=\r\n");
+    index_.RemoveEntry("Other", "", "Gold", "/m/ABBA/Gold/");
+    index_.AddEntry("Other", "", "Gold", "/m/ABBA/Gold/");
+    moved = index_.RenameArtist("Other", "ABBA");
+    ASSERT_EQ(moved.size(), 2);
+    EXPECT_EQ(moved[0].Folder, "/m/Abba/Gold/");
+    EXPECT_EQ(moved[1].Folder, "/m/ABBA/Gold/");
+    EXPECT_EQ(index_.CountAlbums(), 2);
+
+    // Removing or moving one leaves the other.
+    EXPECT_FALSE(index_.RemoveAlbum("ABBA", "", "Gold", "/m/Abba/Gold/"));
+    ASSERT_EQ(index_.ListAlbums("ABBA").size(), 1);
+    EXPECT_EQ(index_.ListAlbums("ABBA")[0].Folder, "/m/ABBA/Gold/");
+    index_.AddEntry("ABBA", "", "Gold", "/m/Abba/Gold/");
+    index_.MoveAlbumToArtist("ABBA", "", "Gold", "/m/ABBA/Gold/", "Kopia");
+    ASSERT_EQ(index_.ListAlbums("ABBA").size(), 1);
+    EXPECT_EQ(index_.ListAlbums("ABBA")[0].Folder, "/m/Abba/Gold/");
+    EXPECT_EQ(index_.ListAlbums("Kopia")[0].Folder, "/m/ABBA/Gold/");
+    // Removing an album that is not there leaves the one whose folder differs in case.
+    index_.RemoveEntry("Kopia", "", "Gold", "/m/abba/gold/");
+    EXPECT_EQ(index_.ListAlbums("Kopia").size(), 1);
+    EXPECT_TRUE(index_.RemoveAlbum("ABBA", "", "Gold", "/m/Abba/Gold/"));
+    EXPECT_EQ(Bytes(), "[Kopia]\r\n*Gold*/m/ABBA/Gold/*=\r\n");
 }
 
 TEST_F(LibraryIndexTest, ArtistNamesDifferingInLetterCaseAreOneArtist)
@@ -355,6 +445,30 @@ TEST_F(LibraryIndexTest, HandEditedKeysOfFewerFieldsArePassedOverAndKept)
     EXPECT_EQ(index_.ArtistPlayCount("C"), 0);
 }
 
+TEST_F(LibraryIndexTest, LinesWithoutEqualsAreNoEntries)
+{
+    const QByteArray start = "[A]\r\n2001*One*/m/1/*=\r\njunk\r\n2002*Bare*/m/2/*\r\n"
+                             "[B]\r\n2003*Two*/m/3/*=\r\nnote\r\n[C]\r\nonly a note\r\n";
+    Write(start);
+    EXPECT_EQ(index_.ListEntries("A"), QStringList({"2001*One*/m/1/*"}));
+    EXPECT_EQ(index_.ListEntryLines("A"), QStringList({"2001*One*/m/1/*=", "junk", "2002*Bare*/m/2/*"}));
+    EXPECT_EQ(index_.CountAlbums(), 2);
+    EXPECT_TRUE(index_.ListEntries("C").isEmpty());
+
+    // The move and remove rules count entries only: each album here is its section's last.
+    EXPECT_TRUE(index_.RemoveAlbum("A", "2001", "One", "/m/1/"));
+    EXPECT_EQ(Bytes(), QByteArray("[B]\r\n2003*Two*/m/3/*=\r\nnote\r\n[C]\r\nonly a note\r\n"));
+    index_.MoveAlbumToArtist("B", "2003", "Two", "/m/3/", "D");
+    EXPECT_EQ(Bytes(), QByteArray("[C]\r\nonly a note\r\n[D]\r\n2003*Two*/m/3/*=\r\n"));
+    EXPECT_TRUE(index_.DropStaleEntries("C", {}));
+    EXPECT_EQ(Bytes(), QByteArray("[D]\r\n2003*Two*/m/3/*=\r\n"));
+
+    // A rename takes every line along, as the section's lines list them.
+    Write(start);
+    index_.RenameArtist("A", "E");
+    EXPECT_EQ(index_.ListEntryLines("E"), QStringList({"2001*One*/m/1/*=", "junk=", "2002*Bare*/m/2/*="}));
+}
+
 TEST_F(LibraryIndexTest, NamesTheKeyCannotHoldAreStoredAndFoundAgain)
 {
     struct Case {
@@ -436,6 +550,24 @@ TEST_F(LibraryIndexTest, AFailedWriteRaisesTheWriteErrorAndRemoveEntryReportsNot
     EXPECT_EQ(ErrorOf([&] { index_.RemoveArtist("A"); }), "Unable to write to " + IndexPath());
     EXPECT_EQ(ErrorOf([&] { index_.RemoveEntry("A", "2001", "One", "/m/1/"); }), QString());
     EXPECT_EQ(Bytes(), before);
+}
+
+// The index's folder is the program's own: what a killed write of the index
+// left there goes as soon as the index is used, before any write.
+TEST(LibraryIndexLeftoversTest, LeftoversOfAKilledWriteGoAtTheFirstUse)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("database.tdb");
+    WriteBytes(path, "[A]\r\n2001*X*/m/x/*=\r\n");
+    const QString dead = QString::number(TestSupport::DeadProcessId());
+    const QString live = QString::number(::getppid());
+    for (const QString &name : {".database.tdb.tmp" + dead + "-12", ".database.tdb.tmp" + live + "-13"})
+        WriteBytes(dir.filePath(name), "[A]\r\n");
+    const TLibraryIndex index(path);
+    EXPECT_EQ(index.ListArtists(), QStringList{"A"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{".database.tdb.tmp" + live + "-13", "database.tdb"}));
+    EXPECT_EQ(ReadBytes(path), QByteArray("[A]\r\n2001*X*/m/x/*=\r\n"));
 }
 
 TEST_F(LibraryIndexTest, ArtistPlayCountSumsTheAlbumFiles)

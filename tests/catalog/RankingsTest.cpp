@@ -142,11 +142,14 @@ TEST(RankingsTest, TrackRankingsAreStoredAndReadFromTheAlbumFile)
     EXPECT_EQ(ReadBytes(file), QByteArray("[ranting]\r\n01 - Intro.mp3=0\r\n02 - Dwa.mp3=90\r\n"));
 
     // Hand-edited values outside 0..100 read as the nearest bound.
-    WriteBytes(file, "[Ranting]\r\nhigh.mp3=150\r\nlow.mp3=-20\r\nhex.mp3=0x50\r\ntext.mp3=dobry\r\n");
+    WriteBytes(file, "[Ranting]\r\nhigh.mp3=150\r\nlow.mp3=-20\r\nhex.mp3=0x50\r\ntext.mp3=dobry\r\n"
+                     "tail.mp3=85abc\r\nbare.mp3\r\n");
     EXPECT_EQ(ReadTrackRanking(folder, "HIGH.mp3"), (TTrackRanking{100, 5}));
     EXPECT_EQ(ReadTrackRanking(folder, "low.mp3"), (TTrackRanking{0, 0}));
     EXPECT_EQ(ReadTrackRanking(folder, "hex.mp3"), (TTrackRanking{80, 4}));
     EXPECT_EQ(ReadTrackRanking(folder, "text.mp3"), (TTrackRanking{0, 0}));
+    EXPECT_EQ(ReadTrackRanking(folder, "tail.mp3"), (TTrackRanking{0, 0})); // not a whole number
+    EXPECT_EQ(ReadTrackRanking(folder, "bare.mp3"), (TTrackRanking{0, 0}));
 
     QFile::setPermissions(file, QFile::ReadOwner);
     try {

@@ -182,12 +182,16 @@ TEST(FolderWalkTest, PassesOverNamesThatAreNotText)
     Touch(root + QStringLiteral("/dobry/1.mp3"));
     // "łódź/2.mp3" and "dobry/ł.mp3" in ISO-8859-2, not UTF-8: made by bytes.
     const QByteArray base = QFile::encodeName(root);
-    ASSERT_EQ(::mkdir((base + "/\xb3\xf3d\xbc").constData(), 0755), 0);
-    for (const QByteArray &file : {base + "/\xb3\xf3d\xbc/2.mp3", base + "/dobry/\xb3.mp3"}) {
+    const QByteArray lodz = QByteArray::fromHex("b3f364bc");
+    ASSERT_EQ(::mkdir((base + "/" + lodz).constData(), 0755), 0);
+    for (const QByteArray &file : {base + "/" + lodz + "/2.mp3", base + "/dobry/\xb3.mp3"}) {
         FILE *raw = ::fopen(file.constData(), "w");
         ASSERT_NE(raw, nullptr);
         ::fclose(raw);
     }
+
+    struct stat made {};
+    ASSERT_EQ(::stat((base + "/" + lodz + "/2.mp3").constData(), &made), 0); // the four-byte folder name
 
     EXPECT_EQ(WalkReports(root, {"*.mp3"}), (QStringList{"D ", "D dobry/", "F dobry/1.mp3"}));
 }
@@ -507,6 +511,63 @@ TEST_F(AlbumImportTest, TagsWithOnlyAnArtistLeadToTheParametersPage)
     EXPECT_EQ(dialog.Shown[0].Artist, QString());
     EXPECT_EQ(Index(), IniBytes({"[Artysta]", Key("", "Album", Folder("x"))}));
     EXPECT_EQ(Tnv(Folder("x")), Setup("Album", "Artysta", "", "Rock"));
+}
+
+// An artist or title of only blanks, from tags or from the description file,
+// is no name: the user is asked, and the index never gets an artist the tree
+// cannot show.
+TEST_F(AlbumImportTest, NamesOfOnlyBlanksAreAskedFor)
+{
+    AddTrack(Folder("tags"), QStringLiteral("1.mp3"), {"   ", "Album z tagu", "Rock", 1990});
+    AddTrack(Folder("title"), QStringLiteral("1.mp3"), {"Artysta", " \t ", "", 1991});
+    AddTrack(Folder("file"), QStringLiteral("1.mp3"));
+    WriteBytes(Folder("file") + "tonaris.tnv", IniBytes({"[setup]", "Artist=\"  \"", "Album=Z pliku"}));
+    dialog.Answers = {{TAnswer::Continue, QStringLiteral("Pierwszy"), QStringLiteral("Jeden")},
+                      {TAnswer::Continue, QStringLiteral("Drugi"), QStringLiteral("Dwa")},
+                      {TAnswer::Continue, QStringLiteral("Trzeci"), QStringLiteral("Trzy")}};
+
+    import->Scan(Options());
+
+    EXPECT_EQ(dialog.Shown.size(), 3u);
+    EXPECT_EQ(Index(), IniBytes({"[Pierwszy]", Key("", "Jeden", Folder("file")), "[Drugi]",
+                                 Key("", "Dwa", Folder("tags")), "[Trzeci]", Key("", "Trzy", Folder("title"))}));
+    EXPECT_EQ(TLibraryIndex(indexPath).ListArtists(), (QStringList{"Pierwszy", "Drugi", "Trzeci"}));
+
+    // Blanks typed into the dialog do not make a name either.
+    QFile::remove(indexPath);
+    for (const char *name : {"file", "tags", "title"})
+        QFile::remove(Folder(name) + "tonaris.tnv");
+    dialog.Shown.clear();
+    dialog.Answers = {{TAnswer::CloseWindow, QStringLiteral("  "), QStringLiteral("Jeden")}};
+    import->Scan(Options());
+    EXPECT_EQ(dialog.Shown.size(), 1u);
+    EXPECT_FALSE(QFile::exists(indexPath));
+}
+
+// Line breaks and other control characters in artist, title and genre become
+// blanks before the names are used, whether they come from the tags or from
+// a description file an earlier import wrote with them: the scan never stops
+// at such a folder.
+TEST_F(AlbumImportTest, ControlCharactersInNamesBecomeBlanks)
+{
+    AddTrack(Folder("a"), QStringLiteral("1.mp3"),
+             {"Kult\nKazik", QStringLiteral("Pierwsza\u0001P\u0142yta\u0085A"), "Rock\r\nPop", 1990});
+    AddTrack(Folder("b"), QStringLiteral("1.mp3"));
+    WriteBytes(Folder("b") + "tonaris.tnv",
+               IniBytes({"[setup]", "Album=%%Druga%0Dp%0A%0Alyta", "Artist=%%Kult%0AKazik", "Year=1991",
+                         "Genre=%%Jazz%09Blues"}));
+    AddTrack(Folder("c"), QStringLiteral("1.mp3"), {"\n", "Bez wykonawcy", "", 1992});
+    dialog.Answers = {{TAnswer::Continue, QStringLiteral("Ktoś"), QStringLiteral("Bez wykonawcy")}};
+
+    import->Scan(Options());
+
+    EXPECT_EQ(dialog.Shown.size(), 1u); // the artist of only a line break is none
+    EXPECT_EQ(Index(), IniBytes({"[Kult Kazik]", Key("1990", "Pierwsza P\u0142yta A", Folder("a")),
+                                 Key("1991", "Druga p  lyta", Folder("b")), "[Ktoś]",
+                                 Key("", "Bez wykonawcy", Folder("c"))}));
+    EXPECT_EQ(Tnv(Folder("a")), Setup("Pierwsza P\u0142yta A", "Kult Kazik", "1990", "Rock  Pop"));
+    EXPECT_EQ(Tnv(Folder("b")), Setup("Druga p  lyta", "Kult Kazik", "1991", "Jazz Blues"));
+    EXPECT_EQ(TLibraryIndex(indexPath).ListAlbums("kult kazik").size(), 2);
 }
 
 TEST_F(AlbumImportTest, ScanningTheSameFolderTwiceCataloguesItBothTimes)

@@ -87,8 +87,8 @@ struct TShowing {
 
 // The album parameters dialog with the user's answers given in advance. It
 // keeps the dialog's rules: the edits it shows, the flags each answer sets,
-// "Kontynuuj wyszukiwanie" only with artist and album filled in, and a
-// required edit found empty sets StopScan.
+// "Kontynuuj wyszukiwanie" only with artist and album filled in (blanks
+// alone count as empty), and a required edit found empty sets StopScan.
 class TScriptedDialog : public TAlbumParametersDialog {
 public:
     std::deque<TAnswer> Answers;
@@ -130,7 +130,9 @@ private:
             throw std::logic_error("the dialog was shown once more than the script expects");
         const TAnswer answer = Answers.front();
         Answers.pop_front();
-        if (artist.isEmpty() || album.isEmpty())
+        // An edit of only blanks counts as empty.
+        const auto incomplete = [&] { return artist.trimmed().isEmpty() || album.trimmed().isEmpty(); };
+        if (incomplete())
             flags.StopScan = true;
         if (answer.Artist)
             artist = *answer.Artist;
@@ -138,11 +140,11 @@ private:
             album = *answer.Album;
         if (answer.Year)
             year = *answer.Year;
-        if (artist.isEmpty() || album.isEmpty())
+        if (incomplete())
             flags.StopScan = true;
         switch (answer.Action) {
         case TAnswer::Continue:
-            if (artist.isEmpty() || album.isEmpty())
+            if (incomplete())
                 throw std::logic_error("\"Kontynuuj wyszukiwanie\" is disabled with an empty edit");
             candidate.Artist = artist;
             candidate.Album = album;

@@ -1,6 +1,8 @@
 #include "platform/Version.h"
 #include "library/ImportFakes.h"
 
+#include "common/FileModes.h"
+
 #include "library/AlbumImport.h"
 #include "library/LibraryCleanup.h"
 #include "platform/Error.h"
@@ -11,6 +13,9 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ImportTest;
 using TestSupport::ReadBytes;
@@ -71,6 +76,48 @@ TEST_F(LibraryCleanupTest, EachModeRemovesWhatItChecks)
                                                          "Genre=", "recreate=2", "[ranting]", "01.mp3=80"}));
     EXPECT_EQ(ReadBytes(withoutAlbum + "tonaris.tnv"), IniBytes({"[Setup]", "Artist=A", "Year=2002"}));
     EXPECT_FALSE(QFile::exists(withoutFile + "tonaris.tnv"));
+}
+
+// What the clean-up cannot read stays: only a missing folder, a missing
+// description file or a readable one without artist or album is stale.
+TEST_F(LibraryCleanupTest, WhatCannotBeReadIsKept)
+{
+    const QStringList complete = {"[setup]", "Album=Dobry", "Artist=A", "[statistics]", "Plays=7"};
+    const QString locked = Album("bez prawa odczytu", complete);
+    const QString folderFile = Album("folder zamiast pliku");
+    QDir().mkpath(folderFile + "tonaris.tnv");
+    const QString pipe = Album("potok");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe + "tonaris.tnv").constData(), 0644), 0);
+    const QString closedParent = base + QStringLiteral("zamknięty/");
+    const QString behind = Album("zamknięty/album", complete);
+    const QString withoutFile = Album("bez pliku");
+    const QString withoutAlbum = Album("bez albumu", {"[setup]", "Artist=A"});
+    const QString gone = base + QStringLiteral("zniknął/");
+    const QStringList kept = {"[A]", Key("1", "Zablokowany", locked), Key("2", "Folder", folderFile),
+                              Key("3", "Potok", pipe), Key("4", "Za zamkniętym", behind)};
+    WriteBytes(indexPath, IniBytes(kept + QStringList{Key("5", "Bez pliku", withoutFile),
+                                                      Key("6", "Bez albumu", withoutAlbum), "[B]",
+                                                      Key("7", "Zniknął", gone)}));
+    ASSERT_EQ(::chmod(QFile::encodeName(locked + "tonaris.tnv").constData(), 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(closedParent).constData(), 0), 0);
+
+    {
+        TestSupport::TModesBind modes;
+        if (!modes.Binds()) {
+            ::chmod(QFile::encodeName(closedParent).constData(), 0755);
+            GTEST_SKIP() << modes.WhyNot().toStdString();
+        }
+        cleanup->VerifyLibrary(TVerifyMode::Locations);
+        EXPECT_EQ(Index(), IniBytes(kept));
+        // Statistics mode leaves the unreadable files alone and says nothing.
+        EXPECT_NO_THROW(cleanup->VerifyLibrary(TVerifyMode::Statistics));
+        EXPECT_EQ(Index(), IniBytes(kept));
+    }
+    ::chmod(QFile::encodeName(closedParent).constData(), 0755);
+    ::chmod(QFile::encodeName(locked + "tonaris.tnv").constData(), 0644);
+    EXPECT_EQ(ReadBytes(locked + "tonaris.tnv"), IniBytes(complete));
+    EXPECT_EQ(ReadBytes(behind + "tonaris.tnv"), IniBytes(complete));
+    EXPECT_TRUE(QFileInfo(folderFile + "tonaris.tnv").isDir());
 }
 
 TEST_F(LibraryCleanupTest, VerifyLibraryShowsItsWorkAndRestoresTheWindow)

@@ -278,6 +278,11 @@ TEST_F(SearchWindowTest, ImportsATreeThroughBothWindows)
         QTest::mouseClick(Find<QPushButton>(manual.get(), "AlbumCopyButton"), Qt::LeftButton);
         EXPECT_EQ(albumEdit->text(), "Nagrania");
         EXPECT_TRUE(next->isEnabled());
+        // Blanks alone are no artist.
+        artist->setText(QStringLiteral("   "));
+        EXPECT_FALSE(next->isEnabled());
+        artist->setText(QStringLiteral("Inne"));
+        EXPECT_TRUE(next->isEnabled());
         auto *year = Find<QLineEdit>(manual.get(), "YearEdit");
         QTest::keyClicks(year, "1999");
         QTest::keyClick(year, Qt::Key_Return);

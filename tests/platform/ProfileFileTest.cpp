@@ -2,6 +2,9 @@
 #include "platform/Error.h"
 #include "platform/ProfileFile.h"
 
+#include "common/DeadProcess.h"
+#include "common/FileModes.h"
+#include "common/SmallDisk.h"
 #include "common/TestSupport.h"
 
 #include <QDir>
@@ -123,9 +126,9 @@ TEST_F(ProfileFileTest, ListsSectionsKeysAndLinesInFileOrder)
     TProfileFile file = Make(ReadingFixture());
     EXPECT_EQ(file.ReadSections(), (QStringList{"Łzy", "a]b", "ŁZY", "blanks"}));
     EXPECT_EQ(file.ReadSectionKeys(QStringLiteral("łzy")),
-              (QStringList{"Album", "a", "bare line", "empty", "q1", "q2", "q3", "q4", "q5", "q6", "inline",
-                           "#hash", "//slash", "Dup", "dUP", "Żółw"}));
-    EXPECT_EQ(file.ReadSectionKeys(QStringLiteral("A]B")), (QStringList{"k", "[noclose"}));
+              (QStringList{"Album", "a", "empty", "q1", "q2", "q3", "q4", "q5", "q6", "inline", "#hash",
+                           "//slash", "Dup", "dUP", "Żółw"})); // a line without '=' is no key
+    EXPECT_EQ(file.ReadSectionKeys(QStringLiteral("A]B")), (QStringList{"k"}));
     EXPECT_EQ(file.ReadSectionKeys(QString()), (QStringList{"lead"}));
     EXPECT_EQ(file.ReadSectionKeys(QStringLiteral("missing")), QStringList());
     EXPECT_EQ(file.ReadSectionLines(QStringLiteral("ŁZY")),
@@ -133,6 +136,9 @@ TEST_F(ProfileFileTest, ListsSectionsKeysAndLinesInFileOrder)
                            "q3=\"\"\"", "q4='y'", "q5=\"z'", "q6=\"", "inline=a ; b", "#hash=1", "//slash=2",
                            "Dup=first", "dUP=second", "Żółw=zwierzę"}));
     EXPECT_TRUE(file.SectionExists(QStringLiteral(" łZy ")));
+    // A value written to a line without '=' makes it a key in its place.
+    file.WriteString(QStringLiteral("Łzy"), QStringLiteral("BARE LINE"), QStringLiteral("1"));
+    EXPECT_EQ(file.ReadSectionKeys(QStringLiteral("łzy")).mid(1, 3), (QStringList{"a", "bare line", "empty"}));
     EXPECT_TRUE(file.SectionExists(QString()));
     EXPECT_FALSE(file.SectionExists(QStringLiteral("noclose")));
 }
@@ -182,21 +188,23 @@ TEST_F(ProfileFileTest, ReadsValuesByTheProfileRules)
     EXPECT_FALSE(file.KeyExists(QStringLiteral("łzy"), QStringLiteral("extra")));
 }
 
-TEST_F(ProfileFileTest, ReadsIntegersAsWindowsDoes)
+TEST_F(ProfileFileTest, ReadsIntegersAsTheAlbumFileRulesSay)
 {
     struct Case {
         const char *text;
         int32_t expected;
     };
     const int32_t def = 99;
+    // The whole value is a number or the default is given.
     const Case cases[] = {
-        {"17", 17},          {"017", 17},        {"0x1A", 26},        {"0x1a", 26},
-        {"0X1A", 0},         {"-5", -5},         {"+7", 7},           {"  12abc", 12},
-        {"1e3", 1},          {"abc", 0},         {"-", 0},            {"0x", 0},
-        {"0xg", 0},          {"0x1g", 1},        {"--5", 0},          {"- 5", 0},
-        {"\"42\"", 42},      {"\" 8\"", 8},      {"'0x10'", 16},      {"\"\"", def},
-        {"", def},           {"-0x10", -16},     {"2147483647", 2147483647},
-        {"4294967295", -1},  {"4294967297", 1},  {"0xFFFFFFFF", -1},  {"12 34", 12},
+        {"17", 17},          {"017", 17},         {"0x1A", 26},        {"0x1a", 26},
+        {"0X1A", 26},        {"-5", -5},          {"+7", 7},           {"  12abc", def},
+        {"1e3", def},        {"abc", def},        {"-", def},          {"0x", def},
+        {"0xg", def},        {"0x1g", def},       {"--5", def},        {"- 5", def},
+        {"\"42\"", 42},      {"\" 8\"", def},     {"'0x10'", 16},      {"\"\"", def},
+        {"", def},           {"-0x10", -16},      {"2147483647", 2147483647},
+        {"4294967295", -1},  {"4294967297", 1},   {"0xFFFFFFFF", -1},  {"12 34", def},
+        {"3x", def},         {"1.5", def},        {"0x-1", def},       {"+", def},
     };
     QByteArray bytes = "[n]\r\nbare\r\n";
     for (size_t i = 0; i < std::size(cases); ++i)
@@ -209,6 +217,13 @@ TEST_F(ProfileFileTest, ReadsIntegersAsWindowsDoes)
     EXPECT_EQ(file.ReadInteger(QStringLiteral("n"), QStringLiteral("bare"), def), def);
     EXPECT_EQ(file.ReadInteger(QStringLiteral("n"), QStringLiteral("missing"), def), def);
     EXPECT_EQ(file.ReadInteger(QStringLiteral("missing"), QStringLiteral("k0")), 0);
+    // Counts read past the 32-bit range.
+    TProfileFile wide = Make("[n]\r\nbig=4294967297\r\nneg=-4294967297\r\nhex=0x100000000\r\nbad=5x\r\n",
+                             QStringLiteral("wide.ini"));
+    EXPECT_EQ(wide.ReadInteger64("n", "big"), 4294967297LL);
+    EXPECT_EQ(wide.ReadInteger64("n", "neg"), -4294967297LL);
+    EXPECT_EQ(wide.ReadInteger64("n", "hex"), 4294967296LL);
+    EXPECT_EQ(wide.ReadInteger64("n", "bad", -1), -1);
 }
 
 TEST_F(ProfileFileTest, MissingFileReadsEmptyAndDeletesCreateNothing)
@@ -440,6 +455,84 @@ TEST_F(ProfileFileTest, ReadOnlyFileFailsWithTheErrorAndStaysUnchanged)
     EXPECT_EQ(FolderEntries(), QStringList{"ro.ini"});
 }
 
+TEST_F(ProfileFileTest, AWriteOnAFullDiskKeepsTheOldFileAndReportsTheError)
+{
+    TestSupport::TSmallDisk disk;
+    if (!disk.IsMounted())
+        GTEST_SKIP() << disk.WhyNot().toStdString();
+    const QString path = disk.Path(QStringLiteral("database.tdb"));
+    const QByteArray before = "[A]\r\nk=1\r\n[C]\r\nz=1\r\n";
+    WriteBytes(path, before);
+    TProfileFile file(path);
+    ASSERT_EQ(file.ReadString("A", "k"), "1");
+
+    const struct {
+        const char *Name;
+        int Left; // bytes left free on the disk
+        std::function<void()> Write;
+    } cases[] = {
+        {"no room at all, a small change", 0, [&] { file.WriteString("A", "k", "2"); }},
+        {"no room at all, several keys", 0, [&] { file.WriteStrings("B", {{"a", "1"}, {"b", "2"}}); }},
+        {"no room at all, an erase", 0, [&] { file.EraseSection("A"); }},
+        {"room for part of the new file", 8192, [&] { file.WriteString("A", "k", QString(12000, u'x')); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        disk.Free();
+        ASSERT_TRUE(disk.Fill(c.Left));
+        EXPECT_EQ(TestSupport::ErrorOf(c.Write), QStringLiteral("Unable to write to ") + path);
+        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(file.ReadString("A", "k"), "1");
+        EXPECT_FALSE(file.SectionExists("B"));
+        EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral("database.tdb"), QStringLiteral("filler")}));
+    }
+    disk.Free();
+    ASSERT_TRUE(disk.Fill());
+    EXPECT_NO_THROW(file.DeleteKey("A", "k")); // reports nothing, changes nothing
+    EXPECT_EQ(ReadBytes(path), before);
+
+    disk.Free();
+    file.WriteString("A", "k", "2");
+    EXPECT_EQ(ReadBytes(path), "[A]\r\nk=2\r\n[C]\r\nz=1\r\n");
+}
+
+// A file that is there but cannot be read reads as empty and is never
+// replaced by one that lacks its content; a named pipe is not even opened.
+TEST_F(ProfileFileTest, AFileThatCannotBeReadIsNeverReplaced)
+{
+    const QByteArray before = "[A]\r\nk=1\r\n";
+    const QString locked = PathOf(QStringLiteral("locked.ini"));
+    WriteBytes(locked, before);
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0200), 0); // write-only
+    const QString folder = PathOf(QStringLiteral("folder.ini"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString pipe = PathOf(QStringLiteral("pipe.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+
+    TestSupport::TModesBind modes;
+    if (!modes.Binds())
+        GTEST_SKIP() << modes.WhyNot().toStdString();
+    for (const QString &path : {locked, folder, pipe}) {
+        SCOPED_TRACE(path.toStdString());
+        TProfileFile file(path);
+        EXPECT_EQ(file.State(), TProfileFileState::Unreadable);
+        EXPECT_EQ(file.ReadString("A", "k", "default"), "default");
+        EXPECT_EQ(file.ReadSections(), QStringList());
+        EXPECT_EQ(TestSupport::ErrorOf([&] { file.WriteString("A", "j", "2"); }),
+                  QStringLiteral("Unable to write to ") + path);
+        EXPECT_EQ(TestSupport::ErrorOf([&] { file.EraseSection("A"); }), QString());
+        file.DeleteKey("A", "k");
+    }
+    EXPECT_EQ(TProfileFile(PathOf(QStringLiteral("missing.ini"))).State(), TProfileFileState::Missing);
+    EXPECT_EQ(TProfileFile(PathOf(QStringLiteral("locked.ini/x.ini"))).State(), TProfileFileState::Missing);
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0644), 0);
+    EXPECT_EQ(ReadBytes(locked), before);
+    EXPECT_EQ(TProfileFile(locked).State(), TProfileFileState::Readable);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QFileInfo(pipe).isFile(), false);
+}
+
 TEST_F(ProfileFileTest, MissingFolderFailsWithTheError)
 {
     const QString path = PathOf(QStringLiteral("no/such/folder/database.tdb"));
@@ -628,6 +721,125 @@ TEST_F(ProfileFileTest, EncodingsSurviveRewrites)
     EXPECT_EQ(first.ReadString("A", "bytes"), CodePage::DecodeWindows1250(high));
 }
 
+TEST_F(ProfileFileTest, ARewriteNeverMakesAByteOrderMarkTheFileDidNotHave)
+{
+    using F = TProfileFile;
+    const QString utf8Mark = QStringLiteral("\u010F\u00BB\u017C"); // EF BB BF read as Windows-1250
+    const QString utf16Mark = QStringLiteral("\u02D9\u0163");      // FF FE read as Windows-1250
+    const WriteCase cases[] = {
+        {"a blank first line dropped",
+         "\r\n\xEF\xBB\xBFk=v\r\n[A]\r\n",
+         [](F &f) { f.WriteString("A", "x", "1"); },
+         " \xEF\xBB\xBFk=v\r\n[A]\r\nx=1\r\n"},
+        {"a key put into the nameless top section",
+         "[A]\r\n",
+         [&](F &f) { f.WriteString("", utf8Mark + "key", "v"); },
+         " \xEF\xBB\xBFkey=v\r\n[A]\r\n"},
+        {"the UTF-16 mark",
+         "[A]\r\n",
+         [&](F &f) { f.WriteString("", utf16Mark + "x", "1"); },
+         " \xFF\xFEx=1\r\n[A]\r\n"},
+        {"^Z before the mark's bytes",
+         "\x1A\xEF\xBB\xBFk=v\r\n[A]\r\n",
+         [](F &f) { f.WriteString("A", "x", "1"); },
+         " \xEF\xBB\xBFk=v\r\n[A]\r\nx=1\r\n"},
+    };
+    int n = 0;
+    for (const WriteCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TProfileFile file = Make(c.before, QStringLiteral("m%1.ini").arg(++n));
+        c.change(file);
+        const QByteArray written = ReadBytes(file.Path());
+        EXPECT_EQ(written, c.after) << Show(written);
+        for (bool fresh : {false, true}) {
+            if (fresh)
+                TProfileFile::DropCache();
+            EXPECT_EQ(file.ReadSections(), QStringList{"A"});
+            const QStringList top = file.ReadSectionKeys(QString());
+            ASSERT_EQ(top.size(), 1);
+            EXPECT_TRUE(top[0].startsWith(utf8Mark) || top[0].startsWith(utf16Mark)) << top[0].toStdString();
+        }
+    }
+}
+
+// After every write the parsed copy holds what a fresh read of the file
+// gives; a text the file's encoding cannot hold is refused, never changed.
+TEST_F(ProfileFileTest, WhatAWriteLeavesInMemoryIsWhatTheFileReads)
+{
+    const QChar nul(0);
+    const QString lone = QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y");
+    const QByteArray windows1250 = "[A]\r\nk=1\r\n";
+    const QByteArray utf8 = Utf8Bom(QStringLiteral("[A]\r\nk=1\r\n"));
+    const QByteArray utf16 = CodePage::EncodeText(QStringLiteral("[A]\r\nk=1\r\n"), CodePage::TextEncoding::Utf16LeBom);
+    struct Case {
+        const char *name;
+        QByteArray before;
+        QString section, key, value;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"NUL in a value", windows1250, "A", "j", QStringLiteral("a") + nul + "b", false},
+        {"a value starting with NUL", windows1250, "A", "j", QString(nul) + "b", false},
+        {"a key starting with NUL", windows1250, "A", QString(nul) + "j", "v", false},
+        {"a section starting with NUL", windows1250, QString(nul) + "S", "j", "v", false},
+        {"NUL in a UTF-16 file", utf16, "A", "j", QStringLiteral("a") + nul + "b", false},
+        {"a lone surrogate in a UTF-16 file", utf16, "A", "j", lone, false},
+        {"a lone surrogate in a UTF-8 file", utf8, "A", "j", lone, true},
+        {"a lone surrogate in a Windows-1250 file", windows1250, "A", "j", lone, true},
+        {"a lone surrogate in a key", windows1250, "A", QString(QChar(0xDC00)), "v", true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TProfileFile file = Make(c.before, QStringLiteral("c%1.ini").arg(++n));
+        ASSERT_EQ(file.ReadString("A", "k"), "1");
+        const QString error = TestSupport::ErrorOf([&] { file.WriteString(c.section, c.key, c.value); });
+        if (c.refused) {
+            EXPECT_EQ(error, QStringLiteral("Unable to write to ") + file.Path());
+            EXPECT_EQ(ReadBytes(file.Path()), c.before);
+        } else {
+            EXPECT_EQ(error, QString());
+        }
+        QStringList held;
+        for (const QString &section : file.ReadSections() + QStringList{QString()})
+            held << "[" + section + "]" << file.ReadSectionLines(section);
+        TProfileFile::DropCache();
+        QStringList read;
+        for (const QString &section : file.ReadSections() + QStringList{QString()})
+            read << "[" + section + "]" << file.ReadSectionLines(section);
+        EXPECT_EQ(held, read);
+        if (c.value == lone && !c.refused) {
+            EXPECT_EQ(file.ReadString("A", "j"), lone);
+        }
+    }
+}
+
+// 60,000 sections, and a section of 20,000 keys: read, changed and written whole.
+TEST_F(ProfileFileTest, AFileOfSixtyThousandSectionsIsReadAndWrittenWhole)
+{
+    const auto file = [](const QByteArray &bigAdded, int erased) {
+        QByteArray text = "[Du\xBF" "a]\r\n";
+        for (int k = 0; k < 20000; ++k)
+            text += QByteArray::number(1990 + k % 30) + "*P\xB3yta " + QByteArray::number(k) + "*/m/" + QByteArray::number(k) + "/*=\r\n";
+        text += bigAdded;
+        for (int a = 0; a < 60000; ++a)
+            if (a != erased)
+                text += "[Wykonawca " + QByteArray::number(a) + "]\r\n1999*Album*/m/a" + QByteArray::number(a) + "/*=\r\n";
+        return text;
+    };
+    TProfileFile profile = Make(file({}, -1), QStringLiteral("big.tdb"));
+    EXPECT_EQ(profile.ReadSections().size(), 60001);
+    EXPECT_EQ(profile.ReadSectionKeys(QStringLiteral("du\u017cA")).size(), 20000);
+    profile.WriteString(QStringLiteral("DU\u017bA"), QStringLiteral("2024*Nowa*/m/n/*"), QString());
+    profile.DeleteKey(QStringLiteral("Wykonawca 123"), QStringLiteral("1999*ALBUM*/m/a123/*"));
+    profile.EraseSection(QStringLiteral("wykonawca 40000"));
+    QByteArray expected = file("2024*Nowa*/m/n/*=\r\n", 40000);
+    expected.replace("[Wykonawca 123]\r\n1999*Album*/m/a123/*=\r\n", "[Wykonawca 123]\r\n");
+    EXPECT_TRUE(ReadBytes(profile.Path()) == expected);
+    TProfileFile::DropCache();
+    EXPECT_EQ(profile.ReadSections().size(), 60000);
+}
+
 // ------------------------------------------------------------------ the file itself
 
 TEST_F(ProfileFileTest, RewriteKeepsPermissionsAndLinks)
@@ -643,6 +855,34 @@ TEST_F(ProfileFileTest, RewriteKeepsPermissionsAndLinks)
     TProfileFile(link).WriteString("A", "j", "2");
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(ReadBytes(path), "[A]\r\nk=1\r\nj=2\r\n");
+}
+
+// What writers killed mid-write left of a file goes at its next write:
+// temporary files of processes that are gone, or more than a day old. A
+// live writer's file, files of other names and anything else stay.
+TEST_F(ProfileFileTest, LeftoversOfKilledWritersGoAtTheNextWrite)
+{
+    const QString dead = QString::number(TestSupport::DeadProcessId());
+    const QString live = QString::number(::getppid());
+    const QStringList gone = {".tonaris.tnv.tmp" + dead + "-1", ".tonaris.tnv.tmp" + dead + "-27",
+                              ".tonaris.tnv.tmp" + live + "-3"}; // the last one two days old
+    const QStringList kept = {".tonaris.tnv.tmp" + live + "-2", ".tonaris.tnv.tmp" + dead + "-x",
+                              ".tonaris.tnv.tmpabc", ".other.tnv.tmp" + dead + "-1", "tonaris.tnv.tmp" + dead + "-1",
+                              "tonaris.tnv"};
+    for (const QString &name : gone + kept)
+        WriteBytes(PathOf(name), "[setup]\r\n");
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(".tonaris.tnv.tmp" + dead + "-9")); // a folder: not ours
+    SetModified(PathOf(gone.last()), {::time(nullptr) - 2 * 24 * 3600, 0});
+
+    TProfileFile file(PathOf(QStringLiteral("tonaris.tnv")));
+    EXPECT_EQ(file.ReadString("setup", "Album", "none"), "none"); // reading removes nothing
+    EXPECT_EQ(FolderEntries().size(), gone.size() + kept.size() + 1);
+    file.WriteString("setup", "Album", "A");
+    QStringList expected = kept + QStringList{".tonaris.tnv.tmp" + dead + "-9"};
+    expected.sort();
+    QStringList entries = FolderEntries();
+    entries.sort();
+    EXPECT_EQ(entries, expected);
 }
 
 TEST_F(ProfileFileTest, DeleteFileRemovesTheFile)

@@ -1,3 +1,5 @@
+#include "common/DeadProcess.h"
+#include "common/SmallDisk.h"
 #include "common/TestSupport.h"
 #include "platform/Error.h"
 #include "platform/HiveRegistry.h"
@@ -7,8 +9,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <ostream>
 #include <sys/stat.h>
+#include <QFile>
 
 using TestSupport::ReadBytes;
 using TestSupport::WriteBytes;
@@ -125,6 +130,12 @@ TEST_F(RegistryTest, EveryTextSurvivesTheRoundTrip)
         QStringLiteral("  blanks around\t"),
         QStringLiteral("[HKEY_CURRENT_USER\\Fake]"),
         QStringLiteral("ends in a backslash\\"),
+        QStringLiteral("nul") + QChar(0) + QStringLiteral("inside"),
+        QString(QChar(0)),
+        QStringLiteral("lone high ") + QChar(0xD83D) + QStringLiteral(" and low ") + QChar(0xDE00),
+        QString(QChar(0xDE00)) + QChar(0xD83D), // a pair the wrong way round
+        QStringLiteral("a real pair \U0001F600 and a control \x01"),
+        QStringLiteral("a literal \\u0041 and \\u12"),
     };
     {
         THiveRegistry registry(HivePath());
@@ -142,9 +153,15 @@ TEST_F(RegistryTest, EveryTextSurvivesTheRoundTrip)
     EXPECT_TRUE(bytes.contains("\"Text6\"=\"windows\\r\\nline\\rend\\n\"\n")) << bytes.constData();
     EXPECT_TRUE(bytes.contains("\"Text7\"=\"a literal \\\\n is not a line break\"\n")) << bytes.constData();
     EXPECT_FALSE(bytes.contains('\r'));
+    // NUL and lone surrogates as code units; a real pair stays UTF-8.
+    EXPECT_TRUE(bytes.contains("\"Text11\"=\"nul\\u0000inside\"\n")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("\"Text14\"=\"\\ude00\\ud83d\"\n")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("\"Text15\"=\"a real pair \xF0\x9F\x98\x80 and")) << bytes.constData();
+    EXPECT_FALSE(bytes.contains('\0'));
 
     THiveRegistry registry(HivePath());
     EXPECT_FALSE(registry.UserHiveDamaged());
+    EXPECT_EQ(registry.ValueNames(User, Root).size(), 2 * std::size(texts));
     int i = 0;
     for (const QString &text : texts) {
         bool exists = false;
@@ -153,6 +170,27 @@ TEST_F(RegistryTest, EveryTextSurvivesTheRoundTrip)
         EXPECT_EQ(registry.ReadInteger(User, Root, text.isEmpty() ? QStringLiteral("x") : text), i) << i;
         ++i;
     }
+}
+
+TEST_F(RegistryTest, AKeyPathTheFileCannotHoldIsRefused)
+{
+    THiveRegistry registry(HivePath());
+    registry.WriteInteger(User, Root, QStringLiteral("Theme"), 1);
+    const QByteArray before = Hive();
+    const QString keys[] = {
+        QStringLiteral("Software\\A\nB"),
+        QStringLiteral("Software\\A]\r\n[HKEY_CURRENT_USER\\Injected"),
+        QStringLiteral("Software\\nul") + QChar(0),
+        QStringLiteral("Software\\") + QChar(0xD800),
+    };
+    for (const QString &key : keys) {
+        EXPECT_EQ(TestSupport::ErrorOf([&] { registry.WriteInteger(User, key, QStringLiteral("X"), 1); }),
+                  QStringLiteral("Unable to write to ") + HivePath());
+        EXPECT_EQ(TestSupport::ErrorOf([&] { registry.CreateKey(User, key); }),
+                  QStringLiteral("Unable to write to ") + HivePath());
+    }
+    EXPECT_EQ(Hive(), before);
+    EXPECT_FALSE(THiveRegistry(HivePath()).UserHiveDamaged());
 }
 
 TEST_F(RegistryTest, NamesMatchWithoutRegardToCase)
@@ -495,6 +533,156 @@ TEST_F(RegistryTest, AHiveThatCannotBeReadIsNeverReplaced)
     WriteBytes(dir_.filePath(QStringLiteral("plain")), "x");
     THiveRegistry blocked(dir_.filePath(QStringLiteral("plain/Tonaris.reg")));
     EXPECT_THROW(blocked.WriteInteger(User, Root, QStringLiteral("Default"), 0), TError);
+}
+
+// A full disk: the write fails with the error, the hive on disk stays as it
+// was (also a damaged one, whose copy cannot be made either), nothing is
+// left beside it, and the values in memory are those of the file again.
+TEST_F(RegistryTest, AWriteOnAFullDiskKeepsTheOldHiveAndReportsTheError)
+{
+    TestSupport::TSmallDisk disk;
+    if (!disk.IsMounted())
+        GTEST_SKIP() << disk.WhyNot().toStdString();
+    const QByteArray clean = Header + "[HKEY_CURRENT_USER\\Software\\quillforge\\Tonaris]\n\"Theme\"=dword:00000005\n\n";
+    const struct {
+        const char *Name;
+        QByteArray Before;
+        int Left; // bytes left free on the disk
+    } cases[] = {
+        {"clean hive, no room at all", clean, 0},
+        {"clean hive, room for part of the new one", clean, 8192},
+        {"damaged hive, no room for its copy", clean + "garbage\n", 0},
+        {"damaged hive, room for its copy only", clean + "garbage\n", 4096},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        disk.Free();
+        const QString path = disk.Path(QStringLiteral("case%1/Tonaris.reg").arg(++n));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        WriteBytes(path, c.Before);
+        THiveRegistry registry(path);
+        ASSERT_EQ(registry.ReadInteger(User, Root, QStringLiteral("Theme")), 5);
+        ASSERT_TRUE(disk.Fill(c.Left));
+
+        const std::function<void()> writes[] = {
+            [&] { registry.WriteString(User, Root, QStringLiteral("SearchPath"), QString(12000, u'x')); },
+            [&] {
+                TRegistryUpdate update(registry);
+                registry.WriteInteger(User, Root, QStringLiteral("Theme"), 6);
+                registry.WriteString(User, Options, QStringLiteral("Play1"), QString(12000, u'y'));
+                update.Commit();
+            },
+        };
+        for (const auto &write : writes) {
+            EXPECT_EQ(TestSupport::ErrorOf(write), QStringLiteral("Unable to write to ") + path);
+            EXPECT_EQ(ReadBytes(path), c.Before);
+            EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{QStringLiteral("Tonaris.reg")});
+            EXPECT_EQ(registry.ReadInteger(User, Root, QStringLiteral("Theme")), 5);
+            EXPECT_FALSE(registry.ValueExists(User, Root, QStringLiteral("SearchPath")));
+            EXPECT_FALSE(registry.KeyExists(User, Options));
+        }
+
+        // With room again the same write goes through.
+        disk.Free();
+        registry.WriteInteger(User, Root, QStringLiteral("Theme"), 6);
+        EXPECT_EQ(THiveRegistry(path).ReadInteger(User, Root, QStringLiteral("Theme")), 6);
+    }
+}
+
+// Keys nobody asked for are written back as they stood; a value added to
+// such a key follows its lines, a changed one keeps its place, and a block
+// not in the registry's own form is written in that form.
+TEST_F(RegistryTest, ValuesNotReadAreWrittenBackAsTheyStood)
+{
+    const QByteArray a = "[HKEY_CURRENT_USER\\A]\n@=\"domy\xC5\x9Blna\"\n\"One\"=dword:00000001\n"
+                         "\"Two\"=\"zwei \\\"2\\\"\"\n\"Three\"=\"drei\"\n\n";
+    const QByteArray b = "[HKEY_CURRENT_USER\\B]\n\"X\"=dword:00000001\n\"x\"=dword:00000002\n\n";
+    PutHive(Header + a + b + "[HKEY_CURRENT_USER\\C]\n  \"Spaced\" = \"v\"\n\n");
+    THiveRegistry registry(HivePath());
+    EXPECT_FALSE(registry.UserHiveDamaged());
+
+    registry.WriteString(User, QStringLiteral("a"), QStringLiteral("Four"), QStringLiteral("vier"));
+    const QByteArray aFour = "[HKEY_CURRENT_USER\\A]\n@=\"domy\xC5\x9Blna\"\n\"One\"=dword:00000001\n"
+                             "\"Two\"=\"zwei \\\"2\\\"\"\n\"Three\"=\"drei\"\n\"Four\"=\"vier\"\n\n";
+    EXPECT_EQ(Hive(), Header + aFour + b + "[HKEY_CURRENT_USER\\C]\n\"Spaced\"=\"v\"\n\n");
+
+    registry.WriteInteger(User, QStringLiteral("A"), QStringLiteral("two"), 5);
+    const QByteArray aTwo = "[HKEY_CURRENT_USER\\A]\n@=\"domy\xC5\x9Blna\"\n\"One\"=dword:00000001\n"
+                            "\"Two\"=dword:00000005\n\"Three\"=\"drei\"\n\"Four\"=\"vier\"\n\n";
+    EXPECT_EQ(Hive(), Header + aTwo + b + "[HKEY_CURRENT_USER\\C]\n\"Spaced\"=\"v\"\n\n");
+
+    for (THiveRegistry *reader : {&registry, std::make_unique<THiveRegistry>(HivePath()).release()}) {
+        EXPECT_EQ(reader->ValueNames(User, QStringLiteral("A")),
+                  (QStringList{QString(), "One", "Two", "Three", "Four"}));
+        EXPECT_EQ(reader->ReadString(User, QStringLiteral("A"), QString()), QStringLiteral("domyślna"));
+        EXPECT_EQ(reader->ReadInteger(User, QStringLiteral("A"), QStringLiteral("TWO")), 5);
+        EXPECT_EQ(reader->ValueNames(User, QStringLiteral("B")), QStringList{"X"}); // the later value wins
+        EXPECT_EQ(reader->ReadInteger(User, QStringLiteral("B"), QStringLiteral("X")), 2);
+        if (reader != &registry)
+            delete reader;
+    }
+    // Once read, a key is written in the registry's form.
+    registry.WriteInteger(User, QStringLiteral("C"), QStringLiteral("New"), 1);
+    EXPECT_EQ(Hive(), Header + aTwo + "[HKEY_CURRENT_USER\\B]\n\"X\"=dword:00000002\n\n"
+                          + "[HKEY_CURRENT_USER\\C]\n\"Spaced\"=\"v\"\n\"New\"=dword:00000001\n\n");
+}
+
+// 60,000 keys, and a key of 20,000 values: read, changed and written whole.
+TEST_F(RegistryTest, AHiveOfSixtyThousandKeysIsReadAndWrittenWhole)
+{
+    const auto keyLine = [](int k) {
+        return k < 0 ? QByteArray("[HKEY_CURRENT_USER\\Software\\A]\n")
+                     : "[HKEY_CURRENT_USER\\Software\\K" + QByteArray::number(k + 100000) + "]\n";
+    };
+    const auto valueLine = [](int v, const QByteArray &data) {
+        return "\"Warto\xC5\x9B\xC4\x87 " + QByteArray::number(v + 100000) + "\"=" + data + "\n";
+    };
+    const auto hive = [&](int changedKey, const QByteArray &added) {
+        QByteArray text = Header + keyLine(-1);
+        for (int v = 0; v < 20000; ++v)
+            text += valueLine(v, "\"/m/p\xC5\x82yta " + QByteArray::number(v) + "\"");
+        text += added + "\n";
+        for (int k = 0; k < 60000; ++k) {
+            text += keyLine(k);
+            text += valueLine(0, k == changedKey ? "dword:0000002a" : "dword:00000001");
+            text += "\n";
+        }
+        return text;
+    };
+    PutHive(hive(-1, {}));
+    THiveRegistry registry(HivePath());
+    EXPECT_EQ(registry.ReadInteger(User, QStringLiteral("Software\\K130000"), QStringLiteral("warto\u015b\u0107 100000")), 1);
+    registry.WriteInteger(User, QStringLiteral("Software\\K130000"), QStringLiteral("Warto\u015b\u0107 100000"), 42);
+    registry.WriteString(User, QStringLiteral("Software\\A"), QStringLiteral("Nowa"), QStringLiteral("n"));
+    EXPECT_EQ(Hive(), hive(30000, "\"Nowa\"=\"n\"\n"));
+    EXPECT_EQ(THiveRegistry(HivePath()).ValueNames(User, QStringLiteral("Software\\A")).size(), 20001);
+}
+
+// A named pipe at the hive's path is no hive: it is never opened (that would
+// wait for a writer), reads as empty and refuses writes.
+TEST_F(RegistryTest, ANamedPipeAtTheHivePathNeitherBlocksNorIsReplaced)
+{
+    QDir().mkpath(QFileInfo(HivePath()).absolutePath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(HivePath()).constData(), 0644), 0);
+    THiveRegistry registry(HivePath());
+    EXPECT_FALSE(registry.ValueExists(User, Root, QStringLiteral("Default")));
+    EXPECT_EQ(TestSupport::ErrorOf([&] { registry.WriteInteger(User, Root, QStringLiteral("Default"), 0); }),
+              QStringLiteral("Unable to write to ") + HivePath());
+    EXPECT_FALSE(QFileInfo(HivePath()).isFile());
+}
+
+// At start the hive's folder loses what a killed write of the hive left.
+TEST_F(RegistryTest, LeftoversOfAKilledWriteGoAtStart)
+{
+    PutHive(Header);
+    const QString folder = QFileInfo(HivePath()).absolutePath() + "/";
+    const QString dead = QString::number(TestSupport::DeadProcessId());
+    WriteBytes(folder + ".Tonaris.reg.tmp" + dead + "-4", Header);
+    WriteBytes(folder + ".Tonaris.reg.tmp" + QString::number(::getppid()) + "-5", Header); // a live writer's
+    THiveRegistry registry(HivePath());
+    EXPECT_EQ(FilesBeside(), (QStringList{".Tonaris.reg.tmp" + QString::number(::getppid()) + "-5", "Tonaris.reg"}));
 }
 
 TEST_F(RegistryTest, DefaultHivePathFollowsXdgConfigHome)

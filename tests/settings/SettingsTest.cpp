@@ -1,3 +1,4 @@
+#include "common/SmallDisk.h"
 #include "common/TestSupport.h"
 #include "platform/Error.h"
 #include "platform/HiveRegistry.h"
@@ -525,6 +526,22 @@ TEST_F(SettingsTest, TreeSelectionIsItsOwnValueOfTheRootKey)
     EXPECT_EQ(ReadTreeSelection(registry_), 17);
 }
 
+TEST_F(SettingsTest, TextsWithNulOrLoneSurrogatesComeBackUnchanged)
+{
+    TSettings first;
+    LoadSettings(first, registry_); // writes the marker
+    TSettings saved = NonDefault();
+    saved.SearchPath = QStringLiteral("/home/ala/a") + QChar(0) + QStringLiteral("b/");
+    saved.PlayerPath = QStringLiteral("/opt/") + QChar(0xD800) + QStringLiteral("/player");
+    saved.Play1 = QString(QChar(0xDC00));
+    SaveSettings(saved, registry_);
+    THiveRegistry again(HivePath());
+    TSettings loaded;
+    LoadSettings(loaded, again);
+    EXPECT_EQ(loaded, saved);
+    EXPECT_FALSE(again.UserHiveDamaged());
+}
+
 TEST_F(SettingsTest, AHiveThatCannotBeWrittenStillLoadsButFailsToSave)
 {
     WriteBytes(dir_.filePath(QStringLiteral("plain")), "x");
@@ -536,6 +553,36 @@ TEST_F(SettingsTest, AHiveThatCannotBeWrittenStillLoadsButFailsToSave)
     EXPECT_EQ(settings, TSettings{});
     EXPECT_THROW(SaveSettings(settings, blocked), TError);
     EXPECT_THROW(SaveTreeSelection(blocked, 3), TError);
+}
+
+TEST_F(SettingsTest, ASaveOnAFullDiskReportsTheErrorAndKeepsTheHive)
+{
+    TestSupport::TSmallDisk disk;
+    if (!disk.IsMounted())
+        GTEST_SKIP() << disk.WhyNot().toStdString();
+    const QString path = disk.Path(QStringLiteral("Tonaris.reg"));
+    THiveRegistry registry(path);
+    TSettings first;
+    LoadSettings(first, registry); // writes the marker
+    const TSettings saved = NonDefault();
+    SaveSettings(saved, registry);
+    const QByteArray before = ReadBytes(path);
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_TRUE(disk.Fill());
+
+    TSettings changed = saved;
+    changed.Theme += 1;
+    changed.SearchPath = QString(5000, u's');
+    EXPECT_EQ(TestSupport::ErrorOf([&] { SaveSettings(changed, registry); }),
+              QStringLiteral("Unable to write to ") + path);
+    EXPECT_EQ(TestSupport::ErrorOf([&] { SaveTreeSelection(registry, 3); }),
+              QStringLiteral("Unable to write to ") + path);
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("Tonaris.reg"), QStringLiteral("filler")}));
+    TSettings loaded;
+    LoadSettings(loaded, registry); // its marker write fails quietly
+    EXPECT_EQ(loaded, saved);
 }
 
 TEST_F(SettingsTest, ADamagedHiveLoadsWhatCanBeReadAndIsKeptBesideTheNewOne)

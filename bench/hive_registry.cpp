@@ -1,0 +1,168 @@
+// The hive file at sizes far beyond the settings' own hundred values: a start
+// (a new registry object parses the file at its first read) followed by one
+// changed or added value (the whole hive written again, flushed and renamed
+// into place), against the floor of the same work without any registry:
+// reading the plain bytes of a file of the same size and writing them back
+// the same way. Three shapes of 60,000 values: many keys of one value, one
+// key of them all, and 3,000 keys of 20.
+
+#include "platform/AtomicWrite.h"
+#include "platform/HiveRegistry.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr auto User = TRegistryRoot::CurrentUser;
+
+// A hive of `keys` keys with `perKey` string values each, as the registry
+// writes it (sorted keys, escapes): made as text, then read and written by
+// the registry once.
+QByteArray MakeHive(int keys, int perKey);
+
+QByteArray MakeText(int keys, int perKey)
+{
+    QByteArray text = "Windows Registry Editor Version 5.00\n\n";
+    for (int k = 0; k < keys; ++k) {
+        text += "[HKEY_CURRENT_USER\\Software\\quillforge\\Tonaris\\Albumy\\Wykonawca " + QByteArray::number(k)
+                + "]\n";
+        for (int v = 0; v < perKey; ++v)
+            text += "\"Warto\xC5\x9B\xC4\x87 " + QByteArray::number(v) + "\"=\"/home/u\xC5\xBCytkownik/Muzyka/P\xC5\x82yta "
+                    + QByteArray::number(k) + "\\\\" + QByteArray::number(v) + "\"\n";
+        text += "\n";
+    }
+    return text;
+}
+
+QByteArray MakeHive(int keys, int perKey)
+{
+    return THiveRegistry::Serialize(THiveRegistry::Parse(MakeText(keys, perKey)).Keys);
+}
+
+struct THiveFiles {
+    QTemporaryDir dir;
+    QString hive;
+    QString plain;
+    qint64 bytes = 0;
+
+    THiveFiles(int keys, int perKey)
+    {
+        hive = dir.filePath(QStringLiteral("Tonaris.reg"));
+        plain = dir.filePath(QStringLiteral("plain.bin"));
+        const QByteArray text = MakeHive(keys, perKey);
+        bytes = text.size();
+        for (const QString &path : {hive, plain}) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+                std::abort();
+        }
+        // The registry reads the file as it was made: no damaged lines.
+        if (THiveRegistry(hive).UserHiveDamaged())
+            std::abort();
+    }
+};
+
+// A start, then one value of the middle key changed: the value in the
+// middle of that key (its lines from there on are read, the others and
+// every other key are written back as they stood).
+void StartAndChange(benchmark::State &state)
+{
+    const int keys = int(state.range(0));
+    const int perKey = int(state.range(1));
+    THiveFiles files(keys, perKey);
+    const QString key = QStringLiteral("Software\\quillforge\\Tonaris\\Albumy\\Wykonawca %1").arg(keys / 2);
+    const QString name = QStringLiteral("Warto\u015b\u0107 %1").arg(perKey / 2);
+    int n = 0;
+    for (auto _ : state) {
+        THiveRegistry registry(files.hive);
+        registry.WriteString(User, key, name, QStringLiteral("/home/u\u017cytkownik/Muzyka/zmiana %1").arg(++n));
+    }
+    state.counters["file_bytes"] = double(files.bytes);
+    state.counters["values"] = double(keys) * perKey;
+}
+
+// A start, then one new value added to the middle key.
+void StartAndAdd(benchmark::State &state)
+{
+    const int keys = int(state.range(0));
+    const int perKey = int(state.range(1));
+    THiveFiles files(keys, perKey);
+    const QString key = QStringLiteral("Software\\quillforge\\Tonaris\\Albumy\\Wykonawca %1").arg(keys / 2);
+    int n = 0;
+    for (auto _ : state) {
+        THiveRegistry registry(files.hive);
+        ++n;
+        registry.WriteInteger(User, key, QStringLiteral("Nowa %1").arg(n), n);
+    }
+    state.counters["file_bytes"] = double(files.bytes);
+}
+
+// A start and a read of every value (what a reader of all of them pays).
+void StartAndReadAll(benchmark::State &state)
+{
+    const int keys = int(state.range(0));
+    const int perKey = int(state.range(1));
+    THiveFiles files(keys, perKey);
+    for (auto _ : state) {
+        THiveRegistry registry(files.hive);
+        qsizetype names = 0;
+        for (int k = 0; k < keys; ++k)
+            names += registry.ValueNames(User, QStringLiteral("Software\\quillforge\\Tonaris\\Albumy\\Wykonawca %1").arg(k)).size();
+        if (names != qsizetype(keys) * perKey)
+            state.SkipWithError("values missing");
+    }
+}
+
+// The floor: the same number of bytes read from a file and written back the
+// way the hive is written (temporary file, flush, rename, folder flush).
+void ReadAndWritePlain(benchmark::State &state)
+{
+    THiveFiles files(int(state.range(0)), int(state.range(1)));
+    const QByteArray native = QFile::encodeName(files.plain);
+    for (auto _ : state) {
+        QFile file(files.plain);
+        if (!file.open(QIODevice::ReadOnly))
+            std::abort();
+        const QByteArray bytes = file.readAll();
+        file.close();
+        if (!AtomicWrite::ReplaceFile(native, bytes, true))
+            std::abort();
+    }
+    state.counters["file_bytes"] = double(files.bytes);
+}
+
+// Parsing and writing alone, without the disk: the registry's own work
+// when no value is read.
+void ParseAndSerialize(benchmark::State &state)
+{
+    const QByteArray text = MakeHive(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        const THiveRegistry::TParsed parsed = THiveRegistry::Parse(text);
+        benchmark::DoNotOptimize(THiveRegistry::Serialize(parsed.Keys));
+    }
+}
+
+void Shapes(benchmark::internal::Benchmark *b)
+{
+    b->Args({60000, 1})->Args({1, 60000})->Args({3000, 20})->Unit(benchmark::kMillisecond);
+}
+
+// Quarter the size: each shape's times grow with the file, not faster.
+void SmallShapes(benchmark::internal::Benchmark *b)
+{
+    b->Args({15000, 1})->Args({1, 15000})->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+BENCHMARK(StartAndChange)->Apply(Shapes)->Apply(SmallShapes);
+BENCHMARK(StartAndAdd)->Apply(Shapes);
+BENCHMARK(ReadAndWritePlain)->Apply(Shapes)->Apply(SmallShapes);
+BENCHMARK(StartAndReadAll)->Apply(Shapes);
+BENCHMARK(ParseAndSerialize)->Apply(Shapes);
+
+BENCHMARK_MAIN();

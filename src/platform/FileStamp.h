@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// One state of a file on disk as stat reports it: two stamps are equal when
+// nothing the kernel records about the file's content has changed (size,
+// modification and status-change time, inode and device). Caches of parsed
+// files compare the stamp of the file now with the one their copy was
+// taken from.
+struct TFileStamp {
+    int64_t Size = 0;
+    int64_t ModifiedNs = 0; // modification time, nanoseconds since the epoch
+    int64_t ChangedNs = 0;  // status-change time, nanoseconds since the epoch
+    uint64_t Inode = 0;
+    uint64_t Device = 0;
+    bool RegularFile = false; // a regular file, not a folder, pipe, device or socket
+
+    bool operator==(const TFileStamp &) const = default;
+
+    // The stamp of the file a path names, links followed; nothing when stat
+    // fails (errno tells why).
+    static std::optional<TFileStamp> OfPath(const QString &path);
+    static std::optional<TFileStamp> OfNativePath(const QByteArray &nativePath);
+    // The stamp of an open file.
+    static std::optional<TFileStamp> OfDescriptor(int fd);
+};
