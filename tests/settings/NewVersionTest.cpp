@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sodium.h>
 
@@ -290,11 +291,16 @@ TEST_F(NewVersionWindowTest, ASignedInstallerIsStartedOnYesAndTheProgramEnds)
     EXPECT_EQ(window->ProgressValue(), 0);
     EXPECT_EQ(window->StatusText(), "");
     EXPECT_EQ(log, (QStringList{"ask " + TNewVersion::UpdateQuestion, "start " + InstallerPath(), "end"}));
-    // The home page was told of the download; the installer came from the
-    // descriptor's server.
-    EXPECT_EQ(server.Paths(), (QList<QByteArray>{"/download/tn/setup.tnn", "/tonaris/scripts/download.php",
-                                                 "/download/tn/setup_3.03.exe"}));
-    EXPECT_EQ(server.Requests().last().Headers.value("user-agent"), "UtilMind HTTPGet");
+    // The home page was told of the download (a request nobody waits for, so
+    // it may arrive before or after the installer's); the installer came from
+    // the descriptor's server.
+    QList<QByteArray> paths = server.Paths();
+    ASSERT_EQ(paths.size(), 3);
+    EXPECT_EQ(paths.takeFirst(), "/download/tn/setup.tnn");
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (QList<QByteArray>{"/download/tn/setup_3.03.exe", "/tonaris/scripts/download.php"}));
+    for (const TLocalHttpRequest &request : server.Requests())
+        EXPECT_EQ(request.Headers.value("user-agent"), "UtilMind HTTPGet") << request.Path.toStdString();
 }
 
 TEST_F(NewVersionWindowTest, NoKeepsTheProgramRunningAndTheInstallerOnDisk)
