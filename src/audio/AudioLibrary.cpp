@@ -1,5 +1,7 @@
 #include "audio/AudioLibrary.h"
 
+#include "platform/FileStamp.h"
+
 #include "audio/AudioFormats.h"
 #include "audio/GenreTable.h"
 #include "audio/ReadStream.h"
@@ -155,19 +157,16 @@ TAudioLibrary::TAudioLibrary(int capacity) : capacity_(std::max(1, capacity))
 TAudioLibrary::~TAudioLibrary() = default;
 const TTrackInfo &TAudioLibrary::Read(const QString &path, const QString &format)
 {
-    struct stat st;
-    const QByteArray name = QFile::encodeName(path);
-    if (path.isEmpty() || ::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    const std::optional<TFileStamp> stamp = path.isEmpty() ? std::nullopt : TFileStamp::OfPath(path);
+    if (!stamp || !stamp->RegularFile) {
         Forget(path);
         empty_ = TTrackInfo();
         return empty_;
     }
-    const long long modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     const auto found = index_.constFind(path);
     if (found != index_.constEnd()) {
         const auto it = found.value();
-        if (it->Size == st.st_size && it->ModifiedNs == modified && it->Inode == st.st_ino
-            && it->Device == st.st_dev && it->Format == format) {
+        if (it->Stamp == *stamp && it->Format == format) {
             if (it != entries_.begin())
                 entries_.splice(entries_.begin(), entries_, it);
             return it->Info;
@@ -179,11 +178,8 @@ const TTrackInfo &TAudioLibrary::Read(const QString &path, const QString &format
     TEntry entry;
     entry.Path = path;
     entry.Format = format;
-    entry.Size = st.st_size;
-    entry.ModifiedNs = modified;
-    entry.Inode = st.st_ino;
-    entry.Device = st.st_dev;
-    entry.Info = Parse(path, format, st.st_size);
+    entry.Stamp = *stamp;
+    entry.Info = Parse(path, format, stamp->Size);
     ++parseCount_;
     entries_.push_front(std::move(entry));
     index_.insert(path, entries_.begin());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/TrackInfo.h"
+#include "platform/FileStamp.h"
 
 #include <QHash>
 #include <QString>
@@ -16,8 +17,9 @@ QString FormatKey(const QString &fileName);
 // the track list, the import, the tag editor and the summaries ask for them.
 //
 // A file is parsed once: the first call for a path reads all its facts, the
-// calls after it answer from that parse as long as the file keeps its size,
-// modification time and inode (checked on every call), and a write through
+// calls after it answer from that parse as long as the file keeps its stamp
+// (size, modification and change times, inode, device: TFileStamp, checked
+// on every call), and a write through
 // this object forgets the parse. The parses are kept for the most recently
 // used files, up to the capacity.
 //
@@ -97,10 +99,7 @@ private:
     struct TEntry {
         QString Path;
         QString Format;
-        long long Size = 0;
-        long long ModifiedNs = 0;
-        unsigned long long Inode = 0;
-        unsigned long long Device = 0;
+        TFileStamp Stamp;
         TTrackInfo Info;
     };
 
