@@ -1,6 +1,7 @@
 #include "library/Edit.h"
 
 #include "Bin.h"
+#include "platform/PolishOrder.h"
 #include "shell/ControlName.h"
 #include "shell/MarlowInfo.h"
 
@@ -14,6 +15,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -160,7 +163,7 @@ bool TEdit::Edit(const TValueRequest &request, QString &entry)
 void TEdit::SetGenreNames(const QStringList &names)
 {
     QStringList sorted = names;
-    sorted.sort(Qt::CaseInsensitive);
+    std::sort(sorted.begin(), sorted.end(), PolishLess);
     newGenre_->clear();
     newGenre_->addItems(sorted);
     newGenre_->setCurrentIndex(-1);

@@ -1,5 +1,6 @@
 #include "library/TagEditor.h"
 
+#include "platform/PolishOrder.h"
 #include "shell/ControlName.h"
 
 #include <QAction>
@@ -14,6 +15,8 @@
 #include <QRegularExpressionValidator>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 Teditor::Teditor(QWidget *parent) : QDialog(parent)
 {
@@ -130,7 +133,7 @@ void Teditor::keyPressEvent(QKeyEvent *event)
 void Teditor::SetGenreNames(const QStringList &names)
 {
     QStringList sorted = names;
-    sorted.sort(Qt::CaseInsensitive);
+    std::sort(sorted.begin(), sorted.end(), PolishLess);
     genre_->clear();
     genre_->addItems(sorted);
     genre_->setCurrentIndex(-1);
