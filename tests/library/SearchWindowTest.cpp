@@ -7,7 +7,9 @@
 #include "library/Search.h"
 #include "platform/HiveRegistry.h"
 #include "shell/CommandGuard.h"
+#include "shell/InfoPanel.h"
 #include "shell/LibraryTree.h"
+#include "shell/TrackView.h"
 #include "shell/MainForm.h"
 #include "shell/Program.h"
 #include "shell/Translation.h"
@@ -465,6 +467,55 @@ TEST_F(SearchWindowTest, TheMainWindowCommandsReachTheImportAndTheCleanUp)
     EXPECT_EQ(form.LibraryTree()->NodeCount(), 0);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     form.close();
+}
+
+TEST_F(SearchWindowTest, RemovingTheListedAlbumOrItsArtistClearsWhatIsShown)
+{
+    const struct {
+        const char *Name;
+        const char *Artist;
+        const char *Select; // the node selected when removing: the album, or its artist
+    } cases[] = {{"the album", "Alpha", "2001 - First"}, {"its artist", "Alpha", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        const QString app = dir.path() + "/program/";
+        QDir().mkpath(app + "database");
+        const QString first = dir.path() + "/First/", gamma = dir.path() + "/Gamma/";
+        AddTrack(first, "01.mp3", {"Alpha", "First", "", 2001});
+        AddTrack(first, "02.mp3", {"Alpha", "First", "", 2001});
+        WriteBytes(app + "database/database.tdb",
+                   IniBytes({"[Alpha]", Key("2001", "First", first), "[Beta]", Key("", "Gamma", gamma)}));
+        TMainFormSetup setup;
+        setup.AppFolder = app;
+        setup.HivePath = dir.path() + "/config/Tonaris.reg";
+        const auto form = ComposeMainWindow(setup);
+        form->show();
+        form->RunFirstActivation();
+        form->Command(TCommandId::LibraryView)->trigger();
+        ASSERT_TRUE(form->LibraryTree()->SelectTreeNode("Alpha", "2001 - First"));
+        ASSERT_EQ(form->TrackView()->RowCount(), 2);
+        ASSERT_EQ(form->StatusText(), first);
+        if (QString::fromLatin1(c.Select).isEmpty())
+            ASSERT_TRUE(form->LibraryTree()->SelectTreeNode(c.Artist, ""));
+
+        QString asked;
+        AnswerNextQuestion(QMessageBox::Yes, &asked);
+        form->Command(TCommandId::RemoveFromLibrary)->trigger();
+        EXPECT_FALSE(asked.isEmpty());
+        EXPECT_EQ(form->LibraryTree()->NodeCount(), 2);
+        EXPECT_EQ(form->TrackView()->RowCount(), 0);
+        EXPECT_EQ(form->InfoPanel()->ArtistText(), "Wykonawca");
+        EXPECT_EQ(form->InfoPanel()->AlbumText(), "Album");
+        EXPECT_EQ(form->InfoPanel()->TrackCountText(), "0");
+        EXPECT_EQ(form->StatusText(), form->Info().Info.VersionTitle);
+        EXPECT_TRUE(form->Info().Path.CurrentFolder.isEmpty());
+        form->UpdateCommands();
+        EXPECT_FALSE(form->Command(TCommandId::OpenAlbumFolder)->isEnabled());
+        form->Info().Settings.Options.Animation = 0;
+        form->close();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
 TEST_F(SearchWindowTest, WindowTextsStandAsWritten)
