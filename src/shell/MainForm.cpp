@@ -401,9 +401,11 @@ void TMainForm::InstallCommandSets(std::vector<std::unique_ptr<TCommandSet>> set
     FillToolBars();
     CreatePages();
     CreateContextMenus();
-    ApplyPictures();
     for (const auto &set : commandSets_)
         set->MenusCreated(*commands_);
+    // After the sets' own menus (the mini cover's), so their items get
+    // their pictures too.
+    ApplyPictures();
     ArrangeFocusChain();
 
     for (QWidget *widget : findChildren<QWidget *>())
@@ -556,10 +558,14 @@ QMenu *TMainForm::createPopupMenu()
 
 void TMainForm::ApplyPictures()
 {
+    // A command's picture shows in the menus too, also on desktops that
+    // ask programs to leave menus without pictures.
     auto applyTo = [this](QAction *action) {
         const int picture = action->property("picture").toInt();
-        if (picture > 0)
+        if (picture > 0) {
             action->setIcon(pictures_.Icon(picture));
+            action->setIconVisibleInMenu(true);
+        }
     };
     for (QAction *action : commands_->All())
         applyTo(action);

@@ -952,4 +952,31 @@ TEST_F(MainFormTest, DefaultItemsOfPopupsAreDrawnBold)
     QApplication::setFont(oldFont);
 }
 
+TEST_F(MainFormTest, MenuItemsShowTheirPicturesOnEveryDesktop)
+{
+    // Some desktops ask programs to leave menus without pictures.
+    QCoreApplication::setAttribute(Qt::AA_DontShowIconsInMenus, true);
+    auto form = Start();
+    std::function<void(QMenu *)> check = [&](QMenu *menu) {
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            if (action->property("picture").toInt() > 0) {
+                EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+                EXPECT_TRUE(action->isIconVisibleInMenu()) << action->text().toStdString();
+            }
+            if (QMenu *submenu = action->menu<QMenu *>())
+                check(submenu);
+        }
+    };
+    int menus = 0;
+    for (QMenu *menu : form->findChildren<QMenu *>()) {
+        check(menu);
+        ++menus;
+    }
+    EXPECT_GE(menus, 10);
+    QCoreApplication::setAttribute(Qt::AA_DontShowIconsInMenus, false);
+    Close(*form);
+}
+
 } // namespace
