@@ -158,10 +158,12 @@ TInfoPanel::TInfoPanel(TBrowserHost &host, QWidget *parent) : QWidget(parent), h
     time_ = MakeLabel(TimeReset, QStringLiteral("AlbumTimeLabel"), boxes_[1]);
     box2->addWidget(time_, 3, 1);
     box2->setColumnStretch(1, 1);
-    // The values do not size the box: the two boxes share the width in a
-    // fixed ratio whatever album is shown.
-    for (QLabel *value : {genre_, count_, time_})
+    // The values do not size the box: the two boxes keep their widths
+    // whatever album is shown, wide enough for the reset texts.
+    for (QLabel *value : {genre_, count_, time_}) {
         value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(GenreReset) + 2);
+    }
     // Four rows of one height, evenly spaced in the middle of the box.
     const int rowHeight = qMax(StarSize, none_->sizeHint().height());
     for (int i = 0; i < box2->count(); ++i) {
