@@ -92,7 +92,7 @@ public:
         flags.StopScan = true;
     }
     void FillDuplicatePage(const TSearchAlbum &) override {}
-    void ShowDuplicatePage(TSearchAlbum &, TScanFlags &flags) override
+    void ShowDuplicatePage(const QString &, TSearchAlbum &, TScanFlags &flags) override
     {
         ++Asked;
         flags.StopScan = true;

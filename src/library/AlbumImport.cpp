@@ -194,7 +194,7 @@ bool TAlbumImport::HandleFile(const QString &fileName, const QString &folder)
         candidate.Album = NameOrNothing(audio.DllReadAlbum(path, format));
         candidate.Year = audio.DllReadYear(path, format);
         candidate.Genre = CleanName(audio.DllReadGenre(path, format));
-        if ((!candidate.Artist.isEmpty() || !candidate.Album.isEmpty()) && !CheckDuplicates())
+        if ((!candidate.Artist.isEmpty() || !candidate.Album.isEmpty()) && !CheckDuplicates(folder))
             return false;
     }
 
@@ -205,7 +205,7 @@ bool TAlbumImport::HandleFile(const QString &fileName, const QString &folder)
             dialog_.ShowParametersPage(folder, SplitFolderPath(folder), candidate, flags_);
             if (flags_.StopScan)
                 return false;
-            if (!flags_.SkipAlbum && !CheckDuplicates())
+            if (!flags_.SkipAlbum && !CheckDuplicates(folder))
                 return false;
         }
     }
@@ -216,7 +216,7 @@ bool TAlbumImport::HandleFile(const QString &fileName, const QString &folder)
     return true;
 }
 
-bool TAlbumImport::CheckDuplicates()
+bool TAlbumImport::CheckDuplicates(const QString &folder)
 {
     TMarlowInfo &info = host_.Info();
     TSearchAlbum &candidate = info.Temp.SearchAlbum;
@@ -226,7 +226,7 @@ bool TAlbumImport::CheckDuplicates()
         // Year followed by title, letter case significant; the user's answer
         // is compared again with the same entry.
         while (entry.Year + entry.Album == candidate.Year + candidate.Album) {
-            dialog_.ShowDuplicatePage(candidate, flags_);
+            dialog_.ShowDuplicatePage(folder, candidate, flags_);
             if (flags_.StopScan)
                 return false;
             if (flags_.SkipAlbum)

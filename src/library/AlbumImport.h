@@ -40,8 +40,9 @@ public:
     // The album handling for one file reported by the walk; false when the
     // scan is to stop.
     bool HandleFile(const QString &fileName, const QString &folder);
-    // The duplicate check of the candidate; false when the scan is to stop.
-    bool CheckDuplicates();
+    // The duplicate check of the candidate found in folder; false when the
+    // scan is to stop.
+    bool CheckDuplicates(const QString &folder);
     // Writes the candidate into folder's description file and the index.
     void WriteAlbum(const QString &folder);
 

@@ -2,6 +2,7 @@
 
 #include "library/ElidedLabel.h"
 #include "shell/CloseAnimation.h"
+#include "platform/PolishOrder.h"
 #include "shell/ControlName.h"
 #include "shell/MarlowInfo.h"
 
@@ -15,6 +16,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -166,7 +169,7 @@ bool TEdit::Edit(const TValueRequest &request, QString &entry)
 void TEdit::SetGenreNames(const QStringList &names)
 {
     QStringList sorted = names;
-    sorted.sort(Qt::CaseInsensitive);
+    std::sort(sorted.begin(), sorted.end(), PolishLess);
     newGenre_->clear();
     newGenre_->addItems(sorted);
     newGenre_->setCurrentIndex(-1);

@@ -45,8 +45,9 @@ public:
     // Puts artist, album and year of the candidate into the duplicate page's
     // three edits.
     virtual void FillDuplicatePage(const TSearchAlbum &candidate) = 0;
-    // Shows the duplicate page with its edits as they stand.
-    virtual void ShowDuplicatePage(TSearchAlbum &candidate, TScanFlags &flags) = 0;
+    // Shows the duplicate page with its edits as they stand and the folder
+    // of the album asked about on its status line.
+    virtual void ShowDuplicatePage(const QString &folder, TSearchAlbum &candidate, TScanFlags &flags) = 0;
 };
 
 // A question in a message box titled "Tonaris" with a question icon and the

@@ -2,18 +2,92 @@
 
 #include "platform/HiveRegistry.h"
 #include "shell/LibraryTree.h"
+#include "shell/MarlowInfo.h"
 #include "shell/Commands.h"
 #include "shell/FrameHost.h"
 #include "shell/TrackView.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
 #include <QSystemTrayIcon>
+
+namespace {
+
+const QString NotificationsService = QStringLiteral("org.freedesktop.Notifications");
+
+// The balloon's outlets on this desktop: the freedesktop notification
+// service on the session bus and the main window's tray icon.
+class TDesktopBalloonOutlets : public TBalloonOutlets {
+public:
+    explicit TDesktopBalloonOutlets(TFrameHost &host) : host_(host) {}
+
+    bool NotificationService() const override
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected() || bus.interface() == nullptr)
+            return false;
+        if (bus.interface()->isServiceRegistered(NotificationsService).value())
+            return true;
+        const QDBusReply<QStringList> activatable = bus.call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames")));
+        return activatable.isValid() && activatable.value().contains(NotificationsService);
+    }
+
+    bool Notify(const QString &title, const QString &text, int milliseconds) override
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(NotificationsService,
+                                                           QStringLiteral("/org/freedesktop/Notifications"),
+                                                           NotificationsService, QStringLiteral("Notify"));
+        call << QStringLiteral("Tonaris") << uint(0) << QStringLiteral("dialog-information") << title << text
+             << QStringList() << QVariantMap() << milliseconds;
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
+        return reply.type() == QDBusMessage::ReplyMessage;
+    }
+
+    bool TrayAvailable() const override
+    {
+        return host_.TrayIcon() != nullptr && QSystemTrayIcon::isSystemTrayAvailable();
+    }
+
+    QRect IconGeometry() const override
+    {
+        QSystemTrayIcon *tray = host_.TrayIcon();
+        return tray != nullptr && tray->isVisible() ? tray->geometry() : QRect();
+    }
+
+    void ShowAtIcon(const QString &title, const QString &text, int milliseconds) override
+    {
+        if (QSystemTrayIcon *tray = host_.TrayIcon())
+            tray->showMessage(title, text, QSystemTrayIcon::Information, milliseconds);
+    }
+
+private:
+    TFrameHost &host_;
+};
+
+} // namespace
 
 TLibraryMaintenance::TLibraryMaintenance(TFrameHost &host)
     : main_(host), question_(host.Window()), manual_(new TManualSearch(host.Info(), host.Window())),
       cleanup_(host, *this, question_, host.Registry()), import_(host, *this, *manual_, cleanup_),
-      search_(new TSearch(host.Info(), import_, host.Window()))
+      search_(new TSearch(host.Info(), import_, host.Window())),
+      desktopOutlets_(std::make_unique<TDesktopBalloonOutlets>(host)), balloon_(*desktopOutlets_)
 {
     setObjectName(QStringLiteral("LibraryMaintenance"));
+    balloonTimer_.setInterval(TTrayBalloon::PollIntervalMs);
+    connect(&balloonTimer_, &QTimer::timeout, this, [this] {
+        if (balloon_.Poll() != TTrayBalloon::TRoute::Waiting)
+            balloonTimer_.stop();
+    });
+}
+
+void TLibraryMaintenance::SetBalloonOutlets(TBalloonOutlets &outlets)
+{
+    balloonTimer_.stop();
+    balloon_.SetOutlets(outlets);
 }
 
 TLibraryMaintenance::~TLibraryMaintenance() = default;
@@ -93,8 +167,11 @@ void TLibraryMaintenance::DeleteSelectedNode(bool)
 {
     // The tree is made from the index, which no longer holds the node (nor,
     // with withParent, its artist): rebuilding it takes the node away and
-    // brings the artist and album counts up to date.
-    main_.LibraryTree()->BuildLibraryTree();
+    // brings the artist and album counts up to date. The album listed was
+    // the node's (or one of the artist's) and goes with it: the track list,
+    // the info panel and the folder in the status bar are cleared.
+    main_.ResetViews(true, true);
+    main_.Info().Path.CurrentFolder.clear();
 }
 
 void TLibraryMaintenance::SetTrayIconActive(bool active)
@@ -105,11 +182,13 @@ void TLibraryMaintenance::SetTrayIconActive(bool active)
 
 void TLibraryMaintenance::ShowTrayBalloon(const QString &title, const QString &text, int milliseconds)
 {
-    QSystemTrayIcon *tray = main_.TrayIcon();
-    if (tray == nullptr)
-        return;
     // The balloon breaks its lines at "\r"; desktop notifications at "\n".
     QString shown = text;
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    tray->showMessage(title, shown, QSystemTrayIcon::Information, milliseconds);
+    // The icon was just shown (SetTrayIconActive): the tray may not have
+    // placed it yet, so the balloon waits for it.
+    if (balloon_.Show(title, shown, milliseconds) == TTrayBalloon::TRoute::Waiting)
+        balloonTimer_.start();
+    else
+        balloonTimer_.stop();
 }

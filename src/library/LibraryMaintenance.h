@@ -5,9 +5,13 @@
 #include "library/LibraryCleanup.h"
 #include "library/ManualSearch.h"
 #include "library/Search.h"
+#include "library/TrayBalloon.h"
 #include "shell/CommandSet.h"
 
 #include <QObject>
+#include <QTimer>
+
+#include <memory>
 
 class TFrameHost;
 
@@ -34,6 +38,10 @@ public:
     TManualSearch &ManualSearch() { return *manual_; }
     TLibraryCleanup &Cleanup() { return cleanup_; }
     TAlbumImport &Import() { return import_; }
+    // The balloon after an import, and where it goes (the desktop's
+    // notification service and tray icon unless given others).
+    TTrayBalloon &Balloon() { return balloon_; }
+    void SetBalloonOutlets(TBalloonOutlets &outlets);
 
     // The commands; every one is always enabled.
     void AddAlbums();          // "Dodaj albumy", "Dodaj nowe albumy"
@@ -53,6 +61,9 @@ public:
 
 private:
     TFrameHost &main_;
+    std::unique_ptr<TBalloonOutlets> desktopOutlets_;
+    TTrayBalloon balloon_;
+    QTimer balloonTimer_;
     TMessageBoxQuestion question_;
     TManualSearch *manual_;
     TLibraryCleanup cleanup_;

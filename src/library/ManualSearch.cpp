@@ -257,8 +257,9 @@ void TManualSearch::FillDuplicatePage(const TSearchAlbum &candidate)
     duplicateYearEdit_->setText(candidate.Year);
 }
 
-void TManualSearch::ShowDuplicatePage(TSearchAlbum &candidate, TScanFlags &flags)
+void TManualSearch::ShowDuplicatePage(const QString &folder, TSearchAlbum &candidate, TScanFlags &flags)
 {
+    statusLine_->setText(folder);
     candidate_ = &candidate;
     flags_ = &flags;
     ShowPage(duplicatePage_);

@@ -35,7 +35,7 @@ public:
     void ShowParametersPage(const QString &folder, const QStringList &pathParts, TSearchAlbum &candidate,
                             TScanFlags &flags) override;
     void FillDuplicatePage(const TSearchAlbum &candidate) override;
-    void ShowDuplicatePage(TSearchAlbum &candidate, TScanFlags &flags) override;
+    void ShowDuplicatePage(const QString &folder, TSearchAlbum &candidate, TScanFlags &flags) override;
 
     // The commands.
     void ContinueSearch();

@@ -1,6 +1,7 @@
 #include "library/TagEditor.h"
 
 #include "library/ElidedLabel.h"
+#include "platform/PolishOrder.h"
 #include "shell/ControlName.h"
 
 #include <QAction>
@@ -15,6 +16,8 @@
 #include <QRegularExpressionValidator>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 Teditor::Teditor(QWidget *parent) : QDialog(parent)
 {
@@ -166,7 +169,7 @@ void Teditor::showEvent(QShowEvent *event)
 void Teditor::SetGenreNames(const QStringList &names)
 {
     QStringList sorted = names;
-    sorted.sort(Qt::CaseInsensitive);
+    std::sort(sorted.begin(), sorted.end(), PolishLess);
     genre_->clear();
     genre_->addItems(sorted);
     genre_->setCurrentIndex(-1);

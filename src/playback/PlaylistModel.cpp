@@ -2,6 +2,7 @@
 
 #include "catalog/PlaylistFile.h"
 #include "platform/Error.h"
+#include "platform/PolishOrder.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -23,8 +24,7 @@ QStringList ListPlaylistNames(const QString &playlistFolder)
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         paths << it.next();
-    std::sort(paths.begin(), paths.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::sort(paths.begin(), paths.end(), PolishLess);
     QStringList names;
     for (const QString &path : paths) {
         const QString fileName = QFileInfo(path).fileName();

@@ -9,7 +9,7 @@
 
 // The names of the playlists: every file of the folder and its subfolders
 // whose name ends in ".tnp" in any letter case, less its last four
-// characters, in case-insensitive order of the files' paths.
+// characters, in Polish order of the files' paths, letter case ignored.
 QStringList ListPlaylistNames(const QString &playlistFolder);
 
 // Why a name cannot be a playlist's name; empty when it can. Refused: an

@@ -1,5 +1,6 @@
 #include "playback/PlaylistTree.h"
 
+#include "platform/PolishOrder.h"
 #include "shell/ControlName.h"
 
 #include <QHeaderView>
@@ -100,7 +101,7 @@ void TPlaylistTree::Sort()
     const QString selected = SelectedName();
     QStringList names = Names();
     std::stable_sort(names.begin(), names.end(),
-                     [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; });
+                     [](const QString &a, const QString &b) { return ComparePolish(a, b) < 0; });
     const QSignalBlocker blocker(selectionModel());
     for (int row = 0; row < names.size(); ++row)
         model_->item(row)->setText(names[row]);

@@ -154,46 +154,59 @@ void LoadSettings(TSettings &settings, TRegistry &registry)
 {
     if (!registry.ValueExists(User, SettingsRootKey, QStringLiteral("Default"))) {
         ResetSettings(settings, registry);
-    } else {
-        for (int i = 0; i < 12; ++i)
-            settings.FormatSearch.*FormatFlags[i] =
-                ReadFlag(registry, SettingsFormatSearchKey, QLatin1String(FormatSearchValueNames[i]));
-
-        TPosition &position = settings.Position;
-        position.Maximized = ReadFlag(registry, SettingsPositionKey, QStringLiteral("Maximized"));
-        for (const TPositionEntry &entry : PositionEntries)
-            position.*entry.Integer =
-                ReadInteger(registry, SettingsPositionKey, QLatin1String(entry.Name), entry.Fallback);
-        for (int i = 0; i < TSettings::ColumnCount; ++i)
-            position.Column[i] = ReadInteger(registry, SettingsPositionKey, ColumnName(i), i);
-        for (int i = 0; i < TSettings::ColumnCount; ++i)
-            position.ColumnSize[i] =
-                ReadInteger(registry, SettingsPositionKey, ColumnSizeName(i), ColumnSizeFallbacks[i]);
-
-        for (int i = 0; i < TSettings::ColumnCount; ++i)
-            settings.Columns[i] = ReadFlag(registry, SettingsColumnsKey, QLatin1String(ColumnValueNames[i]));
-
-        for (const TOptionsEntry &entry : OptionsEntries) {
-            const QString name = QLatin1String(entry.LoadName ? entry.LoadName : entry.Name);
-            if (entry.Flag)
-                settings.Options.*entry.Flag = ReadFlag(registry, SettingsOptionsKey, name);
-            else
-                settings.Options.*entry.Integer = ReadInteger(registry, SettingsOptionsKey, name, entry.Fallback);
+        // The first-run values go to the hive together with the marker: a
+        // run that ends without closing (killed, crashed) must not leave the
+        // marker alone, which the next start would read as every flag off
+        // (no bars, no columns). A hive that cannot be written leaves the
+        // program with the first-run values; the next save reports it.
+        try {
+            TRegistryUpdate update(registry);
+            registry.WriteInteger(User, SettingsRootKey, QStringLiteral("Default"), 0);
+            SaveSettings(settings, registry);
+            update.Commit();
+        } catch (const TError &) {
         }
-
-        settings.Player = ReadInteger(registry, SettingsRootKey, QStringLiteral("Player"), PlayerNone);
-        settings.SearchPath = registry.ReadString(User, SettingsRootKey, QStringLiteral("SearchPath"));
-        if (registry.ValueExists(User, SettingsRootKey, QStringLiteral("PlayerPath"))) {
-            settings.PlayerPath = registry.ReadString(User, SettingsRootKey, QStringLiteral("PlayerPath"));
-        } else {
-            settings.Player = PlayerNone;
-            settings.PlayerPath.clear();
-        }
-        settings.Theme = ReadInteger(registry, SettingsRootKey, QStringLiteral("Theme"), 2);
-        settings.Play1 = registry.ReadString(User, SettingsRootKey, QStringLiteral("Play1"));
-        settings.Play2 = registry.ReadString(User, SettingsRootKey, QStringLiteral("Play2"));
-        settings.Play3 = registry.ReadString(User, SettingsRootKey, QStringLiteral("Play3"));
+        return;
     }
+
+    for (int i = 0; i < 12; ++i)
+        settings.FormatSearch.*FormatFlags[i] =
+            ReadFlag(registry, SettingsFormatSearchKey, QLatin1String(FormatSearchValueNames[i]));
+
+    TPosition &position = settings.Position;
+    position.Maximized = ReadFlag(registry, SettingsPositionKey, QStringLiteral("Maximized"));
+    for (const TPositionEntry &entry : PositionEntries)
+        position.*entry.Integer =
+            ReadInteger(registry, SettingsPositionKey, QLatin1String(entry.Name), entry.Fallback);
+    for (int i = 0; i < TSettings::ColumnCount; ++i)
+        position.Column[i] = ReadInteger(registry, SettingsPositionKey, ColumnName(i), i);
+    for (int i = 0; i < TSettings::ColumnCount; ++i)
+        position.ColumnSize[i] =
+            ReadInteger(registry, SettingsPositionKey, ColumnSizeName(i), ColumnSizeFallbacks[i]);
+
+    for (int i = 0; i < TSettings::ColumnCount; ++i)
+        settings.Columns[i] = ReadFlag(registry, SettingsColumnsKey, QLatin1String(ColumnValueNames[i]));
+
+    for (const TOptionsEntry &entry : OptionsEntries) {
+        const QString name = QLatin1String(entry.LoadName ? entry.LoadName : entry.Name);
+        if (entry.Flag)
+            settings.Options.*entry.Flag = ReadFlag(registry, SettingsOptionsKey, name);
+        else
+            settings.Options.*entry.Integer = ReadInteger(registry, SettingsOptionsKey, name, entry.Fallback);
+    }
+
+    settings.Player = ReadInteger(registry, SettingsRootKey, QStringLiteral("Player"), PlayerNone);
+    settings.SearchPath = registry.ReadString(User, SettingsRootKey, QStringLiteral("SearchPath"));
+    if (registry.ValueExists(User, SettingsRootKey, QStringLiteral("PlayerPath"))) {
+        settings.PlayerPath = registry.ReadString(User, SettingsRootKey, QStringLiteral("PlayerPath"));
+    } else {
+        settings.Player = PlayerNone;
+        settings.PlayerPath.clear();
+    }
+    settings.Theme = ReadInteger(registry, SettingsRootKey, QStringLiteral("Theme"), 2);
+    settings.Play1 = registry.ReadString(User, SettingsRootKey, QStringLiteral("Play1"));
+    settings.Play2 = registry.ReadString(User, SettingsRootKey, QStringLiteral("Play2"));
+    settings.Play3 = registry.ReadString(User, SettingsRootKey, QStringLiteral("Play3"));
 
     // The marker is written on every load. A hive that cannot be written
     // leaves the program with the values just read; the next save reports it.

@@ -29,7 +29,9 @@ extern const char *const FormatSearchValueNames[12];
 // fallback when missing or not a number (a string holding a decimal number is
 // read as that number); Player becomes 3 when PlayerPath is missing. Ends by
 // writing Default = 0, so the next start reads the registry even if this run
-// never saves; a hive that cannot be written does not stop the load.
+// never saves; on the first run the first-run values are written with it, so
+// that start reads them back. A hive that cannot be written does not stop
+// the load.
 void LoadSettings(TSettings &settings, TRegistry &registry);
 
 // Writes the record: keys FormatSearch, Position, Columns, Options, then the

@@ -119,6 +119,11 @@ TInfoPanel::TInfoPanel(TBrowserHost &host, QWidget *parent) : QWidget(parent), h
     box1->addWidget(albumIcon_, 1, 0);
     box1->addWidget(album_, 1, 1);
     box1->setColumnStretch(1, 1);
+    // The two rows in the middle of the box, whatever its height.
+    for (QLabel *label : {artistIcon_, artist_, albumIcon_, album_})
+        label->setSizePolicy(label->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    box1->setVerticalSpacing(10);
+    box1->setAlignment(Qt::AlignVCenter);
     artistText_ = ArtistReset;
 
     // Box 2: genre, ranking, track count, length.
@@ -129,18 +134,23 @@ TInfoPanel::TInfoPanel(TBrowserHost &host, QWidget *parent) : QWidget(parent), h
     genre_ = MakeLabel(GenreReset, QStringLiteral("GenreLabel"), boxes_[1]);
     box2->addWidget(genre_, 0, 1);
     box2->addWidget(MakeLabel(QStringLiteral("Ranking:"), {}, boxes_[1]), 1, 0);
-    auto *ranking = new QHBoxLayout;
+    // The stars and "brak" share one row of one height, so the rows keep
+    // their places whichever of them shows.
+    auto *rankingRow = new QWidget(boxes_[1]);
+    auto *ranking = new QHBoxLayout(rankingRow);
+    ranking->setContentsMargins(0, 0, 0, 0);
     ranking->setSpacing(0);
     for (int i = 0; i < 5; ++i) {
-        starLabels_[i] = MakeLabel({}, QStringLiteral("Star%1").arg(i + 1), boxes_[1]);
+        starLabels_[i] = MakeLabel({}, QStringLiteral("Star%1").arg(i + 1), rankingRow);
         starLabels_[i]->setFixedSize(StarSize, StarSize);
         starLabels_[i]->hide();
         ranking->addWidget(starLabels_[i]);
     }
-    none_ = MakeLabel(QStringLiteral("brak"), QStringLiteral("RankingNoneLabel"), boxes_[1]);
+    none_ = MakeLabel(QStringLiteral("brak"), QStringLiteral("RankingNoneLabel"), rankingRow);
     ranking->addWidget(none_);
     ranking->addStretch(1);
-    box2->addLayout(ranking, 1, 1);
+    rankingRow->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    box2->addWidget(rankingRow, 1, 1);
     box2->addWidget(MakeLabel(QStringLiteral("Utworów:"), {}, boxes_[1]), 2, 0);
     count_ = MakeLabel(CountReset, QStringLiteral("TrackCountLabel"), boxes_[1]);
     box2->addWidget(count_, 2, 1);
@@ -148,6 +158,20 @@ TInfoPanel::TInfoPanel(TBrowserHost &host, QWidget *parent) : QWidget(parent), h
     time_ = MakeLabel(TimeReset, QStringLiteral("AlbumTimeLabel"), boxes_[1]);
     box2->addWidget(time_, 3, 1);
     box2->setColumnStretch(1, 1);
+    // The values do not size the box: the two boxes keep their widths
+    // whatever album is shown, wide enough for the reset texts.
+    for (QLabel *value : {genre_, count_, time_}) {
+        value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(GenreReset) + 2);
+    }
+    // Four rows of one height, evenly spaced in the middle of the box.
+    const int rowHeight = qMax(StarSize, none_->sizeHint().height());
+    for (int i = 0; i < box2->count(); ++i) {
+        if (QWidget *widget = box2->itemAt(i)->widget())
+            widget->setFixedHeight(rowHeight);
+    }
+    box2->setVerticalSpacing(6);
+    box2->setAlignment(Qt::AlignVCenter);
 
     // Box 3: the mini cover.
     auto *box3 = new QHBoxLayout(boxes_[2]);
@@ -156,7 +180,11 @@ TInfoPanel::TInfoPanel(TBrowserHost &host, QWidget *parent) : QWidget(parent), h
     cover_->setFixedSize(CoverSize);
     cover_->hide();
     box3->addWidget(cover_);
-    boxes_[2]->setFixedWidth(CoverSize.width() + 8);
+    // Box 3 keeps the cover's size whether a cover shows or not, and the
+    // panel its height: the track list does not move from album to album.
+    const int frame = 2 * boxes_[2]->frameWidth();
+    boxes_[2]->setFixedSize(CoverSize.width() + 6 + frame, CoverSize.height() + 6 + frame);
+    setFixedHeight(boxes_[2]->height());
 
     layout->addWidget(boxes_[0], 3);
     layout->addWidget(boxes_[1], 2);

@@ -29,6 +29,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -71,11 +72,15 @@ public:
         setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         setAutoRaise(true);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab and Shift+Tab; a click leaves the focus where it is.
+        setFocusPolicy(Qt::TabFocus);
         QFont font(LinkFontFamily);
         setFont(font);
+        // Blue while the command can run; a disabled link keeps the style's
+        // grey.
         QPalette palette = this->palette();
-        palette.setColor(QPalette::ButtonText, QColor(0x1D, 0x3F, 0x8F));
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, QPalette::ButtonText, QColor(0x1D, 0x3F, 0x8F));
         setPalette(palette);
         setEnabled(command->isEnabled());
         QObject::connect(command, &QAction::changed, this, [this] { setEnabled(command_->isEnabled()); });
@@ -83,6 +88,17 @@ public:
     }
 
 protected:
+    // Enter runs the link as Space does.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier
+            && !event->isAutoRepeat()) {
+            click();
+            event->accept();
+            return;
+        }
+        QToolButton::keyPressEvent(event);
+    }
     void enterEvent(QEnterEvent *event) override
     {
         QFont underlined = font();
@@ -217,7 +233,11 @@ void TMainForm::SetToolTipLook()
     palette.setColor(QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xD5));
     palette.setColor(QPalette::ToolTipText, Qt::black);
     QToolTip::setPalette(palette);
-    QToolTip::setFont(QFont(LinkFontFamily));
+    // The window's own size: a family alone would leave the tips at the
+    // toolkit's default size, far larger than the window's text.
+    QFont tipFont = font();
+    tipFont.setFamily(LinkFontFamily);
+    QToolTip::setFont(tipFont);
 }
 
 void TMainForm::CreateCentre()
@@ -381,9 +401,12 @@ void TMainForm::InstallCommandSets(std::vector<std::unique_ptr<TCommandSet>> set
     FillToolBars();
     CreatePages();
     CreateContextMenus();
-    ApplyPictures();
     for (const auto &set : commandSets_)
         set->MenusCreated(*commands_);
+    // After the sets' own menus (the mini cover's), so their items get
+    // their pictures too.
+    ApplyPictures();
+    ArrangeFocusChain();
 
     for (QWidget *widget : findChildren<QWidget *>())
         widget->setToolTipDuration(ToolTipDurationMs);
@@ -430,6 +453,24 @@ void TMainForm::CreatePages()
 
     QWidget *playlistPage = CreatePage(QStringLiteral("PlaylistPage"));
     AddLinks(playlistPage, MenuLayout::PlaylistPage(), playlistTree_);
+    FitPanelToLinks();
+}
+
+void TMainForm::FitPanelToLinks()
+{
+    // The panel is never narrower than its widest link: no caption is cut,
+    // whatever font stands in for Tahoma.
+    int widest = 0;
+    for (QWidget *link : std::as_const(links_)) {
+        link->ensurePolished();
+        widest = qMax(widest, link->sizeHint().width());
+    }
+    int margins = 0;
+    if (QWidget *page = pages_->widget(PageStart); page && page->layout()) {
+        const QMargins m = page->layout()->contentsMargins();
+        margins = m.left() + m.right();
+    }
+    pages_->setMinimumWidth(qBound(120, widest + margins, ViewPanelMaxWidth));
 }
 
 void TMainForm::CreateToolBars()
@@ -517,10 +558,14 @@ QMenu *TMainForm::createPopupMenu()
 
 void TMainForm::ApplyPictures()
 {
+    // A command's picture shows in the menus too, also on desktops that
+    // ask programs to leave menus without pictures.
     auto applyTo = [this](QAction *action) {
         const int picture = action->property("picture").toInt();
-        if (picture > 0)
+        if (picture > 0) {
             action->setIcon(pictures_.Icon(picture));
+            action->setIconVisibleInMenu(true);
+        }
     };
     for (QAction *action : commands_->All())
         applyTo(action);
@@ -696,6 +741,23 @@ void TMainForm::SetPlaylistTree(QTreeView *tree, std::function<void()> build)
     delete playlistTree_;
     playlistTree_ = tree;
     buildPlaylistTree_ = std::move(build);
+    ArrangeFocusChain();
+}
+
+void TMainForm::ArrangeFocusChain()
+{
+    // Tab and Shift+Tab go round the page's tree, the track list and the
+    // page's links, in this order; the trees and links of the pages not
+    // shown are passed over. The track list is left by Tab, never walked
+    // cell by cell. (The pages are made with the menus; until then the
+    // trees stand outside the window.)
+    if (links_.isEmpty())
+        return;
+    QList<QWidget *> chain = {libraryTree_, playlistTree_, trackView_};
+    for (QWidget *link : std::as_const(links_))
+        chain.append(link);
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain[i], chain[i + 1]);
 }
 
 void TMainForm::ShowViewPanel()
@@ -713,6 +775,7 @@ void TMainForm::OpenLibraryView()
     ShowPage(PageLibrary);
     ResetViews(false, true);
     RestoreTreeSelection();
+    treeSelectionShown_ = true;
     libraryTree_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -729,6 +792,9 @@ void TMainForm::OpenPlaylistView()
 void TMainForm::GoBack()
 {
     SaveTreeSelection();
+    // The tree's selection is cleared below, not by the user: from now on
+    // there is nothing of the user's to store.
+    treeSelectionShown_ = false;
     info_.PlaylistView = false;
     libraryTree_->ClearTreeSelection();
     ShowPage(PageStart);
@@ -737,7 +803,10 @@ void TMainForm::GoBack()
 
 void TMainForm::SaveTreeSelection()
 {
-    if (info_.PlaylistView)
+    // Only a selection the user has seen in the library view is stored: a
+    // run that never opened the view (or left it, which stored it) keeps the
+    // remembered one.
+    if (info_.PlaylistView || !treeSelectionShown_)
         return;
     ::SaveTreeSelection(*registry_, libraryTree_->SelectedAbsoluteIndex());
 }
@@ -813,6 +882,11 @@ void TMainForm::RunFirstActivation()
         if (info_.Settings.Position.Maximized)
             setWindowState(windowState() | Qt::WindowMaximized);
         ApplyLook();
+        // The window's first size reached the list before it was laid out
+        // and before the look chose its columns: the title column is fitted
+        // to the list as it stands now.
+        if (info_.Settings.Options.AutoColumnName)
+            trackView_->FitTitleColumn();
         SetStatusText(info_.Info.VersionTitle);
         ProcessEvents();
         libraryTree_->BuildLibraryTree();

@@ -222,6 +222,8 @@ private:
     void FixPaths();
     void GiveHints();
     void ShowViewPanel();
+    void ArrangeFocusChain();
+    void FitPanelToLinks();
     void Shutdown();
 
     void RestoreTreeSelection();
@@ -282,5 +284,8 @@ private:
     bool firstShowDone_ = false;
     bool firstActivationDone_ = false;
     bool shutdownDone_ = false;
+    // The library view was opened in this run and its selection not yet
+    // stored by going back.
+    bool treeSelectionShown_ = false;
     bool statusBarTemporarilyShown_ = false;
 };

@@ -6,9 +6,9 @@
 #include "catalog/AlbumFile.h"
 #include "catalog/AudioFiles.h"
 #include "catalog/LibraryIndex.h"
+#include "platform/PolishOrder.h"
 #include "platform/Registry.h"
 
-#include <QCollator>
 #include <QFileInfo>
 #include <QLocale>
 #include <QtMath>
@@ -161,9 +161,7 @@ TSummaryFigures MakeSummaryFigures(const TSummaryTotals &t, const TTimeText &tim
 
 void TTopLists::Sort()
 {
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    auto less = [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; };
+    auto less = [](const QString &a, const QString &b) { return ComparePolish(a, b) < 0; };
     std::stable_sort(Artists.begin(), Artists.end(), less);
     std::stable_sort(Albums.begin(), Albums.end(), less);
 }

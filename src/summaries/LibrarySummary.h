@@ -116,7 +116,7 @@ struct TTopLists {
         Albums.clear();
     }
     // Both lists in ascending order of their whole text, letter case
-    // ignored, by the locale's collation; place 1 is the last entry.
+    // ignored, in Polish order (ComparePolish); place 1 is the last entry.
     void Sort();
 };
 

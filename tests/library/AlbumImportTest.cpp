@@ -602,6 +602,25 @@ TEST_F(AlbumImportTest, SkipOnTheDuplicatePageLeavesTheAlbumOutAndGoesOn)
                                  Key("2001", "Inny", Folder("2 nowy"))}));
 }
 
+TEST_F(AlbumImportTest, EveryPageNamesTheFolderOfTheAlbumItAsksAbout)
+{
+    // The first album is asked for on the parameters page; the second, known
+    // by its tags, is a duplicate: its page names its own folder, not the
+    // one asked about before.
+    WriteBytes(indexPath, IniBytes({"[Artysta]", Key("2001", "Album", "/stary/")}));
+    AddTrack(Folder("1 bez znaczników"), QStringLiteral("1.mp3"));
+    AddTrack(Folder("2 duplikat"), QStringLiteral("1.mp3"), {"Artysta", "Album", "", 2001});
+    dialog.Answers = {{TAnswer::Continue, QStringLiteral("Inny"), QStringLiteral("Nowy")}, {TAnswer::Skip}};
+
+    import->Scan(Options());
+
+    ASSERT_EQ(dialog.Shown.size(), 2u);
+    EXPECT_FALSE(dialog.Shown[0].Duplicate);
+    EXPECT_EQ(dialog.Shown[0].Folder, Folder("1 bez znaczników"));
+    EXPECT_TRUE(dialog.Shown[1].Duplicate);
+    EXPECT_EQ(dialog.Shown[1].Folder, Folder("2 duplikat"));
+}
+
 TEST_F(AlbumImportTest, DuplicatesAreTheSameYearAndTitleInTheSameLetterCase)
 {
     const QString album = Folder("nowy");

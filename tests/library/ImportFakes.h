@@ -80,7 +80,7 @@ struct TAnswer {
 // What a page showed when it came up.
 struct TShowing {
     bool Duplicate = false;
-    QString Folder;       // parameters page: its status line
+    QString Folder;       // the status line: the folder of the album asked about
     QStringList PathParts; // parameters page: its list
     QString Artist, Album, Year; // the edits
 };
@@ -117,9 +117,9 @@ public:
         DupAlbumEdit = candidate.Album;
         DupYearEdit = candidate.Year;
     }
-    void ShowDuplicatePage(TSearchAlbum &candidate, TScanFlags &flags) override
+    void ShowDuplicatePage(const QString &folder, TSearchAlbum &candidate, TScanFlags &flags) override
     {
-        Shown.push_back({true, {}, {}, DupArtistEdit, DupAlbumEdit, DupYearEdit});
+        Shown.push_back({true, folder, {}, DupArtistEdit, DupAlbumEdit, DupYearEdit});
         Answer(DupArtistEdit, DupAlbumEdit, DupYearEdit, candidate, flags);
     }
 

@@ -7,13 +7,18 @@
 #include "library/Search.h"
 #include "platform/HiveRegistry.h"
 #include "shell/CommandGuard.h"
+#include "shell/InfoPanel.h"
 #include "shell/LibraryTree.h"
+#include "shell/TrackView.h"
 #include "shell/MainForm.h"
 #include "shell/Program.h"
+#include "shell/Translation.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -468,6 +474,55 @@ TEST_F(SearchWindowTest, TheMainWindowCommandsReachTheImportAndTheCleanUp)
     form.close();
 }
 
+TEST_F(SearchWindowTest, RemovingTheListedAlbumOrItsArtistClearsWhatIsShown)
+{
+    const struct {
+        const char *Name;
+        const char *Artist;
+        const char *Select; // the node selected when removing: the album, or its artist
+    } cases[] = {{"the album", "Alpha", "2001 - First"}, {"its artist", "Alpha", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        const QString app = dir.path() + "/program/";
+        QDir().mkpath(app + "database");
+        const QString first = dir.path() + "/First/", gamma = dir.path() + "/Gamma/";
+        AddTrack(first, "01.mp3", {"Alpha", "First", "", 2001});
+        AddTrack(first, "02.mp3", {"Alpha", "First", "", 2001});
+        WriteBytes(app + "database/database.tdb",
+                   IniBytes({"[Alpha]", Key("2001", "First", first), "[Beta]", Key("", "Gamma", gamma)}));
+        TMainFormSetup setup;
+        setup.AppFolder = app;
+        setup.HivePath = dir.path() + "/config/Tonaris.reg";
+        const auto form = ComposeMainWindow(setup);
+        form->show();
+        form->RunFirstActivation();
+        form->Command(TCommandId::LibraryView)->trigger();
+        ASSERT_TRUE(form->LibraryTree()->SelectTreeNode("Alpha", "2001 - First"));
+        ASSERT_EQ(form->TrackView()->RowCount(), 2);
+        ASSERT_EQ(form->StatusText(), first);
+        if (QString::fromLatin1(c.Select).isEmpty())
+            ASSERT_TRUE(form->LibraryTree()->SelectTreeNode(c.Artist, ""));
+
+        QString asked;
+        AnswerNextQuestion(QMessageBox::Yes, &asked);
+        form->Command(TCommandId::RemoveFromLibrary)->trigger();
+        EXPECT_FALSE(asked.isEmpty());
+        EXPECT_EQ(form->LibraryTree()->NodeCount(), 2);
+        EXPECT_EQ(form->TrackView()->RowCount(), 0);
+        EXPECT_EQ(form->InfoPanel()->ArtistText(), "Wykonawca");
+        EXPECT_EQ(form->InfoPanel()->AlbumText(), "Album");
+        EXPECT_EQ(form->InfoPanel()->TrackCountText(), "0");
+        EXPECT_EQ(form->StatusText(), form->Info().Info.VersionTitle);
+        EXPECT_TRUE(form->Info().Path.CurrentFolder.isEmpty());
+        form->UpdateCommands();
+        EXPECT_FALSE(form->Command(TCommandId::OpenAlbumFolder)->isEnabled());
+        form->Info().Settings.Options.Animation = 0;
+        form->close();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 TEST_F(SearchWindowTest, WindowTextsStandAsWritten)
 {
     // The import window: each caption heads the controls it belongs to.
@@ -577,7 +632,7 @@ TEST_F(SearchWindowTest, TheParametersDialogSetsTheFlagsAsItsCommandsSay)
         QTimer::singleShot(0, manual.get(), c.User);
         if (c.Duplicate) {
             manual->FillDuplicatePage(candidate);
-            manual->ShowDuplicatePage(candidate, flags);
+            manual->ShowDuplicatePage(root, candidate, flags);
         } else {
             manual->ShowParametersPage(root, {"Muzyka"}, candidate, flags);
         }
@@ -587,4 +642,101 @@ TEST_F(SearchWindowTest, TheParametersDialogSetsTheFlagsAsItsCommandsSay)
         EXPECT_EQ(candidate.Album, QString::fromUtf8(c.Album)) << c.Row;
         EXPECT_EQ(candidate.Artist, c.Album == std::string("Wpisany") ? "Nowy" : "Artysta") << c.Row;
     }
+
+    // Each page shows the folder of the album it asks about on the status
+    // line, the duplicate page too.
+    const struct {
+        bool Duplicate;
+        QString Folder;
+    } showings[] = {{false, root + "Pierwszy/"}, {true, root + "Drugi/"}, {false, root + "Trzeci/"}};
+    for (const auto &showing : showings) {
+        TSearchAlbum candidate;
+        candidate.Artist = "Artysta";
+        candidate.Album = "Stary";
+        TScanFlags flags;
+        QString statusLine;
+        QTimer::singleShot(0, manual.get(), [&] {
+            statusLine = Find<QLabel>(manual.get(), "StatusLine")->text();
+            click("SkipActionButton");
+        });
+        if (showing.Duplicate) {
+            manual->FillDuplicatePage(candidate);
+            manual->ShowDuplicatePage(showing.Folder, candidate, flags);
+        } else {
+            manual->ShowParametersPage(showing.Folder, {"Muzyka"}, candidate, flags);
+        }
+        EXPECT_EQ(statusLine, showing.Folder);
+    }
+}
+
+// Qt's own texts speak Polish once the program's translation is installed,
+// whatever the system's language (the tests run under C).
+class PolishTextsTest : public SearchWindowTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SearchWindowTest::SetUp());
+        ASSERT_TRUE(InstallPolishTranslation(*QCoreApplication::instance()))
+            << "Qt's Polish translation (qtbase_pl.qm, package qt6-translations-l10n) is missing";
+    }
+    void TearDown() override
+    {
+        for (QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>()) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+        SearchWindowTest::TearDown();
+    }
+
+    static QString Plain(QString text) { return text.remove(QLatin1Char('&')); }
+};
+
+TEST_F(PolishTextsTest, AQuestionBoxAnswersTakOrNie)
+{
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        buttons << Plain(box->button(QMessageBox::Yes)->text()) << Plain(box->button(QMessageBox::No)->text());
+        box->button(QMessageBox::No)->click();
+    });
+    TMessageBoxQuestion question;
+    EXPECT_FALSE(question.AskYesNo(QStringLiteral("Czy na pewno?")));
+    EXPECT_EQ(buttons, QStringList({"Tak", "Nie"}));
+}
+
+TEST_F(PolishTextsTest, TheImportWindowsFolderChooserSpeaksPolish)
+{
+    QDir().mkpath(root + "Album");
+    Find<QLineEdit>(search.get(), "BrowseEdit")->setText(root);
+    QStringList texts;
+    bool chooserShown = false;
+    OpenSearch([&] {
+        QTimer::singleShot(0, [&] {
+            auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (chooser == nullptr) {
+                ADD_FAILURE() << "no folder chooser";
+            } else {
+                chooserShown = true;
+                for (const char *name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+                    if (auto *label = chooser->findChild<QLabel *>(QString::fromLatin1(name)))
+                        texts << Plain(label->text());
+                }
+                auto *box = chooser->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+                if (box != nullptr) {
+                    for (QAbstractButton *button : box->buttons())
+                        texts << Plain(button->text());
+                }
+                chooser->reject();
+            }
+            search->reject();
+        });
+        QTest::mouseClick(Find<QPushButton>(search.get(), "BrowseButton"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(chooserShown);
+    EXPECT_TRUE(texts.contains("Szukaj w:")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("Wybierz")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("Anuluj")) << texts.join(" | ").toStdString();
+    for (const char *english : {"Look in:", "Choose", "Cancel", "Directory:", "Files of type:"})
+        EXPECT_FALSE(texts.contains(QString::fromLatin1(english))) << english;
 }

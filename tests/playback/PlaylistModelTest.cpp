@@ -3,6 +3,7 @@
 #include "playback/PlaylistModel.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -38,6 +39,15 @@ TEST_F(PlaylistModelTest, NamesComeFromEveryTnpFileInAnyLetterCase)
     WriteBytes(folder + "archiwum/Cicha.Tnp", {});
     EXPECT_EQ(ListPlaylistNames(folder), (QStringList{"Anna", "Cicha", "b lista"}));
     EXPECT_TRUE(ListPlaylistNames(dir.path() + "/missing/").isEmpty());
+}
+
+TEST_F(PlaylistModelTest, NamesComeInPolishOrderWhateverTheLocale)
+{
+    QLocale::setDefault(QLocale::c());
+    for (const char *name : {"Żar", "Zima", "Mocna", "Łagodna", "lato", "Śpiewna", "Sen"})
+        WriteBytes(folder + QString::fromUtf8(name) + ".tnp", {});
+    EXPECT_EQ(ListPlaylistNames(folder), (QStringList{"lato", "Łagodna", "Mocna", "Sen", "Śpiewna", "Zima", "Żar"}));
+    QLocale::setDefault(QLocale::system());
 }
 
 TEST_F(PlaylistModelTest, NamesThatWouldLeaveTheFolderOrNotFitAreRefused)

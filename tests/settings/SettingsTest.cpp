@@ -177,12 +177,20 @@ TEST_F(SettingsTest, AnEmptyRegistryGivesFirstRunValuesAndDetectedPlayers)
     EXPECT_EQ(settings, expected);
     EXPECT_EQ(settings.Player, PlayerNone);
 
-    // Only the marker was written: a run killed now starts from the registry.
-    EXPECT_EQ(Hive(), Header + "[HKEY_CURRENT_USER\\Software\\foobar2000]\n"
-                               "\"InstallDir\"=\"/opt/foobar2000\"\n\n"
-                      + DefaultOnly + "\n"
-                      + "[HKEY_CURRENT_USER\\Software\\WinAmp]\n"
-                        "@=\"/opt/Winamp\"\n\n");
+    // The first-run values were written with the marker: a run killed now
+    // (nothing saved on closing) starts the next time with the same record,
+    // not with every flag off.
+    EXPECT_TRUE(registry_.ValueExists(User, SettingsRootKey, QStringLiteral("Default")));
+    TSettings second = NonDefault();
+    LoadSettings(second, registry_);
+    EXPECT_EQ(second, expected);
+    EXPECT_TRUE(second.Options.ToolBar1 && second.Options.StatusBar && second.Options.ViewBar);
+    EXPECT_TRUE(second.Columns[0] && second.Columns[1]);
+
+    // The player keys read for the detection are left as they were.
+    EXPECT_TRUE(Hive().startsWith(Header + "[HKEY_CURRENT_USER\\Software\\foobar2000]\n"
+                                           "\"InstallDir\"=\"/opt/foobar2000\"\n\n"));
+    EXPECT_TRUE(Hive().contains("[HKEY_CURRENT_USER\\Software\\WinAmp]\n@=\"/opt/Winamp\"\n\n"));
 }
 
 TEST_F(SettingsTest, PlayersThatAreNotInstalledGetEmptyPaths)

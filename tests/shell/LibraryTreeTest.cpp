@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -556,6 +557,65 @@ TEST_F(LibraryTreeTest, InfoPanelResetTexts)
     EXPECT_FALSE(panel.CoverVisible());
     panel.ResetAlbumInfo(true);
     EXPECT_EQ(panel.ArtistText(), "Playlista");
+}
+
+TEST_F(LibraryTreeTest, PolishLettersSortAsPolishWhateverTheLocale)
+{
+    // The fixture runs under the C locale, where code-point order would put
+    // every Polish letter after Z.
+    ASSERT_EQ(QLocale().language(), QLocale::C);
+    TLibraryIndex index = Index();
+    for (const char *artist : {"Żuk", "Maanam", "Śląsk", "Łąki Łan", "Zorza", "lady Pank", "Sabaton", "Ćma"})
+        index.AddEntry(QString::fromUtf8(artist), "", "Album", "/m/" + QString::fromUtf8(artist) + "/");
+    for (const char *album : {"Łza", "Mgła", "lato", "Ósemka", "Oaza"})
+        index.AddEntry("Cisza", "", QString::fromUtf8(album), "/m/c/" + QString::fromUtf8(album) + "/");
+
+    tree.BuildLibraryTree();
+    QStringList artists;
+    for (const QString &text : NodeTexts()) {
+        if (!text.startsWith(QLatin1Char(' ')))
+            artists.append(text);
+    }
+    EXPECT_EQ(artists, QStringList({"Cisza", "Ćma", "lady Pank", "Łąki Łan", "Maanam", "Sabaton", "Śląsk", "Zorza",
+                                    "Żuk"}));
+    const int cisza = int(NodeTexts().indexOf("Cisza"));
+    EXPECT_EQ(NodeTexts().mid(cisza + 1, 5), QStringList({"  lato", "  Łza", "  Mgła", "  Oaza", "  Ósemka"}));
+}
+
+TEST_F(LibraryTreeTest, AnotherAlbumComesInNameOrderWithTheSortMarkOnTheFirstColumn)
+{
+    // Files made in reverse name order: neither the order of making nor the
+    // file system's own order gives name order.
+    const QString first = MakeAlbum("Pierwszy", {{"lame-cbr-id3v1.mp3", "c.mp3"}, {"lame-cbr-id3v1.mp3", "B.mp3"},
+                                                 {"lame-cbr-id3v1.mp3", "a.mp3"}});
+    const QString second = MakeAlbum("Drugi", {{"lame-cbr-id3v1.mp3", "03 - Trzy.mp3"},
+                                               {"lame-cbr-id3v1.mp3", "02 - Dwa.mp3"},
+                                               {"lame-cbr-id3v1.mp3", "01 - Jeden.mp3"}});
+    Index().AddEntry("Artysta", "2001", "Pierwszy", first);
+    Index().AddEntry("Artysta", "2002", "Drugi", second);
+    tree.BuildLibraryTree();
+    view.show();
+    auto files = [this] {
+        QStringList names;
+        for (int row = 0; row < view.RowCount(); ++row)
+            names.append(view.CellText(row, ColumnFileName));
+        return names;
+    };
+    QHeaderView *header = view.horizontalHeader();
+
+    Select(Node("Artysta", "2001 - Pierwszy"));
+    EXPECT_EQ(files(), QStringList({"a.mp3", "B.mp3", "c.mp3"}));
+
+    // The user sorts by file name, descending.
+    header->setSortIndicator(ColumnFileName, Qt::DescendingOrder);
+    EXPECT_EQ(files(), QStringList({"c.mp3", "B.mp3", "a.mp3"}));
+
+    // Another album comes in name order, and the mark says so.
+    Select(Node("Artysta", "2002 - Drugi"));
+    EXPECT_EQ(files(), QStringList({"01 - Jeden.mp3", "02 - Dwa.mp3", "03 - Trzy.mp3"}));
+    EXPECT_EQ(header->sortIndicatorSection(), ColumnNumber);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
 } // namespace

@@ -18,9 +18,11 @@
 #include <QDockWidget>
 #include <QEventLoop>
 #include <QFile>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
@@ -32,6 +34,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 using TestSupport::DataPath;
@@ -680,7 +683,305 @@ TEST_F(MainFormTest, ExitCommandClosesAndSaves)
     form->Command(TCommandId::Exit)->trigger();
     EXPECT_TRUE(form->isHidden());
     EXPECT_EQ(HiveLine(HiveText(), PositionKey, "Width"), Dword(640));
-    EXPECT_EQ(HiveLine(HiveText(), RootKey, "TreeSelected"), Dword(NoTreeSelection));
+    // The library view was never opened: there is no selection of the user's
+    // to store.
+    EXPECT_EQ(HiveLine(HiveText(), RootKey, "TreeSelected"), QString());
+}
+
+// --- First use --------------------------------------------------------------------
+
+TEST_F(MainFormTest, TheRememberedSelectionStaysUnlessTheUserChangedIt)
+{
+    PrepareHive([](TSettings &, TRegistry &registry) { SaveTreeSelection(registry, 1); });
+    const struct {
+        const char *Name;
+        std::function<void(TMainForm &)> Run;
+        int Stored;
+    } cases[] = {
+        {"the library view never opened", [](TMainForm &) {}, 1},
+        {"only the playlist view opened", [](TMainForm &form) { form.Command(TCommandId::PlaylistView)->trigger(); },
+         1},
+        {"another node chosen, then back to the start page",
+         [](TMainForm &form) {
+             form.Command(TCommandId::LibraryView)->trigger();
+             ASSERT_TRUE(form.LibraryTree()->SelectTreeNode("Beta", ""));
+             form.Command(TCommandId::GoBack)->trigger();
+         },
+         3},
+        {"the library view left open with the remembered album", [](TMainForm &form) {
+             form.Command(TCommandId::LibraryView)->trigger();
+         }, 1},
+        {"the selection cleared in the library view",
+         [](TMainForm &form) {
+             form.Command(TCommandId::LibraryView)->trigger();
+             form.LibraryTree()->ClearTreeSelection();
+         },
+         NoTreeSelection},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        {
+            THiveRegistry registry(hivePath);
+            SaveTreeSelection(registry, 1);
+        }
+        auto form = Start();
+        c.Run(*form);
+        Close(*form);
+        EXPECT_EQ(HiveLine(HiveText(), RootKey, "TreeSelected"), Dword(c.Stored));
+    }
+}
+
+TEST_F(MainFormTest, TheTitleColumnFillsTheListAsSoonAsTheWindowIsShown)
+{
+    auto form = Start();
+    const TTrackView *view = form->TrackView();
+    const QHeaderView *header = view->horizontalHeader();
+    int visible = 0;
+    for (int column = 0; column < TrackColumnCount; ++column) {
+        if (!header->isSectionHidden(column))
+            visible += header->sectionSize(column);
+    }
+    EXPECT_GE(header->sectionSize(ColumnTitle), 120);
+    EXPECT_EQ(visible + 5, view->viewport()->width());
+    Close(*form);
+}
+
+TEST_F(MainFormTest, TabGoesRoundTheTreeTheTrackListAndThePanelsLinks)
+{
+    auto form = Start();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto focused = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+    auto walk = [&](int steps, bool back) {
+        QStringList names;
+        for (int i = 0; i < steps; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            names.append(focused());
+        }
+        return names;
+    };
+
+    // The start page: the track list and every link that can run.
+    QStringList startLinks;
+    for (QToolButton *link : form->Pages()->widget(0)->findChildren<QToolButton *>()) {
+        if (link->isEnabled())
+            startLinks.append(link->objectName());
+    }
+    ASSERT_GE(startLinks.size(), 5);
+    form->TrackView()->setFocus();
+    EXPECT_EQ(walk(startLinks.size() + 1, false), startLinks + QStringList{"GridView"});
+
+    // A link runs from the keyboard: Enter and Space.
+    form->Pages()->widget(0)->findChild<QToolButton *>("Playlista")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(form->CurrentPage(), TMainForm::PagePlaylist);
+    form->Command(TCommandId::GoBack)->trigger();
+    form->Pages()->widget(0)->findChild<QToolButton *>("Biblioteka albumów")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(form->CurrentPage(), TMainForm::PageLibrary);
+
+    // The library page: the tree, the track list, "Powrót" and round again,
+    // both ways; Tab leaves the list without moving its selection.
+    ASSERT_TRUE(form->LibraryTree()->SelectTreeNode("Alpha", "2001 - First"));
+    form->TrackView()->SelectRow(1);
+    form->LibraryTree()->setFocus();
+    EXPECT_EQ(walk(4, false), QStringList({"GridView", "Powrót", "TreeView1", "GridView"}));
+    EXPECT_EQ(form->TrackView()->FocusedRow(), 1);
+    EXPECT_EQ(walk(4, true), QStringList({"TreeView1", "Powrót", "GridView", "TreeView1"}));
+    EXPECT_EQ(form->TrackView()->FocusedRow(), 1);
+    Close(*form);
+}
+
+TEST_F(MainFormTest, LinksWholeAndGreyWhenDisabled)
+{
+    // The program's own font (Tahoma 8, or what stands in for it).
+    const QFont oldFont = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
+    auto form = Start();
+    QWidget *start = form->Pages()->widget(0);
+    const QRect panel(form->ViewPanel()->mapTo(form.get(), QPoint(0, 0)), form->ViewPanel()->size());
+    for (QToolButton *link : start->findChildren<QToolButton *>()) {
+        SCOPED_TRACE(link->text().toStdString());
+        EXPECT_GE(link->width(), link->sizeHint().width());
+        const QRect shown(link->mapTo(form.get(), QPoint(0, 0)), link->size());
+        EXPECT_TRUE(panel.contains(shown));
+    }
+
+    // Blue while enabled, the style's grey when not.
+    auto *link = start->findChild<QToolButton *>("Forum programu Tonaris");
+    auto inkIsBlue = [link] {
+        const QImage image = link->grab().toImage();
+        int blue = 0;
+        int ink = 0;
+        // The caption only, right of the picture.
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = link->iconSize().width() + 6; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.lightness() < 200) {
+                    ++ink;
+                    blue += c.blue() - c.red() > 40 ? 1 : 0;
+                }
+            }
+        }
+        return ink > 0 && blue * 2 > ink;
+    };
+    form->Command(TCommandId::Forum)->setEnabled(true);
+    EXPECT_TRUE(inkIsBlue());
+    form->Command(TCommandId::Forum)->setEnabled(false);
+    ASSERT_FALSE(link->isEnabled());
+    EXPECT_FALSE(inkIsBlue());
+    Close(*form);
+    QApplication::setFont(oldFont);
+}
+
+TEST_F(MainFormTest, TheRowHintIsWrittenInTheWindowsFontSize)
+{
+    const QFont oldFont = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
+    auto form = Start();
+    form->Info().Settings.Options.ShowHint = true;
+    form->Command(TCommandId::LibraryView)->trigger();
+    ASSERT_TRUE(form->LibraryTree()->SelectTreeNode("Alpha", "2001 - First"));
+    TTrackView *view = form->TrackView();
+    const QPoint at = view->visualRect(view->model()->index(0, ColumnTitle)).center();
+    QTest::mouseMove(view->viewport(), at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QHelpEvent tip(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &tip);
+    QWidget *label = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            label = widget;
+    }
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(static_cast<QLabel *>(label)->text().startsWith("Wykonawca: Alpha"));
+    EXPECT_EQ(label->font().pointSizeF(), view->font().pointSizeF());
+    Close(*form);
+    QApplication::setFont(oldFont);
+}
+
+TEST_F(MainFormTest, TheInfoPanelKeepsItsBoxesFromAlbumToAlbum)
+{
+    auto form = Start();
+    TInfoPanel *panel = form->InfoPanel();
+    auto boxes = [panel] {
+        panel->layout()->activate();
+        for (QLayout *layout : panel->findChildren<QLayout *>())
+            layout->activate();
+        QList<QRect> rects{panel->geometry()};
+        for (QFrame *box : panel->findChildren<QFrame *>(Qt::FindDirectChildrenOnly))
+            rects.append(box->geometry());
+        for (QLabel *label : panel->findChildren<QLabel *>()) {
+            if (label->objectName() == "GenreLabel" || label->objectName() == "TrackCountLabel"
+                || label->objectName() == "AlbumTimeLabel")
+                rects.append(label->geometry());
+        }
+        return rects;
+    };
+    const QList<QRect> reset = boxes();
+    ASSERT_EQ(reset.size(), 1 + 3 + 3);
+    // The reset texts show whole.
+    for (QLabel *label : panel->findChildren<QLabel *>()) {
+        if (!label->text().isEmpty() && label->objectName() != "ArtistLabel" && label->objectName() != "AlbumLabel")
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << label->text().toStdString();
+    }
+
+    TAlbumRankingDisplay stars;
+    stars.Stars = {TStarImage::Full, TStarImage::Full, TStarImage::Half, TStarImage::Hidden, TStarImage::Hidden};
+    stars.NoRankingVisible = false;
+    panel->SetRankingDisplay(stars);
+    EXPECT_EQ(boxes(), reset) << "stars shown";
+
+    QPixmap cover(300, 300);
+    cover.fill(Qt::red);
+    panel->SetCoverThumbnail(cover);
+    EXPECT_EQ(boxes(), reset) << "a cover shown";
+
+    form->Info().Album.CurrentGenre = QStringLiteral("Muzyka filmowa i ścieżki dźwiękowe z gier komputerowych");
+    form->Info().Album.CurrentArtist = QStringLiteral("Artysta o bardzo długiej nazwie, dłuższej niż pole");
+    panel->ShowAlbumInfo();
+    EXPECT_EQ(boxes(), reset) << "long texts shown";
+    Close(*form);
+}
+
+TEST_F(MainFormTest, DefaultItemsOfPopupsAreDrawnBold)
+{
+    // The program's font as the program sets it up.
+    const QFont oldFont = QApplication::font();
+    if (QFile::exists("/usr/share/wine/fonts/tahoma.ttf"))
+        QFontDatabase::addApplicationFont("/usr/share/wine/fonts/tahoma.ttf");
+    QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
+    auto form = Start();
+    form->Command(TCommandId::LibraryView)->trigger();
+    ASSERT_TRUE(form->LibraryTree()->SelectTreeNode("Alpha", "2001 - First"));
+    form->UpdateCommands();
+    // The ink of an item drawn as the menu draws it, once in the item's font
+    // and once in the same font without bold.
+    auto ink = [](QMenu *menu, QAction *item) {
+        menu->popup(QPoint(10, 10));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+        const QImage image = menu->grab(menu->actionGeometry(item)).toImage();
+        menu->hide();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = image.width() / 4; x < image.width(); ++x)
+                dark += image.pixelColor(x, y).lightness() < 140 ? 1 : 0;
+        }
+        return dark;
+    };
+    const struct {
+        QMenu *Menu;
+        const char *Caption;
+    } cases[] = {{form->AlbumMenu(), "Odtwórz album"}, {form->TrackMenu(), "Odtwórz zaznaczony"},
+                 {form->TrayMenu(), "Pokaż okno programu"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Caption);
+        QAction *item = nullptr;
+        for (QAction *action : c.Menu->actions()) {
+            if (action->text() == QString::fromUtf8(c.Caption))
+                item = action;
+        }
+        ASSERT_NE(item, nullptr);
+        item->setEnabled(true); // a disabled item is drawn grey, bold or not
+        ASSERT_TRUE(item->font().bold());
+        const int bold = ink(c.Menu, item);
+        QFont regular = item->font();
+        regular.setBold(false);
+        item->setFont(regular);
+        const int plain = ink(c.Menu, item);
+        regular.setBold(true);
+        item->setFont(regular);
+        EXPECT_GT(bold, plain * 6 / 5) << "bold " << bold << ", regular " << plain;
+    }
+    Close(*form);
+    QApplication::setFont(oldFont);
+}
+
+TEST_F(MainFormTest, MenuItemsShowTheirPicturesOnEveryDesktop)
+{
+    // Some desktops ask programs to leave menus without pictures.
+    QCoreApplication::setAttribute(Qt::AA_DontShowIconsInMenus, true);
+    auto form = Start();
+    std::function<void(QMenu *)> check = [&](QMenu *menu) {
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            if (action->property("picture").toInt() > 0) {
+                EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+                EXPECT_TRUE(action->isIconVisibleInMenu()) << action->text().toStdString();
+            }
+            if (QMenu *submenu = action->menu<QMenu *>())
+                check(submenu);
+        }
+    };
+    int menus = 0;
+    for (QMenu *menu : form->findChildren<QMenu *>()) {
+        check(menu);
+        ++menus;
+    }
+    EXPECT_GE(menus, 10);
+    QCoreApplication::setAttribute(Qt::AA_DontShowIconsInMenus, false);
+    Close(*form);
 }
 
 } // namespace

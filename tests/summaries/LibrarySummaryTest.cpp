@@ -306,6 +306,20 @@ TEST_F(LibrarySummaryTest, ReadingTheStoredSummaryGivesItsTextsAndPlacesBack)
     EXPECT_EQ(reader.Figures().Slot(31), "5");
 }
 
+TEST(TopLists, EqualCountsInPolishOrderWhateverTheLocale)
+{
+    QLocale::setDefault(QLocale::c());
+    TTopLists lists;
+    lists.Artists = QStringList{"002*Żuk*", "002*Maanam*", "002*Łąki Łan*", "002*Zorza*", "002*lady Pank*",
+                                "001*Ósemka*"};
+    lists.Albums = QStringList{"005*Mgła*Żuk*", "005*Łza*Maanam*", "005*lato*Zorza*"};
+    lists.Sort();
+    EXPECT_EQ(lists.Artists, QStringList({"001*Ósemka*", "002*lady Pank*", "002*Łąki Łan*", "002*Maanam*",
+                                          "002*Zorza*", "002*Żuk*"}));
+    EXPECT_EQ(lists.Albums, QStringList({"005*lato*Zorza*", "005*Łza*Maanam*", "005*Mgła*Żuk*"}));
+    QLocale::setDefault(QLocale::system());
+}
+
 TEST(SummaryTexts, PlayCountsAndSizes)
 {
     for (const auto &[count, text] : std::vector<std::pair<int64_t, QString>>{
