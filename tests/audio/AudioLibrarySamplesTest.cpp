@@ -210,6 +210,7 @@ QStringList AllSamples()
 
 TEST(AudioLibrarySamples, FactsAgreeWithOtherTools)
 {
+    SKIP_WITHOUT_SAMPLES();
     TAudioLibrary audio;
     for (const TSampleCase &c : SampleCases) {
         SCOPED_TRACE(c.file);
@@ -235,6 +236,7 @@ TEST(AudioLibrarySamples, FactsAgreeWithOtherTools)
 
 TEST(AudioLibrarySamples, BrokenFilesGiveWhatTheyHoldAndNoMore)
 {
+    SKIP_WITHOUT_SAMPLES();
     TAudioLibrary audio;
     for (const TBrokenCase &c : BrokenCases) {
         SCOPED_TRACE(c.file);
@@ -255,6 +257,7 @@ TEST(AudioLibrarySamples, BrokenFilesGiveWhatTheyHoldAndNoMore)
 
 TEST(AudioLibrarySamples, EverySampleReadAsEveryFormatEndsQuietly)
 {
+    SKIP_WITHOUT_SAMPLES();
     // A file whose name lies about its format meets every parser.
     TAudioLibrary audio(16);
     for (const QString &path : AllSamples()) {
@@ -289,6 +292,8 @@ TEST(AudioLibrarySamples, CutCopiesOfEveryFileEndQuietly)
             ++cuts;
         }
     }
+    if (!TestSupport::HaveSamples())
+        GTEST_SKIP() << "only the committed fixtures were cut; " << TestSupport::MissingSamples();
     EXPECT_GT(cuts, 1000);
 }
 

@@ -336,8 +336,13 @@ std::vector<TWriteCase> WritableCases()
 TEST(AudioLibraryWrites, EveryFieldRoundTripsInEveryWritableFormat)
 {
     QTemporaryDir dir;
+    bool samplesLeftOut = false;
     for (const TWriteCase &c : WritableCases()) {
         SCOPED_TRACE(qPrintable(c.name));
+        if (c.source.startsWith(TestSupport::SamplesPath()) && !TestSupport::HaveSamples()) {
+            samplesLeftOut = true;
+            continue;
+        }
         const QString path = CopyTo(dir, c.source, c.name);
         const QString format = FormatKey(path);
         TAudioLibrary audio;
@@ -376,6 +381,8 @@ TEST(AudioLibraryWrites, EveryFieldRoundTripsInEveryWritableFormat)
         EXPECT_EQ(TAudioLibrary().DllReadTrack(path, format), QString());
         EXPECT_EQ(TAudioLibrary().DllReadTitle(path, format), QStringLiteral("Pieśń o ziemi"));
     }
+    if (samplesLeftOut)
+        GTEST_SKIP() << "only the committed fixtures were written; " << TestSupport::MissingSamples();
 }
 
 TEST(AudioLibraryWrites, AnId3v1TagHoldsWindows1250TextAndTheGenreByte)
@@ -407,6 +414,7 @@ TEST(AudioLibraryWrites, AnId3v1TagHoldsWindows1250TextAndTheGenreByte)
 
 TEST(AudioLibraryWrites, ATwinVqHeaderIsRebuiltAroundTheSameAudio)
 {
+    SKIP_WITHOUT_SAMPLES();
     QTemporaryDir dir;
     const QString source = TestSupport::SamplesPath(QStringLiteral("vqf/vqf.vqf"));
     const QString path = CopyTo(dir, source);
@@ -435,6 +443,7 @@ TEST(AudioLibraryWrites, ATwinVqHeaderIsRebuiltAroundTheSameAudio)
 
 TEST(AudioLibraryWrites, APrivateCommentFrameIsNeitherReadNorOverwritten)
 {
+    SKIP_WITHOUT_SAMPLES();
     // The ID3v2 tag iTunes wrote into too-short.mp3 (its only comment frame
     // is "iTunNORM"), in front of whole MP3 frames.
     QTemporaryDir dir;
@@ -463,20 +472,7 @@ TEST(AudioLibraryWrites, FormatsAndFilesThatCannotBeWrittenAreLeftAlone)
     QFile::setPermissions(readOnly, QFile::ReadOwner);
     const bool rootIgnoresPermissions = QFile(readOnly).open(QIODevice::ReadWrite);
 
-    // A TwinVQ file cut inside its header.
-    const QString cutVqf = dir.filePath(QStringLiteral("cut.vqf"));
-    TestSupport::WriteBytes(cutVqf, TestSupport::ReadBytes(TestSupport::SamplesPath(QStringLiteral("vqf/vqf.vqf"))).left(100));
-
     std::vector<QString> cases = {
-        cutVqf,
-        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("wav/segfault.wav"))),
-        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("wav/invalid-chunk.wav"))),
-        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("ape/zerodiv.ape"))),
-        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("mpc/zerodiv.mpc"))),
-        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("mpc/segfault.mpc"))),
-        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("aac/adts-sf-escape.aac"))),
-        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("aac/adif.aac")), QStringLiteral("adif.aac")),
-        CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("ogg/segfault.oga")), QStringLiteral("segfault.ogg")),
         CopyTo(dir, Fixture(QStringLiteral("oggenc-q0.ogg")), QStringLiteral("ogg-named.mp3")),
         CopyTo(dir, Fixture(QStringLiteral("lame-v2.mp3")), QStringLiteral("mp3-named.ofr")),
         CopyTo(dir, Fixture(QStringLiteral("lame-v2.mp3")), QStringLiteral("mp3-named.vqf")),
@@ -485,6 +481,24 @@ TEST(AudioLibraryWrites, FormatsAndFilesThatCannotBeWrittenAreLeftAlone)
     };
     if (!rootIgnoresPermissions)
         cases.push_back(readOnly);
+    if (TestSupport::HaveSamples()) {
+        // A TwinVQ file cut inside its header, and broken files of other
+        // programs' test sets.
+        const QString cutVqf = dir.filePath(QStringLiteral("cut.vqf"));
+        TestSupport::WriteBytes(cutVqf,
+                                TestSupport::ReadBytes(TestSupport::SamplesPath(QStringLiteral("vqf/vqf.vqf"))).left(100));
+        cases.insert(cases.end(), {
+            cutVqf,
+            CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("wav/segfault.wav"))),
+            CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("wav/invalid-chunk.wav"))),
+            CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("ape/zerodiv.ape"))),
+            CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("mpc/zerodiv.mpc"))),
+            CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("mpc/segfault.mpc"))),
+            CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("aac/adts-sf-escape.aac"))),
+            CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("aac/adif.aac")), QStringLiteral("adif.aac")),
+            CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("ogg/segfault.oga")), QStringLiteral("segfault.ogg")),
+        });
+    }
     TAudioLibrary audio;
     for (const QString &path : cases) {
         SCOPED_TRACE(qPrintable(QFileInfo(path).fileName()));
@@ -495,6 +509,8 @@ TEST(AudioLibraryWrites, FormatsAndFilesThatCannotBeWrittenAreLeftAlone)
         EXPECT_FALSE(audio.DllWriteTrack(QStringLiteral("1"), path, format));
         EXPECT_EQ(TestSupport::ReadBytes(path), before);
     }
+    if (!TestSupport::HaveSamples())
+        GTEST_SKIP() << "only the committed fixtures were tried; " << TestSupport::MissingSamples();
 }
 
 TEST(AudioLibraryWrites, AWriteForgetsTheParse)
