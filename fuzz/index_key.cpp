@@ -1,8 +1,9 @@
 // The key encoding of the library index, the playlists and the rankings:
 // any year, title, folder and file name must come back from the key made of
 // them, the key must be a line the profile layer reads back as the same key,
-// and an album catalogued in an index file must be listed with exactly the
-// fields it was given, and be gone after its removal.
+// and an album catalogued in an index file (one by one, or through the
+// import's batch) must be listed with exactly the fields it was given, and be
+// gone after its removal.
 //
 // Input: a step count byte, the steps (an operation byte and five texts),
 // then the index file.
@@ -10,6 +11,7 @@
 #include "FuzzSupport.h"
 
 #include "catalog/LibraryIndex.h"
+#include "catalog/LibraryIndexBatch.h"
 #include "catalog/PlaylistFile.h"
 #include "platform/Error.h"
 #include "platform/ProfileFile.h"
@@ -113,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const TAlbum &a = step.Album;
         CheckKeys(a);
         try {
-            switch (step.Operation % 3) {
+            switch (step.Operation % 4) {
             case 0: {
                 // A key of another letter case already there stays as it is.
                 const bool variant = Listed(index, a, false) > 0 && Listed(index, a, true) == 0;
@@ -128,6 +130,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 index.RemoveAlbum(a.Artist, a.Year, a.Album, a.Folder);
                 TProfileFile::DropCache();
                 FUZZ_CHECK(!once || Listed(index, a, false) == 0, QStringLiteral("removed ") + a.Describe());
+                break;
+            }
+            case 2: {
+                // The import's batch: listed before its write as after it.
+                const bool variant = Listed(index, a, false) > 0 && Listed(index, a, true) == 0;
+                TLibraryIndexBatch batch(path, 3600 * 1000);
+                batch.CatalogueAlbum(a.Artist, a.Year, a.Album, a.Folder);
+                int pending = 0;
+                for (const TIndexEntry &entry : batch.ListAlbums(a.Artist))
+                    pending += entry.Year == a.Year && entry.Album == a.Album && entry.Folder == a.Folder;
+                FUZZ_CHECK(variant || pending >= 1, QStringLiteral("pending ") + a.Describe());
+                const QList<TIndexEntry> before = batch.ListAlbums(a.Artist);
+                batch.Flush();
+                TProfileFile::DropCache();
+                FUZZ_CHECK(index.ListAlbums(a.Artist) == before, QStringLiteral("written by the batch ") + a.Describe());
                 break;
             }
             default:

@@ -148,4 +148,6 @@ write("index_key", "index", steps(
     bytes([0]) + text("Kult") + text("%%41") + text("[x]") + text("\t/m/\r\n/") + text(";r"),
     bytes([1]) + text("kult") + text("1988") + text("Spokojnie") + text("/muzyka/Kult/Spokojnie/") + text(""),
     bytes([2]) + text("Maanam") + text("") + text("Maanam i inni") + text("") + text(""),
+    bytes([3]) + text("kult") + text("1996") + text("Tata 2") + text("/muzyka/Kult/Tata 2/") + text(""),
+    bytes([3]) + text("Nowy") + text("") + text("*") + text("=") + text(""),
 ) + INDEX)

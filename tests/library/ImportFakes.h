@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <optional>
@@ -72,7 +73,13 @@ public:
         Log << QStringLiteral("counts %1 %2").arg(artists).arg(albums);
     }
     void ShowStatusBarTemporarily(bool show) override { Log << QStringLiteral("statusbar %1").arg(show); }
-    void ProcessEvents() override {}
+    void ProcessEvents() override
+    {
+        if (OnProcessEvents)
+            OnProcessEvents();
+    }
+    // Called where the program lets events through (once per folder of a scan).
+    std::function<void()> OnProcessEvents;
 
     void ResetAlbumTotals() override { Log << QStringLiteral("reset album totals"); }
     void ResetViews(bool rebuildTrees, bool clearAlbum) override
