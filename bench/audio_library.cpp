@@ -4,10 +4,16 @@
 // file once with TagLib::FileRef and reads the same facts. Both start cold:
 // the binding is a new object (empty cache) in every iteration.
 //
-// The corpus is made in a temporary folder: the fixtures of tests/data/audio
-// and the shared real-world samples (without the deliberately broken ones),
-// copied into albums of 20 files until there are at least 2,000 files.
+// Two corpora: the tracks of the first 200 album folders of the benchmark
+// library (BenchLibrary.h, scale 1: about 2,000 files of mp3, flac, ogg, wma,
+// mpc and wav made by real encoders, tagged per file, a quarter with covers;
+// its .m4a albums left out, as the binding does not read them), and a mixed
+// corpus made in a temporary folder of the fixtures of tests/data/audio and
+// the shared real-world samples (without the deliberately broken ones),
+// copied into albums of 20 files until there are at least 2,000 files; it
+// holds the formats the library lacks (ape, aac, vqf, ofr, mpp, mp+).
 
+#include "BenchLibrary.h"
 #include "audio/AudioLibrary.h"
 
 #include <benchmark/benchmark.h>
@@ -89,6 +95,28 @@ const TCorpus &Corpus()
     return corpus;
 }
 
+// The tracks of the first 200 album folders of the library, in folder order.
+const QStringList &LibraryTracks()
+{
+    static const QStringList tracks = [] {
+        const BenchLibrary::TLibrary &library = BenchLibrary::Library(1);
+        QStringList files;
+        int albums = 0;
+        for (const BenchLibrary::TAlbum &album : library.Albums) {
+            if (!album.Readable())
+                continue;
+            if (++albums > 200)
+                break;
+            QDir folder(library.Root + album.Folder);
+            for (const QString &name : folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
+                if (FileRefFormats.contains(FormatKey(name)))
+                    files << folder.filePath(name);
+        }
+        return files;
+    }();
+    return tracks;
+}
+
 QString ToQString(const TagLib::String &text)
 {
     return QString::fromWCharArray(text.toCWString(), static_cast<qsizetype>(text.size()));
@@ -146,11 +174,15 @@ void ReadWithFileRef(benchmark::State &state, const QStringList &files)
     state.counters["files"] = files.size();
 }
 
+void BM_Binding_Library(benchmark::State &state) { ReadWithBinding(state, LibraryTracks()); }
+void BM_FileRef_Library(benchmark::State &state) { ReadWithFileRef(state, LibraryTracks()); }
 void BM_Binding_MixedCorpus(benchmark::State &state) { ReadWithBinding(state, Corpus().All); }
 void BM_FileRef_MixedCorpus(benchmark::State &state) { ReadWithFileRef(state, Corpus().All); }
 void BM_Binding_FileRefFormats(benchmark::State &state) { ReadWithBinding(state, Corpus().FileRefReadable); }
 void BM_FileRef_FileRefFormats(benchmark::State &state) { ReadWithFileRef(state, Corpus().FileRefReadable); }
 
+BENCHMARK(BM_Binding_Library)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FileRef_Library)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Binding_MixedCorpus)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FileRef_MixedCorpus)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Binding_FileRefFormats)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -1,10 +1,14 @@
 // Start-up to the filled tree: the main window made on an application folder
-// whose library index holds 3,000 artists with 12,000 albums (settings loaded,
-// pictures read from the picture library, frame built), shown, and taken
-// through its first activation (folders, paths, look, the library tree built
-// with its counts). The splash's 300 ms before it closes is not part of it.
+// whose library index is the one an import of the benchmark library makes
+// (BenchLibrary.h, scale $TONARIS_BENCH_SCALE, 4 when not set: about 4,300
+// albums of 1,000 artists), with settings loaded, pictures read from the
+// picture library and the frame built, shown, and taken through its first
+// activation (folders, paths, look, the library tree built with its counts).
+// The splash's 300 ms before it closes is not part of it.
 
+#include "BenchLibrary.h"
 #include "BenchSupport.h"
+#include "catalog/LibraryIndex.h"
 #include "shell/LibraryTree.h"
 #include "shell/MainForm.h"
 #include "shell/Program.h"
@@ -24,6 +28,7 @@ struct TStartFolder {
     QString hivePath;
     QString indexPath;
     QByteArray index;
+    int nodes = 0; // artists and albums
 
     TStartFolder()
     {
@@ -31,7 +36,15 @@ struct TStartFolder {
         hivePath = dir.filePath("config/Tonaris.reg");
         indexPath = appFolder + "database/database.tdb";
         QDir().mkpath(appFolder + "database");
-        index = BenchSupport::LargeIndex();
+        const int scale = qEnvironmentVariableIsSet("TONARIS_BENCH_SCALE")
+                              ? qEnvironmentVariableIntValue("TONARIS_BENCH_SCALE") : 4;
+        const QString imported = BenchLibrary::ImportedIndex(scale);
+        QFile file(imported);
+        if (!file.open(QIODevice::ReadOnly))
+            std::abort();
+        index = file.readAll();
+        const TLibraryIndex library(imported);
+        nodes = library.CountArtists() + library.CountAlbums();
         WriteIndex();
     }
 
@@ -62,7 +75,7 @@ void Start(benchmark::State &state, bool freshIndex)
         form->show();
         form->RunFirstActivation();
         QCoreApplication::processEvents();
-        if (form->LibraryTree()->NodeCount() != 15000)
+        if (form->LibraryTree()->NodeCount() != folder.nodes)
             state.SkipWithError("the tree is not filled");
 
         state.PauseTiming();
@@ -70,6 +83,7 @@ void Start(benchmark::State &state, bool freshIndex)
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+    state.counters["nodes"] = folder.nodes;
 }
 
 void BM_StartupToFilledTree(benchmark::State &state)

@@ -2,12 +2,15 @@
 
 #include "platform/LongOperation.h"
 
+#include <QScopeGuard>
+
 #include "library/FolderWalk.h"
 #include "library/LibraryCleanup.h"
 #include "catalog/AlbumFile.h"
 #include "audio/AudioLibrary.h"
 #include "shell/BrowserHost.h"
 #include "catalog/LibraryIndex.h"
+#include "catalog/LibraryIndexBatch.h"
 #include "shell/MarlowInfo.h"
 
 #include <QtMath>
@@ -61,6 +64,8 @@ TAlbumImport::TAlbumImport(TBrowserHost &host, TLibraryViews &views, TAlbumParam
     trayTimer_.setInterval(5500);
     QObject::connect(&trayTimer_, &QTimer::timeout, [this] { TrayTimerFired(); });
 }
+
+TAlbumImport::~TAlbumImport() = default;
 
 QStringList TAlbumImport::SplitFolderPath(const QString &folder)
 {
@@ -122,6 +127,7 @@ void TAlbumImport::Scan(const TImportOptions &options)
         folderCount_ = 0;
         info.Temp.SearchAlbum.LastAlbumFolder.clear();
         const TFolderWalk walk{TFileMasks(options.Masks)};
+        batch_ = std::make_unique<TLibraryIndexBatch>(info.Path.LibraryIndexPath, IndexWriteIntervalMs);
 
         walk.Walk(options.Root, [this](const QString &) {
             ++folderCount_;
@@ -137,10 +143,19 @@ void TAlbumImport::Scan(const TImportOptions &options)
                 host_.SetProgress(qRound(info.Temp.ProgressPosition));
                 host_.SetStatusText(folder);
                 host_.ProcessEvents();
+                batch_->FlushIfDue();
                 return true;
             },
             [this](const QString &fileName, const QString &folder) { return HandleFile(fileName, folder); });
-    }, {[this] { Finish(); }});
+    }, {// The albums of the last batch reach the index before the finishing
+        // steps, after a stop and after an error too.
+        [this] {
+            if (batch_) {
+                const auto done = qScopeGuard([this] { batch_.reset(); });
+                batch_->Flush();
+            }
+        },
+        [this] { Finish(); }});
 }
 
 void TAlbumImport::Finish()
@@ -202,6 +217,7 @@ bool TAlbumImport::HandleFile(const QString &fileName, const QString &folder)
         if (!candidate.Artist.isEmpty() && !candidate.Album.isEmpty()) {
             flags_.StopScan = false;
         } else {
+            FlushIndex();
             dialog_.ShowParametersPage(folder, SplitFolderPath(folder), candidate, flags_);
             if (flags_.StopScan)
                 return false;
@@ -218,14 +234,14 @@ bool TAlbumImport::HandleFile(const QString &fileName, const QString &folder)
 
 bool TAlbumImport::CheckDuplicates(const QString &folder)
 {
-    TMarlowInfo &info = host_.Info();
-    TSearchAlbum &candidate = info.Temp.SearchAlbum;
-    const QList<TIndexEntry> entries = TLibraryIndex(info.Path.LibraryIndexPath).ListAlbums(candidate.Artist);
+    TSearchAlbum &candidate = host_.Info().Temp.SearchAlbum;
+    const QList<TIndexEntry> entries = ListAlbums(candidate.Artist);
     for (const TIndexEntry &entry : entries) {
         dialog_.FillDuplicatePage(candidate);
         // Year followed by title, letter case significant; the user's answer
         // is compared again with the same entry.
         while (entry.Year + entry.Album == candidate.Year + candidate.Album) {
+            FlushIndex();
             dialog_.ShowDuplicatePage(folder, candidate, flags_);
             if (flags_.StopScan)
                 return false;
@@ -240,10 +256,28 @@ void TAlbumImport::WriteAlbum(const QString &folder)
 {
     const TSearchAlbum &candidate = host_.Info().Temp.SearchAlbum;
     TAlbumFile(folder).WriteSetup({candidate.Album, candidate.Artist, candidate.Year, candidate.Genre});
-    TLibraryIndex(host_.Info().Path.LibraryIndexPath)
-        .CatalogueAlbum(candidate.Artist, candidate.Year, candidate.Album, folder);
+    if (batch_) {
+        batch_->CatalogueAlbum(candidate.Artist, candidate.Year, candidate.Album, folder);
+        batch_->FlushIfDue();
+    } else {
+        TLibraryIndex(host_.Info().Path.LibraryIndexPath)
+            .CatalogueAlbum(candidate.Artist, candidate.Year, candidate.Album, folder);
+    }
     // The description file is meant to be hidden. The file systems the
     // program meets here (ext4, btrfs, xfs, tmpfs) have no hidden attribute,
     // and hiding by a leading "." is not open to a file whose name is fixed,
     // so there is nothing to set.
+}
+
+QList<TIndexEntry> TAlbumImport::ListAlbums(const QString &artist) const
+{
+    if (batch_)
+        return batch_->ListAlbums(artist);
+    return TLibraryIndex(host_.Info().Path.LibraryIndexPath).ListAlbums(artist);
+}
+
+void TAlbumImport::FlushIndex()
+{
+    if (batch_)
+        batch_->Flush();
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "catalog/LibraryIndexBatch.h"
 #include "library/ImportDialogs.h"
 
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+
+#include <memory>
 
 class TBrowserHost;
 class TLibraryCleanup;
@@ -26,10 +29,18 @@ struct TImportOptions {
 //
 // The candidate album is Info().Temp.SearchAlbum. The user is asked through
 // TAlbumParametersDialog; everything else goes through the host.
+//
+// Within a scan the albums go into the library index in batches
+// (TLibraryIndexBatch): written at most every few hundred milliseconds, and
+// always before the user is asked, before the finishing steps, after a stop
+// and after an error. Each album's description file is written at once, so
+// a crash loses at most the index lines of the last batch, which the next
+// scan restores from those files.
 class TAlbumImport {
 public:
     TAlbumImport(TBrowserHost &host, TLibraryViews &views, TAlbumParametersDialog &dialog,
                  TLibraryCleanup &cleanup);
+    ~TAlbumImport();
 
     // The scan from the reset of the progress to the finishing steps (the
     // import window hides itself before and closes itself after). The
@@ -43,7 +54,8 @@ public:
     // The duplicate check of the candidate found in folder; false when the
     // scan is to stop.
     bool CheckDuplicates(const QString &folder);
-    // Writes the candidate into folder's description file and the index.
+    // Writes the candidate into folder's description file and the index
+    // (within a scan: into the scan's batch).
     void WriteAlbum(const QString &folder);
 
     // The parts of a folder path for the parameters page's list: split at
@@ -53,6 +65,10 @@ public:
     static QString BalloonText(int artists, int albums);
     // The status text while the tree is counted.
     static QString CountingStatusText();
+
+    // The longest a catalogued album waits for its index line within a
+    // scan (TLibraryIndexBatch); 0 writes the index after every album.
+    int IndexWriteIntervalMs = TLibraryIndexBatch::DefaultIntervalMs;
 
     const TScanFlags &Flags() const { return flags_; }
     TScanFlags &Flags() { return flags_; }
@@ -69,6 +85,10 @@ public:
 private:
     void ResetProgress();
     void Finish();
+    // The index entries of the artist, the scan's pending albums included.
+    QList<TIndexEntry> ListAlbums(const QString &artist) const;
+    // Writes the scan's pending albums (before the user is asked).
+    void FlushIndex();
 
     TBrowserHost &host_;
     TLibraryViews &views_;
@@ -78,4 +98,5 @@ private:
     TScanFlags flags_;
     int folderCount_ = 0;
     QTimer trayTimer_;
+    std::unique_ptr<TLibraryIndexBatch> batch_; // during a scan
 };

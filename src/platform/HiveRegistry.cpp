@@ -675,6 +675,8 @@ void THiveRegistry::ReadRawValues(TKey &key, qsizetype from)
 {
     // The unread lines from `from` on (the start of a line) go before the
     // values read or added so far; the lines before it stay unread.
+    if (from >= key.Raw.size())
+        return;
     const QStringView tail = key.Raw.sliced(from);
     key.Raw = from > 0 ? key.Raw.first(from - 1) : QStringView();
     const QList<TValue> later = std::move(key.Values);

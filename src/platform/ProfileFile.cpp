@@ -852,6 +852,30 @@ void TProfileFile::WriteStrings(const QString &section, const QList<QPair<QStrin
     });
 }
 
+void TProfileFile::WriteSections(const TSectionWrites &sections)
+{
+    for (const auto &[section, keysAndValues] : sections) {
+        if (HasLineBreak(section))
+            throw TError(QStringLiteral("Unable to write to ") + path_);
+        for (const auto &[key, value] : keysAndValues)
+            if (HasLineBreak(key) || HasLineBreak(value))
+                throw TError(QStringLiteral("Unable to write to ") + path_);
+    }
+    Modify(path_, absolutePath_, nativePath_, true, TFailure::Throw, [&](TDocument &doc, bool *readsBack) {
+        bool changed = false;
+        for (const auto &[section, keysAndValues] : sections) {
+            const QString sectionName = Clean(section);
+            for (const auto &[key, value] : keysAndValues) {
+                const QString keyName = Clean(key);
+                const QString newValue = Clean(value);
+                *readsBack = *readsBack && ReadsBackAsWritten(keyName, newValue);
+                changed = SetKey(doc, sectionName, keyName, newValue) || changed;
+            }
+        }
+        return changed;
+    });
+}
+
 void TProfileFile::WriteInteger(const QString &section, const QString &key, int32_t value)
 {
     WriteString(section, key, QString::number(value));

@@ -66,6 +66,11 @@ public:
     // Several keys of one section in one rewrite of the file; the file ends
     // up as the same WriteString calls in this order would leave it.
     void WriteStrings(const QString &section, const QList<QPair<QString, QString>> &keysAndValues);
+    // Keys of several sections in one rewrite of the file (a batch of the
+    // import); the file ends up as WriteStrings of each in this order would
+    // leave it.
+    using TSectionWrites = QList<QPair<QString, QList<QPair<QString, QString>>>>;
+    void WriteSections(const TSectionWrites &sections);
 
     // Reports nothing, also when the file cannot be written.
     void DeleteKey(const QString &section, const QString &key);

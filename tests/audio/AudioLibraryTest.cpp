@@ -383,10 +383,15 @@ std::vector<TWriteCase> WritableCases()
 TEST(AudioLibraryWrites, EveryFieldRoundTripsInEveryWritableFormat)
 {
     QTemporaryDir dir;
+    bool samplesLeftOut = false;
     for (const TWriteCase &c : WritableCases()) {
         if (AudioTestSupport::IsMissingSample(c.source))
             continue;
         SCOPED_TRACE(qPrintable(c.name));
+        if (c.source.startsWith(TestSupport::SamplesPath()) && !TestSupport::HaveSamples()) {
+            samplesLeftOut = true;
+            continue;
+        }
         const QString path = CopyTo(dir, c.source, c.name);
         const QString format = FormatKey(path);
         TAudioLibrary audio;
@@ -552,6 +557,24 @@ TEST(AudioLibraryWrites, FormatsAndFilesThatCannotBeWrittenAreLeftAlone)
     }
     if (!rootIgnoresPermissions)
         cases.push_back(readOnly);
+    if (TestSupport::HaveSamples()) {
+        // A TwinVQ file cut inside its header, and broken files of other
+        // programs' test sets.
+        const QString cutVqf = dir.filePath(QStringLiteral("cut.vqf"));
+        TestSupport::WriteBytes(cutVqf,
+                                TestSupport::ReadBytes(TestSupport::SamplesPath(QStringLiteral("vqf/vqf.vqf"))).left(100));
+        cases.insert(cases.end(), {
+            cutVqf,
+            CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("wav/segfault.wav"))),
+            CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("wav/invalid-chunk.wav"))),
+            CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("ape/zerodiv.ape"))),
+            CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("mpc/zerodiv.mpc"))),
+            CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("mpc/segfault.mpc"))),
+            CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("aac/adts-sf-escape.aac"))),
+            CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("aac/adif.aac")), QStringLiteral("adif.aac")),
+            CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("ogg/segfault.oga")), QStringLiteral("segfault.ogg")),
+        });
+    }
     TAudioLibrary audio;
     for (const QString &path : cases) {
         SCOPED_TRACE(qPrintable(QFileInfo(path).fileName()));

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <stdexcept>
 
 namespace TestSupport {
@@ -14,6 +15,17 @@ QString DataPath(const QString &relative)
 QString SamplesPath(const QString &relative)
 {
     return QDir(QStringLiteral(TONARIS_SHARED_SAMPLES)).filePath(relative);
+}
+
+bool HaveSamples()
+{
+    return QFileInfo(SamplesPath()).isDir();
+}
+
+std::string MissingSamples()
+{
+    return "the shared audio samples are missing (no folder " + QDir::cleanPath(SamplesPath()).toStdString()
+           + ")";
 }
 
 QByteArray ReadBytes(const QString &path)

@@ -2,10 +2,13 @@
 
 #include "platform/Error.h"
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <string>
 
 namespace TestSupport {
 
@@ -13,6 +16,12 @@ namespace TestSupport {
 // audio samples.
 QString DataPath(const QString &relative = {});
 QString SamplesPath(const QString &relative = {});
+
+// The shared samples lie beside the checkout, not in it: a clone without
+// them skips what needs them. HaveSamples tells whether the folder is there,
+// MissingSamples gives the reason such a skip names (with the folder).
+bool HaveSamples();
+std::string MissingSamples();
 
 QByteArray ReadBytes(const QString &path);
 void WriteBytes(const QString &path, const QByteArray &bytes);
@@ -29,3 +38,10 @@ inline QString ErrorOf(const std::function<void()> &call)
 }
 
 } // namespace TestSupport
+
+// Ends the calling test as skipped when the shared samples are missing.
+#define SKIP_WITHOUT_SAMPLES()                                                                               \
+    do {                                                                                                     \
+        if (!TestSupport::HaveSamples())                                                                     \
+            GTEST_SKIP() << TestSupport::MissingSamples();                                                   \
+    } while (false)

@@ -86,4 +86,17 @@ ffmpeg -v error -y -i "$work/t22m.wav" -c:a aac -b:a 32k -f adts -write_id3v2 1 
     -metadata date="$year" -metadata genre="Pop" -metadata track=3 -metadata comment="$comment" \
     "$out/ffmpeg-adts.aac"
 
+# The plain files the library tests copy into their folder trees and tag
+# themselves (tiny.<extension>): half a second of tone, no tags, one per format
+# TagLib writes.
+tone 22050 1 0.5 "$work/tiny.wav"
+tone 8000 1 0.5 "$work/tiny8.wav"
+tone 44100 1 0.5 "$work/tiny44.wav"
+lame --quiet -b 32 --cbr -m m "$work/tiny.wav" "$out/tiny.mp3"
+oggenc -Q -q 0 "$work/tiny.wav" -o "$out/tiny.ogg"
+flac --silent -8 -f --no-padding "$work/tiny8.wav" -o "$out/tiny.flac"
+mpcenc --silent --overwrite --telephone "$work/tiny44.wav" "$out/tiny.mpc"
+ffmpeg -v error -y -i "$work/tiny.wav" -c:a wmav2 -b:a 32k -map_metadata -1 -fflags +bitexact "$out/tiny.wma"
+ffmpeg -v error -y -i "$work/tiny8.wav" -c:a pcm_u8 -map_metadata -1 -fflags +bitexact "$out/tiny.wav"
+
 ls -l "$out"

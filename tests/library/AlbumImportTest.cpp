@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -756,6 +757,76 @@ TEST_F(AlbumImportTest, AWriteThatCannotBeDoneStopsTheScanAfterTheFinishingSteps
     EXPECT_FALSE(QFile::exists(Folder("c") + "tonaris.tnv"));
     EXPECT_EQ(host.Log.mid(host.Log.size() - 4),
               (QStringList{"progress shown 0", "statusbar 0", "busy 0", "reset views 1 1"}));
+}
+
+TEST_F(AlbumImportTest, StoppedFailedAndFinishedScansLeaveEveryCataloguedAlbumInTheIndex)
+{
+    // Twelve tagged albums 01..12 of three artists, walked in this order.
+    // How the scan ends is decided at album 08.
+    enum TEnd { Finishes, Stopped, Fails };
+    const auto makeTree = [&](TEnd end) {
+        QDir(root).removeRecursively();
+        QFile::remove(indexPath);
+        for (int n = 1; n <= 12; ++n) {
+            const QString name = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+            const bool untagged = n == 8 && end == Stopped;
+            AddTrack(Folder(name), QStringLiteral("01.mp3"),
+                     untagged ? TTags{} : TTags{QStringLiteral("Wykonawca %1").arg(n % 3), "Album " + name, "", 1990u + n});
+            if (n == 8 && end == Fails) // its description file cannot be written
+                QDir().mkpath(Folder(name) + QStringLiteral("tonaris.tnv"));
+        }
+    };
+    // The albums the index holds: "folder year album" lines, in file order.
+    const auto indexed = [&] {
+        QStringList lines;
+        const TLibraryIndex index(indexPath);
+        for (const QString &artist : index.ListArtists())
+            for (const TIndexEntry &entry : index.ListAlbums(artist))
+                lines << entry.Folder.mid(root.size()) + u' ' + entry.Year + u' ' + entry.Album + u' ' + artist;
+        lines.sort();
+        return lines;
+    };
+    const auto catalogued = [&](int last) {
+        QStringList lines;
+        for (int n = 1; n <= last; ++n) {
+            const QString name = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+            lines << name + QStringLiteral("/ %1 Album %2 Wykonawca %3").arg(1990 + n).arg(name).arg(n % 3);
+        }
+        return lines;
+    };
+
+    const struct {
+        TEnd End;
+        int LastCatalogued;
+        const char *Error;
+    } cases[] = {
+        {Finishes, 12, ""},
+        {Stopped, 7, ""},
+        {Fails, 7, "08/tonaris.tnv"},
+    };
+    // The index written after every album, and in one batch at the end.
+    for (const int interval : {0, 3600 * 1000}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << "end " << c.End << ", interval " << interval);
+            makeTree(c.End);
+            dialog.Answers = {{TAnswer::Stop}};
+            import->IndexWriteIntervalMs = interval;
+            // How many albums the index holds as the walk enters each folder
+            // (the status text names the folder).
+            QMap<QString, int> seen;
+            host.OnProcessEvents = [&] { seen[host.Status] = TLibraryIndex(indexPath).CountAlbums(); };
+
+            const QString error = TestSupport::ErrorOf([&] { import->Scan(Options()); });
+            host.OnProcessEvents = nullptr;
+
+            EXPECT_EQ(error, c.Error[0] ? "Unable to write to " + root + c.Error : QString());
+            EXPECT_EQ(indexed(), catalogued(c.LastCatalogued));
+            for (int n = 1; n <= c.LastCatalogued; ++n)
+                EXPECT_TRUE(QFile::exists(Folder(QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'))) + "tonaris.tnv"));
+            // Written album by album during the walk, or not before its end.
+            EXPECT_EQ(seen.value(Folder("07"), -1), interval == 0 ? 6 : 0) << "as folder 07 is entered";
+        }
+    }
 }
 
 TEST_F(AlbumImportTest, FolderPathsSplitIntoTrimmedParts)

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <optional>
@@ -190,13 +191,11 @@ struct TTags {
     unsigned Year = 0;
 };
 
-// The small real audio files the tree is made of.
+// The small real audio file of the extension the trees are made of
+// (tests/data/audio/tiny.<extension>, made by make-fixtures.sh).
 inline QString FixtureAudio(const QString &extension)
 {
-    const QString committed = TestSupport::DataPath(QStringLiteral("audio/tiny.") + extension);
-    if (QFileInfo::exists(committed))
-        return committed;
-    return TestSupport::SamplesPath(extension + QStringLiteral("/sample.") + extension);
+    return TestSupport::DataPath(QStringLiteral("audio/tiny.") + extension);
 }
 
 // Copies a fixture audio file of the file's type into the folder (created

@@ -68,9 +68,11 @@ protected:
 
 TEST_F(TagEditingTest, WithoutBoxesAllSevenFieldsGoToTheSelectedFileOnly)
 {
+    const TTagFields untouched = ReadBack("01.mp3");
+    EXPECT_EQ(untouched.Artist, "Stary");
+    EXPECT_EQ(untouched.Album, "Dawny");
     tags->Save(entered, {});
     EXPECT_EQ(ReadBack("02.mp3"), entered);
-    const TTagFields untouched{"1", "1990", "Title", "Stary", "Dawny", "Pop", "yepa"};
     EXPECT_EQ(ReadBack("01.mp3"), untouched);
     EXPECT_EQ(ReadBack("03.mp3"), untouched);
     const std::map<std::pair<int, int>, QString> cells{
@@ -83,12 +85,16 @@ TEST_F(TagEditingTest, WithoutBoxesAllSevenFieldsGoToTheSelectedFileOnly)
 
 TEST_F(TagEditingTest, ACheckedBoxWritesItsFieldEverywhereAndTitleAndNumberToTheSelectedFile)
 {
+    const TTagFields before = ReadBack("01.mp3");
     TApplyToAll boxes;
     boxes.Album = true;
     tags->Save(entered, boxes);
-    EXPECT_EQ(ReadBack("02.mp3"), (TTagFields{"7", "1990", "Nowy", "Stary", "Album", "Pop", "yepa"}));
+    EXPECT_EQ(ReadBack("02.mp3"),
+              (TTagFields{"7", before.Year, "Nowy", before.Artist, "Album", before.Genre, before.Comment}));
+    TTagFields others = before;
+    others.Album = QStringLiteral("Album");
     for (const char *file : {"01.mp3", "03.mp3"})
-        EXPECT_EQ(ReadBack(file), (TTagFields{"1", "1990", "Title", "Stary", "Album", "Pop", "yepa"})) << file;
+        EXPECT_EQ(ReadBack(file), others) << file;
     const std::map<std::pair<int, int>, QString> cells{{{1, ColumnNumber}, " 7"},  {{1, ColumnTitle}, " Nowy"},
                                                        {{0, ColumnAlbum}, " Album"}, {{1, ColumnAlbum}, " Album"},
                                                        {{2, ColumnAlbum}, " Album"}};
