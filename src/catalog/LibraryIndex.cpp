@@ -358,12 +358,17 @@ QList<TIndexEntry> TLibraryIndex::ListAlbums(const QString &artist) const
     return albums;
 }
 
+QString TLibraryIndex::ExactEntryKey(const QString &year, const QString &album, const QString &folder)
+{
+    return EncodeKeyField(year, TKeyFieldPlace::First) + u'*' + EncodeKeyField(album, TKeyFieldPlace::Inner) + u'*'
+         + EncodeKeyFieldExact(folder) + u'*';
+}
+
 QString TLibraryIndex::KeyFor(const QString &artist, const QString &year, const QString &album,
                               const QString &folder, bool *stored) const
 {
     // The album's case-exact key, when an earlier meeting gave it one.
-    const QString exact = EncodeKeyField(year, TKeyFieldPlace::First) + u'*'
-                        + EncodeKeyField(album, TKeyFieldPlace::Inner) + u'*' + EncodeKeyFieldExact(folder) + u'*';
+    const QString exact = ExactEntryKey(year, album, folder);
     *stored = true;
     if (profile_.KeyExists(artist, exact))
         return exact;

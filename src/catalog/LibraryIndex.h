@@ -165,16 +165,19 @@ public:
     // The sum of the play counts of the artist's albums (0 without a section).
     int64_t ArtistPlayCount(const QString &artist) const;
 
-private:
-    // True when the artist's section holds at most the given key (in any
-    // letter case) and no other entry.
-    bool HoldsOnly(const QString &artist, const QString &key) const;
     // The album's key in the artist's section (*stored true), or the key a
     // new entry of it gets (*stored false): the plain key, unless another
     // album whose folder differs only in letter case holds it, then the key
     // with the folder in its case-exact form.
     QString KeyFor(const QString &artist, const QString &year, const QString &album, const QString &folder,
                    bool *stored) const;
+    // The key with the folder in its case-exact form.
+    static QString ExactEntryKey(const QString &year, const QString &album, const QString &folder);
+
+private:
+    // True when the artist's section holds at most the given key (in any
+    // letter case) and no other entry.
+    bool HoldsOnly(const QString &artist, const QString &key) const;
 
     TProfileFile profile_;
 };

@@ -46,7 +46,18 @@ void TLibraryIndexBatch::CatalogueAlbum(const QString &artist, const QString &ye
         pending_.append({artist, {}});
         pendingIndex_.insert(artistKey, at);
     }
-    pending_[at].Albums.append({year, album, folder, MakeEntryKey(year, album, folder)});
+    // The key the index itself would give the album: an album whose folder
+    // differs only in letter case from one already catalogued, in the file
+    // or earlier in this batch, keeps its own line.
+    bool stored = false;
+    QString key = index_.KeyFor(artist, year, album, folder, &stored);
+    for (const TIndexEntry &pending : std::as_const(pending_[at].Albums)) {
+        if (MatchName(pending.Key) == MatchName(key) && pending.Folder != folder) {
+            key = TLibraryIndex::ExactEntryKey(year, album, folder);
+            break;
+        }
+    }
+    pending_[at].Albums.append({year, album, folder, key});
     ++pendingCount_;
 }
 
