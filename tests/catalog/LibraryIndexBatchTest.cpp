@@ -48,6 +48,9 @@ TEST_F(LibraryIndexBatchTest, OneWriteLeavesTheFileAsAWritePerAlbumWould)
         {"Voo Voo", "1986", "Voo Voo", "/m/Voo Voo/Voo Voo/"},         // a key of this batch again
         {" Maanam ", "", "O!", "/m/Maanam/O!/"},                        // blanks around the artist, no year
         {"Ελληνικά", "2001", "50% = *", "/m/x*y/"},                     // Windows-1250 cannot hold it; encoded fields
+        {"ABBA", "1992", "Gold", "/m/ABBA/Gold/"},                      // two folders that differ only in
+        {"ABBA", "1992", "Gold", "/m/Abba/Gold/"},                      // letter case: two albums
+        {"Kult", "1988", "Spokojnie", "/m/KULT/Spokojnie/"},            // so with an album of the file
     };
     WriteBytes(PathOf("batch.tdb"), start);
     WriteBytes(PathOf("one-by-one.tdb"), start);
@@ -59,11 +62,11 @@ TEST_F(LibraryIndexBatchTest, OneWriteLeavesTheFileAsAWritePerAlbumWould)
         oneByOne.CatalogueAlbum(a.Artist, a.Year, a.Album, a.Folder);
         EXPECT_FALSE(batch.FlushIfDue());
         // What the batch lists before it writes is what the file will hold.
-        for (const char *artist : {"Kult", "kult", "Maanam", "Voo Voo", "Ελληνικά", "nikt"})
+        for (const char *artist : {"Kult", "kult", "Maanam", "Voo Voo", "Ελληνικά", "ABBA", "nikt"})
             EXPECT_EQ(batch.ListAlbums(QString::fromUtf8(artist)), oneByOne.ListAlbums(QString::fromUtf8(artist))) << artist;
     }
     EXPECT_EQ(ReadBytes(PathOf("batch.tdb")), start);
-    EXPECT_EQ(batch.PendingCount(), 7);
+    EXPECT_EQ(batch.PendingCount(), 10);
 
     batch.Flush();
     EXPECT_EQ(ReadBytes(PathOf("batch.tdb")), ReadBytes(PathOf("one-by-one.tdb")));
