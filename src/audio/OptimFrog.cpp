@@ -4,6 +4,9 @@
 #include "audio/AudioFormats.h"
 #include "audio/OptimFrogReader.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace AudioFormats {
 
 using namespace TagText;
@@ -22,7 +25,8 @@ void ParseOptimFrog(TagLib::IOStream &stream, TTrackInfo &info)
     SetFields(info, fields);
     info.HasID3v1 = file.hasID3v1Tag();
     info.HasAPE = file.hasAPETag();
-    info.Time = static_cast<int>(ofr.LengthMs / 1000);
+    // A header may claim more samples than whole seconds an int holds.
+    info.Time = static_cast<int>(std::clamp<long long>(ofr.LengthMs / 1000, 0, std::numeric_limits<int>::max()));
     const long long audio = stream.length() - TrailingTagBytes(file.hasID3v1Tag(), file.hasAPETag() ? file.APETag() : nullptr);
     if (ofr.LengthMs > 0 && audio > 0)
         info.Bitrate = static_cast<int>(audio * 8 / ofr.LengthMs);
