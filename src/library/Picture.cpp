@@ -182,11 +182,7 @@ TPicture::TPicture(TMarlowInfo &info, QWidget *parent) : QDialog(parent), info_(
     NameControl(bar, QStringLiteral("PictureToolBar"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto action = [this, bar](const QString &caption) {
-        auto *a = bar->addAction(caption);
-        a->setObjectName(caption);
-        return a;
-    };
+    auto action = [bar](const QString &caption) { return AddNamedAction(bar, caption); };
     connect(action(QStringLiteral("Zamknij podgląd okładki")), &QAction::triggered, this, &QDialog::reject);
     bar->addSeparator();
     connect(action(QString::fromUtf8("Zapisz okładkę jako...")), &QAction::triggered, this, &TPicture::SaveCoverAs);

@@ -1,39 +1,17 @@
 #include "library/TagEditing.h"
 
 #include "audio/AudioLibrary.h"
-#include "audio/GenreTable.h"
-#include "audio/TagText.h"
 #include "catalog/TrackRow.h"
 #include "platform/Error.h"
 #include "shell/BrowserHost.h"
 #include "shell/MarlowInfo.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QtMath>
 
 namespace {
 
 enum TFieldIndex { FieldTrack, FieldYear, FieldSong, FieldArtist, FieldAlbum, FieldGenre, FieldComment };
-
-// What a field reads back as when the value took, as the tag library maps
-// a stored text: texts trimmed, the year the number it starts with (none for
-// 0), the track its number part, a genre number the genre's name.
-QString Expected(int field, const QString &value)
-{
-    const QString trimmed = value.trimmed();
-    if (field == FieldYear || field == FieldTrack) {
-        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^\\d+")).match(trimmed);
-        if (!match.hasMatch())
-            return QString();
-        if (field == FieldYear)
-            return TagText::YearText(match.captured(0).toUInt());
-        return match.captured(0);
-    }
-    if (field == FieldGenre)
-        return GenreFromText(trimmed);
-    return trimmed;
-}
 
 } // namespace
 
@@ -78,41 +56,17 @@ QString TTagEditing::FailedText(const QStringList &paths)
 
 bool TTagEditing::WriteField(int field, const QString &value, const QString &path)
 {
-    TAudioLibrary &audio = host_.AudioLibrary();
-    const QString format = FormatKey(path);
-    bool written = false;
-    QString back;
-    switch (field) {
-    case FieldTrack:
-        written = audio.DllWriteTrack(value, path, format);
-        back = audio.DllReadTrack(path, format);
-        break;
-    case FieldYear:
-        written = audio.DllWriteYear(value, path, format);
-        back = audio.DllReadYear(path, format);
-        break;
-    case FieldSong:
-        written = audio.DllWriteTitle(value, path, format);
-        back = audio.DllReadTitle(path, format);
-        break;
-    case FieldArtist:
-        written = audio.DllWriteArtist(value, path, format);
-        back = audio.DllReadArtist(path, format);
-        break;
-    case FieldAlbum:
-        written = audio.DllWriteAlbum(value, path, format);
-        back = audio.DllReadAlbum(path, format);
-        break;
-    case FieldGenre:
-        written = audio.DllWriteGenre(value, path, format);
-        back = audio.DllReadGenre(path, format);
-        break;
-    case FieldComment:
-        written = audio.DllWriteComment(value, path, format);
-        back = audio.DllReadComment(path, format);
-        break;
-    }
-    return written && back == Expected(field, value);
+    // The binding counts a write only when the field reads back as written
+    // (in the reader's spelling: the year's number, a genre number's name).
+    using TWrite = bool (TAudioLibrary::*)(const QString &, const QString &, const QString &);
+    static constexpr TWrite Writes[] = {
+        &TAudioLibrary::DllWriteTrack,  &TAudioLibrary::DllWriteYear,  &TAudioLibrary::DllWriteTitle,
+        &TAudioLibrary::DllWriteArtist, &TAudioLibrary::DllWriteAlbum, &TAudioLibrary::DllWriteGenre,
+        &TAudioLibrary::DllWriteComment,
+    };
+    if (field < FieldTrack || field > FieldComment)
+        return false;
+    return (host_.AudioLibrary().*Writes[field])(value, path, FormatKey(path));
 }
 
 void TTagEditing::Save(const TTagFields &fields, const TApplyToAll &boxes)

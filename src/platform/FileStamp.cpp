@@ -2,7 +2,10 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,4 +47,39 @@ std::optional<TFileStamp> TFileStamp::OfDescriptor(int fd)
     if (::fstat(fd, &st) != 0)
         return std::nullopt;
     return FromStat(st);
+}
+
+TFileRead ReadRegularFile(const QByteArray &nativePath, QByteArray *bytes, TFileStamp *stamp)
+{
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? TFileRead::Missing : TFileRead::Unreadable;
+    const std::optional<TFileStamp> opened = TFileStamp::OfDescriptor(fd);
+    if (!opened || !opened->RegularFile) {
+        ::close(fd);
+        return TFileRead::Unreadable;
+    }
+    QByteArray data;
+    data.resize(qsizetype(opened->Size));
+    qsizetype filled = 0;
+    bool failed = false;
+    for (;;) {
+        if (filled == data.size())
+            data.resize(data.size() + 4096);
+        const ssize_t got = ::read(fd, data.data() + filled, size_t(data.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            failed = true;
+        if (got <= 0)
+            break;
+        filled += got;
+    }
+    ::close(fd);
+    if (failed)
+        return TFileRead::Unreadable; // never taken for the whole file
+    data.truncate(filled);
+    *bytes = std::move(data);
+    *stamp = *opened;
+    return TFileRead::Read;
 }

@@ -27,3 +27,15 @@ struct TFileStamp {
     // The stamp of an open file.
     static std::optional<TFileStamp> OfDescriptor(int fd);
 };
+
+// How reading a whole file ended.
+enum class TFileRead {
+    Read,       // *bytes and *stamp hold the file
+    Missing,    // no file at the path (or a folder on the way is missing)
+    Unreadable, // anything else: no permission, not a regular file, a read error
+};
+
+// Reads a whole regular file with the stamp of the open file. The open does
+// not wait on anything (a named pipe at the path would block a plain open),
+// and only a regular file is read.
+TFileRead ReadRegularFile(const QByteArray &nativePath, QByteArray *bytes, TFileStamp *stamp);

@@ -308,38 +308,6 @@ TKeyIndex IndexKeys(const QList<THiveRegistry::TKey> &keys)
     return index;
 }
 
-// Reads a whole regular file without waiting on anything else (a named
-// pipe at the hive's path would block a plain open). False when it cannot
-// be read; *stamp is the stamp of the file read.
-bool ReadRegularFile(const QByteArray &nativePath, QByteArray *bytes, std::optional<TFileStamp> *stamp)
-{
-    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    *stamp = TFileStamp::OfDescriptor(fd);
-    bool ok = *stamp && (*stamp)->RegularFile;
-    QByteArray data;
-    if (ok)
-        data.resize(qsizetype((*stamp)->Size));
-    qsizetype filled = 0;
-    while (ok) {
-        if (filled == data.size())
-            data.resize(data.size() + 4096);
-        const ssize_t got = ::read(fd, data.data() + filled, size_t(data.size() - filled));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            ok = false;
-        if (got <= 0)
-            break;
-        filled += got;
-    }
-    ::close(fd);
-    data.truncate(filled);
-    *bytes = std::move(data);
-    return ok;
-}
-
 } // namespace
 
 struct THiveRegistry::THiveFile {
@@ -419,13 +387,12 @@ struct THiveRegistry::THiveFile {
         // Only a regular file is read; anything else at the path (a folder,
         // a named pipe, a device) is an unreadable hive.
         QByteArray bytes;
-        std::optional<TFileStamp> opened;
-        if (!now->RegularFile || !ReadRegularFile(native, &bytes, &opened)) {
+        TFileStamp opened;
+        if (!now->RegularFile || ReadRegularFile(native, &bytes, &opened) != TFileRead::Read) {
             ReadFailed = true;
             return;
         }
-        if (opened)
-            Stamp = opened;
+        Stamp = opened;
         TParsed parsed = Parse(bytes);
         Keys = std::move(parsed.Keys);
         KeyIndex = std::move(parsed.KeyIndex);

@@ -504,43 +504,19 @@ TProfileFileState StateAfterFailure(int error)
 }
 
 // Reads the whole file with the stamp of the open file and the time taken
-// just before opening it. Only a regular file is read: the open does not
-// wait (a named pipe at the path would block it) and anything else is left
-// unread as unreadable.
+// just before opening it.
 TProfileFileState ReadWholeFile(const QByteArray &nativePath, QByteArray *bytes, TFileStamp *stamp, timespec *takenAt)
 {
     *takenAt = Now();
-    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return StateAfterFailure(errno);
-    const std::optional<TFileStamp> opened = TFileStamp::OfDescriptor(fd);
-    if (!opened || !opened->RegularFile) {
-        ::close(fd);
-        return TProfileFileState::Unreadable;
+    switch (ReadRegularFile(nativePath, bytes, stamp)) {
+    case TFileRead::Read:
+        return TProfileFileState::Readable;
+    case TFileRead::Missing:
+        return TProfileFileState::Missing;
+    case TFileRead::Unreadable:
+        break;
     }
-    *stamp = *opened;
-    QByteArray data;
-    data.resize(qsizetype(opened->Size));
-    qsizetype filled = 0;
-    bool failed = false;
-    for (;;) {
-        if (filled == data.size())
-            data.resize(data.size() + 4096);
-        const ssize_t got = ::read(fd, data.data() + filled, size_t(data.size() - filled));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            failed = true;
-        if (got <= 0)
-            break;
-        filled += got;
-    }
-    ::close(fd);
-    if (failed)
-        return TProfileFileState::Unreadable; // never taken for the whole file
-    data.truncate(filled);
-    *bytes = std::move(data);
-    return TProfileFileState::Readable;
+    return TProfileFileState::Unreadable;
 }
 
 std::unique_ptr<TCacheEntry> MakeEntry(QByteArray bytes, const TFileStamp &stamp, const timespec &takenAt)

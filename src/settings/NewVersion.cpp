@@ -111,11 +111,7 @@ TNewVersion::TNewVersion(TMarlowInfo &info, QWidget *parent)
     NameControl(toolBar_, QStringLiteral("ToolBar"));
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto addAction = [this](const QString &caption, const QString &name) {
-        QAction *action = toolBar_->addAction(caption);
-        action->setObjectName(name);
-        if (QWidget *button = toolBar_->widgetForAction(action))
-            NameControl(button, name);
-        return action;
+        return AddNamedAction(toolBar_, caption, name);
     };
     check_ = addAction(QStringLiteral("Sprawdź wersję"), QStringLiteral("CheckAction"));
     download_ = addAction(QStringLiteral("Pobierz"), QStringLiteral("DownloadAction"));

@@ -110,11 +110,7 @@ TOptions::TOptions(TMarlowInfo &info, QWidget *parent) : QDialog(parent), info_(
     toolBar_ = new QToolBar(this);
     NameControl(toolBar_, QStringLiteral("ToolBar"));
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto addAction = [this](const QString &caption) {
-        QAction *action = toolBar_->addAction(caption);
-        action->setObjectName(caption);
-        return action;
-    };
+    auto addAction = [this](const QString &caption) { return AddNamedAction(toolBar_, caption); };
     saveAction_ = addAction(QStringLiteral("Zapisz ustawienia"));
     restoreAction_ = addAction(QStringLiteral("Przywróć domyślne"));
     cancelAction_ = addAction(QStringLiteral("Anuluj zmiany"));

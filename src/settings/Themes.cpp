@@ -40,11 +40,7 @@ TThemes::TThemes(TMarlowInfo &info, QWidget *parent) : QDialog(parent), info_(in
     toolBar_ = new QToolBar(this);
     NameControl(toolBar_, QStringLiteral("ToolBar"));
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto addAction = [this](const QString &caption) {
-        QAction *action = toolBar_->addAction(caption);
-        action->setObjectName(caption);
-        return action;
-    };
+    auto addAction = [this](const QString &caption) { return AddNamedAction(toolBar_, caption); };
     saveAction_ = addAction(QStringLiteral("Zapisz zmiany"));
     cancelAction_ = addAction(QStringLiteral("Anuluj zmiany"));
     toolBar_->addSeparator();

@@ -74,11 +74,8 @@ TStat::TStat(TFrameHost &host, TLibrarySummary &summary, QWidget *parent)
     NameControl(toolBar_, QStringLiteral("StatToolBar"));
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto addAction = [this](const QString &caption, const QString &name, auto slot) {
-        QAction *action = toolBar_->addAction(caption);
-        action->setObjectName(name);
+        QAction *action = AddNamedAction(toolBar_, caption, name);
         connect(action, &QAction::triggered, this, slot);
-        if (QWidget *button = toolBar_->widgetForAction(action))
-            NameControl(button, name);
         return action;
     };
     start_ = addAction(QStringLiteral("Rozpocznij podsumowanie"), QStringLiteral("StartAction"), &TStat::RunSummary);
@@ -161,6 +158,20 @@ TStat::TStat(TFrameHost &host, TLibrarySummary &summary, QWidget *parent)
     UpdateActions();
 }
 
+TCountBar *TStat::MakeBar(int slot)
+{
+    // Slot 0: the count of tracks of 4 to 5 minutes, which has no slot.
+    auto *countBar = new TCountBar;
+    if (slot == 0) {
+        NameControl(countBar, QStringLiteral("BarFourToFive"));
+        fourToFiveBar_ = countBar;
+    } else {
+        NameControl(countBar, QStringLiteral("Bar%1").arg(slot));
+        bars_[static_cast<size_t>(slot)] = countBar;
+    }
+    return countBar;
+}
+
 QLabel *TStat::MakeFigure(int slot)
 {
     auto *label = new QLabel;
@@ -228,12 +239,7 @@ QWidget *TStat::MakeGeneralPage()
 QWidget *TStat::MakeRankingPage()
 {
     auto figure = [this](int slot) { return MakeFigure(slot); };
-    auto bar = [this](int slot) {
-        auto *countBar = new TCountBar;
-        NameControl(countBar, QStringLiteral("Bar%1").arg(slot));
-        bars_[static_cast<size_t>(slot)] = countBar;
-        return countBar;
-    };
+    auto bar = [this](int slot) { return MakeBar(slot); };
     return Page({
         FigureGroup(QStringLiteral("Ranking"), {{11, "Utworów ocenionych:"}, {12, "Utworów nieocenionych:"}}, figure,
                     bar),
@@ -256,12 +262,7 @@ QWidget *TStat::MakeRankingPage()
 QWidget *TStat::MakeFormatsPage()
 {
     auto figure = [this](int slot) { return MakeFigure(slot); };
-    auto bar = [this](int slot) {
-        auto *countBar = new TCountBar;
-        NameControl(countBar, QStringLiteral("Bar%1").arg(slot));
-        bars_[static_cast<size_t>(slot)] = countBar;
-        return countBar;
-    };
+    auto bar = [this](int slot) { return MakeBar(slot); };
     std::vector<TRow> rows;
     static const std::array<std::pair<int, const char *>, FormatCount> formats{{
         {24, "Plików w formacie aac"}, {25, "Plików w formacie ape"}, {26, "Plików w formacie flac"},
@@ -277,17 +278,7 @@ QWidget *TStat::MakeFormatsPage()
 QWidget *TStat::MakeTimePage()
 {
     auto figure = [this](int slot) { return MakeFigure(slot); };
-    auto bar = [this](int slot) {
-        auto *countBar = new TCountBar;
-        if (slot == 0) {
-            NameControl(countBar, QStringLiteral("BarFourToFive"));
-            fourToFiveBar_ = countBar;
-        } else {
-            NameControl(countBar, QStringLiteral("Bar%1").arg(slot));
-            bars_[static_cast<size_t>(slot)] = countBar;
-        }
-        return countBar;
-    };
+    auto bar = [this](int slot) { return MakeBar(slot); };
     return Page({
         FigureGroup(QStringLiteral("Ogólne"), {{37, "Średni czas trwania albumu"}, {38, "Średni czas trwania utworu"}},
                     figure, bar),

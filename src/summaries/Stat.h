@@ -91,6 +91,7 @@ private:
     QWidget *MakeTopPage(int firstPlace, int lastPlace, const QList<std::pair<QString, int>> &groups);
     QWidget *MakeTooFewPage();
     QLabel *MakeFigure(int slot);
+    TCountBar *MakeBar(int slot);
     void FillTopPlaces(const QList<TTopPlace> &places);
     int CountPlaylists() const;
 
