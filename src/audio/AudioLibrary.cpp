@@ -221,6 +221,9 @@ bool TAudioLibrary::Write(TField field, const QString &value, const QString &pat
     struct stat st;
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
+    // Tags end their texts at a NUL: such a text would not read back.
+    if (value.contains(QChar(0)))
+        return false;
     bool written = false;
     try {
         written = WriteFile(path, format, field, value);

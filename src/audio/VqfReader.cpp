@@ -155,6 +155,10 @@ TVqfInfo ReadVqf(TagLib::IOStream &stream)
 
 bool WriteVqfText(const QString &path, const char *id, const QString &value)
 {
+    // The reader ends a text at its first NUL, so a text holding one would
+    // not read back.
+    if (value.contains(QChar(0)))
+        return false;
     QFile file(path);
     // Writable in place, not merely replaceable through its folder.
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadWrite))

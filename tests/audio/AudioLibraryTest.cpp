@@ -423,6 +423,11 @@ TEST(AudioLibraryWrites, EveryFieldRoundTripsInEveryWritableFormat)
             EXPECT_EQ(reader->DllReadProfil(path, format), profile);
         }
 
+        // A text holding a NUL is refused and changes nothing.
+        const QByteArray kept = TestSupport::ReadBytes(path);
+        EXPECT_FALSE(audio.DllWriteTitle(QStringLiteral("Cisza ") + QChar(0) + QStringLiteral("głośna"), path, format));
+        EXPECT_EQ(TestSupport::ReadBytes(path), kept);
+
         // An empty value removes the field.
         EXPECT_TRUE(audio.DllWriteComment(QString(), path, format));
         EXPECT_TRUE(audio.DllWriteTrack(QString(), path, format));
