@@ -48,15 +48,20 @@ struct TAlbum {
     }
 };
 
-int Listed(const TLibraryIndex &index, const TAlbum &a, bool exactly)
+enum class TMatch {
+    Exactly,   // the same fields
+    SameAlbum, // the same key without regard to letter case, the folder spelt the same
+};
+
+int Listed(const TLibraryIndex &index, const TAlbum &a, TMatch match)
 {
     const QString key = MakeEntryKey(a.Year, a.Album, a.Folder).toCaseFolded();
     int count = 0;
     for (const TIndexEntry &entry : index.ListAlbums(a.Artist)) {
-        if (exactly)
+        if (match == TMatch::Exactly)
             count += entry.Year == a.Year && entry.Album == a.Album && entry.Folder == a.Folder;
         else
-            count += entry.Key.trimmed().toCaseFolded() == key;
+            count += entry.Key.trimmed().toCaseFolded() == key && entry.Folder == a.Folder;
     }
     return count;
 }
@@ -117,24 +122,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         try {
             switch (step.Operation % 4) {
             case 0: {
-                // A key of another letter case already there stays as it is.
-                const bool variant = Listed(index, a, false) > 0 && Listed(index, a, true) == 0;
+                // A key of the same album in another letter case (folders
+                // that differ in letter case are two albums) stays as it is.
+                const bool variant = Listed(index, a, TMatch::SameAlbum) > 0 && Listed(index, a, TMatch::Exactly) == 0;
                 index.CatalogueAlbum(a.Artist, a.Year, a.Album, a.Folder);
                 TProfileFile::DropCache();
-                FUZZ_CHECK(variant || Listed(index, a, true) >= 1, QStringLiteral("catalogued ") + a.Describe());
+                FUZZ_CHECK(variant || Listed(index, a, TMatch::Exactly) >= 1, QStringLiteral("catalogued ") + a.Describe());
                 FUZZ_CHECK(index.IsDuplicateAlbum(a.Artist, a.Year, a.Album), QStringLiteral("no duplicate of ") + a.Describe());
                 break;
             }
             case 1: {
-                const bool once = Listed(index, a, false) <= 1;
+                const bool once = Listed(index, a, TMatch::SameAlbum) <= 1;
                 index.RemoveAlbum(a.Artist, a.Year, a.Album, a.Folder);
                 TProfileFile::DropCache();
-                FUZZ_CHECK(!once || Listed(index, a, false) == 0, QStringLiteral("removed ") + a.Describe());
+                FUZZ_CHECK(!once || Listed(index, a, TMatch::SameAlbum) == 0, QStringLiteral("removed ") + a.Describe());
                 break;
             }
             case 2: {
                 // The import's batch: listed before its write as after it.
-                const bool variant = Listed(index, a, false) > 0 && Listed(index, a, true) == 0;
+                const bool variant = Listed(index, a, TMatch::SameAlbum) > 0 && Listed(index, a, TMatch::Exactly) == 0;
                 TLibraryIndexBatch batch(path, 3600 * 1000);
                 batch.CatalogueAlbum(a.Artist, a.Year, a.Album, a.Folder);
                 int pending = 0;

@@ -131,62 +131,61 @@ QString TAlbumFile::ArtistPlayCountText(const TLibraryIndex &index, const QStrin
          + TimesText(index.ArtistPlayCount(artist));
 }
 
-QString TAlbumFile::RankingKey(const QString &trackFile, bool *stored) const
+QString TAlbumFile::RankingKey(const TProfileSection &rankings, const QString &trackFile, bool *stored) const
 {
     // The track's case-exact key, when it met another track's name before.
     const QString exact = EncodeKeyFieldExact(trackFile);
     *stored = true;
-    if (profile_.KeyExists(RankingSection, exact))
+    if (rankings.KeyExists(exact))
         return exact;
     const QString plain = EncodeKeyField(trackFile, TKeyFieldPlace::WholeKey);
-    if (!profile_.KeyExists(RankingSection, plain)) {
+    const QString spelled = rankings.StoredKeyName(plain);
+    if (spelled.isNull()) {
         *stored = false;
         return plain;
     }
-    // A key matching the plain one without regard to letter case is this
+    // The key matching the plain one without regard to letter case is this
     // track's, unless it names another file of the folder (one whose name
     // differs only in letter case): then this track needs a key of its own.
-    const QString folded = plain.toCaseFolded();
-    for (const QString &line : profile_.ReadSectionLines(RankingSection)) {
-        const QString key = line.left(line.indexOf(u'='));
-        if (key.toCaseFolded() != folded)
-            continue;
-        const QString name = DecodeKeyField(key);
-        if (name == trackFile || !IsOtherFile(folder_ + name, folder_ + trackFile))
-            return plain;
-        *stored = false;
-        return exact;
-    }
-    return plain;
+    if (spelled == plain)
+        return plain;
+    const QString name = DecodeKeyField(spelled);
+    if (name == trackFile || !IsOtherFile(folder_ + name, folder_ + trackFile))
+        return plain;
+    *stored = false;
+    return exact;
 }
 
 int32_t TAlbumFile::ReadRanking(const QString &trackFile) const
 {
+    // One look at the file for the key and its value.
+    const TProfileSection rankings = profile_.ReadSection(RankingSection);
     bool stored = false;
-    const QString key = RankingKey(trackFile, &stored);
-    return stored ? profile_.ReadInteger(RankingSection, key, 0) : 0;
+    const QString key = RankingKey(rankings, trackFile, &stored);
+    return stored ? rankings.ReadInteger(key, 0) : 0;
 }
 
 void TAlbumFile::WriteRanking(const QString &trackFile, int32_t ranking)
 {
     bool stored = false;
-    profile_.WriteInteger(RankingSection, RankingKey(trackFile, &stored), ranking);
+    const QString key = RankingKey(profile_.ReadSection(RankingSection), trackFile, &stored);
+    profile_.WriteInteger(RankingSection, key, ranking);
 }
 
 void TAlbumFile::DeleteRanking(const QString &trackFile)
 {
     bool stored = false;
-    const QString key = RankingKey(trackFile, &stored);
+    const QString key = RankingKey(profile_.ReadSection(RankingSection), trackFile, &stored);
     if (stored)
         profile_.DeleteKey(RankingSection, key);
 }
 
 QList<TStoredRanking> TAlbumFile::ListRankings() const
 {
-    const TProfileFile &file = profile_;
+    const TProfileSection section = profile_.ReadSection(RankingSection);
     QList<TStoredRanking> rankings;
-    for (const QString &key : file.ReadSectionKeys(RankingSection))
-        rankings.append({DecodeKeyField(key), file.ReadInteger(RankingSection, key, 0)});
+    for (const QString &key : section.Keys())
+        rankings.append({DecodeKeyField(key), section.ReadInteger(key, 0)});
     return rankings;
 }
 

@@ -101,7 +101,7 @@ private:
     // of it gets (*stored false): the file name as the key, unless another
     // file of the folder whose name differs only in letter case holds that
     // key, then the name's case-exact form (see LibraryIndex.cpp).
-    QString RankingKey(const QString &trackFile, bool *stored) const;
+    QString RankingKey(const TProfileSection &rankings, const QString &trackFile, bool *stored) const;
 
     QString folder_;
     TProfileFile profile_;

@@ -179,6 +179,10 @@ struct TSection {
         keyIndex.reset();
     }
 
+    // The index of the first line of that folded name, or -1; the section's
+    // key index must have been built (FindKey builds it).
+    qsizetype FindIndexed(const QString &folded) const { return keyIndex->value(folded, -1); }
+
     qsizetype FindKey(const QString &folded)
     {
         if (!keyIndex) {
@@ -357,6 +361,13 @@ void GuardAgainstMark(QByteArray &bytes)
 // without change (a lone surrogate, which UTF-8 cannot hold).
 std::optional<QByteArray> Serialize(TDocument &doc)
 {
+    // A rewrite drops blank lines, and with them a line that held only a NUL
+    // (read as a key without a name): what stays in memory is what a read of
+    // the new file gives.
+    for (TSection &section : doc.sections) {
+        if (std::erase_if(section.lines, [](const TLine &line) { return line.kind == TLine::Bare && line.name.isEmpty(); }))
+            section.keyIndex.reset();
+    }
     if (doc.encoding == TextEncoding::Windows1250) {
         // Straight to bytes: the common case, and a large file's rewrite cost.
         QByteArray bytes;
@@ -722,7 +733,78 @@ const QString *FindValue(TDocument *doc, const QString &section, const QString &
     return &found->lines[i].value;
 }
 
+// A value as ReadInteger64 reads it: a whole number or the default.
+int64_t IntegerOf(const QString *value, int64_t defaultValue)
+{
+    if (!value)
+        return defaultValue;
+    const std::optional<uint64_t> number = ParseInteger(StripQuotes(*value));
+    return number ? static_cast<int64_t>(*number) : defaultValue;
+}
+
 } // namespace
+
+struct TProfileSection::TData {
+    TSection Section; // its key index built
+
+    const TLine *Find(const QString &key) const
+    {
+        const qsizetype i = Section.FindIndexed(Fold(Clean(key)));
+        return i < 0 ? nullptr : &Section.lines[i];
+    }
+};
+
+TProfileSection::TProfileSection() = default;
+TProfileSection::~TProfileSection() = default;
+TProfileSection::TProfileSection(const TProfileSection &) = default;
+TProfileSection &TProfileSection::operator=(const TProfileSection &) = default;
+
+QStringList TProfileSection::Keys() const
+{
+    return data_ ? data_->Section.keys : QStringList();
+}
+
+bool TProfileSection::KeyExists(const QString &key) const
+{
+    return data_ && data_->Find(key);
+}
+
+QString TProfileSection::StoredKeyName(const QString &key) const
+{
+    const auto *line = data_ ? data_->Find(key) : nullptr;
+    return line ? line->name : QString();
+}
+
+QString TProfileSection::ReadString(const QString &key, const QString &defaultValue) const
+{
+    const auto *line = data_ ? data_->Find(key) : nullptr;
+    return line && line->kind == TLine::Pair ? StripQuotes(line->value) : defaultValue;
+}
+
+int32_t TProfileSection::ReadInteger(const QString &key, int32_t defaultValue) const
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(ReadInteger64(key, defaultValue)));
+}
+
+int64_t TProfileSection::ReadInteger64(const QString &key, int64_t defaultValue) const
+{
+    const auto *line = data_ ? data_->Find(key) : nullptr;
+    return IntegerOf(line && line->kind == TLine::Pair ? &line->value : nullptr, defaultValue);
+}
+
+TProfileSection TProfileFile::ReadSection(const QString &section) const
+{
+    TCache &cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    TDocument *doc = Current(cache, absolutePath_, nativePath_);
+    TSection *found = doc ? doc->FindSection(Fold(Clean(section))) : nullptr;
+    TProfileSection result;
+    if (found) {
+        found->FindKey(QString()); // builds the key index the copy shares
+        result.data_ = std::make_shared<const TProfileSection::TData>(TProfileSection::TData{*found});
+    }
+    return result;
+}
 
 QString TProfileFile::ReadString(const QString &section, const QString &key, const QString &defaultValue) const
 {
@@ -741,11 +823,7 @@ int64_t TProfileFile::ReadInteger64(const QString &section, const QString &key, 
 {
     TCache &cache = Cache();
     std::lock_guard lock(cache.mutex);
-    const QString *value = FindValue(Current(cache, absolutePath_, nativePath_), section, key);
-    if (!value)
-        return defaultValue;
-    const std::optional<uint64_t> number = ParseInteger(StripQuotes(*value));
-    return number ? static_cast<int64_t>(*number) : defaultValue;
+    return IntegerOf(FindValue(Current(cache, absolutePath_, nativePath_), section, key), defaultValue);
 }
 
 bool TProfileFile::KeyExists(const QString &section, const QString &key) const

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 
 // One INI file with the semantics of the private-profile functions: section
 // and key names match without regard to letter case (Polish letters too),
@@ -22,6 +23,31 @@ enum class TProfileFileState {
     Readable,   // a regular file, read in full
     Unreadable, // something is there but cannot be read: no permission, a
                 // read error, a folder, a pipe or a device
+};
+
+// One section of a profile file as it stood at one read: its keys answer as
+// the file's own reads answered them then, without looking at the file again.
+class TProfileSection {
+public:
+    TProfileSection();
+    ~TProfileSection();
+    TProfileSection(const TProfileSection &);
+    TProfileSection &operator=(const TProfileSection &);
+
+    // As ReadSectionKeys: the names of the lines with '=', in file order.
+    QStringList Keys() const;
+    bool KeyExists(const QString &key) const;
+    // The name of the line KeyExists finds, spelled as in the file (it may
+    // differ from `key` in letter case); a null string when there is none.
+    QString StoredKeyName(const QString &key) const;
+    QString ReadString(const QString &key, const QString &defaultValue = {}) const;
+    int32_t ReadInteger(const QString &key, int32_t defaultValue = 0) const;
+    int64_t ReadInteger64(const QString &key, int64_t defaultValue = 0) const;
+
+private:
+    friend class TProfileFile;
+    struct TData;
+    std::shared_ptr<const TData> data_;
 };
 
 class TProfileFile {
@@ -56,6 +82,9 @@ public:
     int64_t ReadInteger64(const QString &section, const QString &key, int64_t defaultValue = 0) const;
     // True when the section has a line of that name, with or without '='.
     bool KeyExists(const QString &section, const QString &key) const;
+    // The section as it stands now, to answer several reads of it from one
+    // look at the file (an empty section when there is none).
+    TProfileSection ReadSection(const QString &section) const;
 
     // Creates the section and the file when missing; an existing key in any
     // letter case is replaced in place. A line break in any argument, and a

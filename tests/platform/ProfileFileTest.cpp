@@ -183,9 +183,21 @@ TEST_F(ProfileFileTest, ReadsValuesByTheProfileRules)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.section) + " / " + c.key);
         EXPECT_EQ(file.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), def), c.expected);
+        // A section read at once answers the same.
+        EXPECT_EQ(file.ReadSection(QString::fromUtf8(c.section)).ReadString(QString::fromUtf8(c.key), def), c.expected);
     }
     EXPECT_TRUE(file.KeyExists(QStringLiteral("łzy"), QStringLiteral("BARE LINE")));
     EXPECT_FALSE(file.KeyExists(QStringLiteral("łzy"), QStringLiteral("extra")));
+
+    // The section read at once keeps what it read, spelt as in the file.
+    const TProfileSection section = file.ReadSection(QStringLiteral("ŁZY"));
+    const QStringList keys = file.ReadSectionKeys(QStringLiteral("Łzy"));
+    QFile::remove(file.Path());
+    EXPECT_TRUE(section.KeyExists(QStringLiteral("BARE LINE")));
+    EXPECT_EQ(section.StoredKeyName(QStringLiteral("ŻÓŁW")), QStringLiteral("Żółw"));
+    EXPECT_EQ(section.StoredKeyName(QStringLiteral("nothing")), QString());
+    EXPECT_EQ(section.Keys(), keys);
+    EXPECT_EQ(file.ReadSection(QStringLiteral("Łzy")).Keys(), QStringList());
 }
 
 TEST_F(ProfileFileTest, ReadsIntegersAsTheAlbumFileRulesSay)
@@ -344,6 +356,17 @@ TEST_F(ProfileFileTest, ChangingWritesRewriteTheWholeFile)
          Cp1250(QStringLiteral("[ŻUK]\r\nk=1\r\n[B]\r\n")),
          [](F &f) { f.EraseSection(QStringLiteral("żuk")); },
          "[B]\r\n"},
+        {"a line of only a NUL goes with the blank lines",
+         QByteArray("[A]\r\nk=1\r\n\0\r\n\r\nz=1\r\n", 19),
+         [](F &f) { f.WriteString("A", "z", "2"); },
+         "[A]\r\nk=1\r\nz=2\r\n"},
+    };
+    // Every line of every section, as the file object answers.
+    const auto listing = [](const TProfileFile &file) {
+        QStringList all;
+        for (const QString &section : QStringList{QString()} + file.ReadSections())
+            all << section + u':' + file.ReadSectionLines(section).join(u'|');
+        return all;
     };
     int n = 0;
     for (const WriteCase &c : cases) {
@@ -356,6 +379,10 @@ TEST_F(ProfileFileTest, ChangingWritesRewriteTheWholeFile)
         const QByteArray written = ReadBytes(PathOf(name));
         EXPECT_EQ(written, c.after) << Show(written);
         EXPECT_TRUE(QFile::exists(PathOf(name)));
+        // What the object keeps from its write is what a fresh read gives.
+        const QStringList kept = listing(file);
+        TProfileFile::DropCache();
+        EXPECT_EQ(listing(file), kept);
     }
     // Nothing but the files themselves: no temporary file is left behind.
     EXPECT_EQ(FolderEntries().size(), n);
