@@ -69,7 +69,7 @@ TagLib::ByteVector TReadStream::readBlock(unsigned long size)
             const long long count = std::min<long long>(wanted - done, block->Size - from);
             if (count <= 0)
                 break;
-            std::memcpy(out.data() + done, block->Data.data() + from, static_cast<size_t>(count));
+            std::memcpy(out.data() + done, block->Data + from, static_cast<size_t>(count));
             done += count;
         }
     }
@@ -84,13 +84,17 @@ const TReadStream::TBlock *TReadStream::Block(long long offset)
         if (block.Offset == offset)
             return &block;
     }
+    if (!buffer_) {
+        buffer_.reset(new char[BlockSize * BlockCount]);
+        for (int i = 0; i < BlockCount; ++i)
+            blocks_[i].Data = buffer_.get() + i * BlockSize;
+    }
     TBlock &block = blocks_[next_];
     next_ = (next_ + 1) % BlockCount;
-    block.Data.resize(BlockSize);
     block.Offset = offset;
     block.Size = 0;
     while (block.Size < BlockSize) {
-        const ssize_t got = ::pread(fd_, block.Data.data() + block.Size, static_cast<size_t>(BlockSize - block.Size),
+        const ssize_t got = ::pread(fd_, block.Data + block.Size, static_cast<size_t>(BlockSize - block.Size),
                                     offset + block.Size);
         if (got <= 0)
             break;

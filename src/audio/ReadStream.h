@@ -4,7 +4,8 @@
 
 #include <QByteArray>
 
-#include <vector>
+#include <memory>
+
 
 // A read-only stream over a file for TagLib's parsers. TagLib moves about a
 // file in many small seeks and reads (headers at the start, tags at the
@@ -32,13 +33,13 @@ public:
     TagLib::ByteVector readBlock(unsigned long size) override;
 
 private:
-    static constexpr long long BlockSize = 16 * 1024;
-    static constexpr int BlockCount = 4;
+    static constexpr long long BlockSize = 4 * 1024;
+    static constexpr int BlockCount = 8;
 
     struct TBlock {
         long long Offset = -1;
         long long Size = 0;
-        std::vector<char> Data;
+        char *Data = nullptr; // BlockSize bytes of buffer_
     };
 
     const TBlock *Block(long long offset);
@@ -49,4 +50,7 @@ private:
     long long position_ = 0;
     TBlock blocks_[BlockCount];
     int next_ = 0;
+    // The blocks' bytes, allocated at the first read through them and left
+    // uninitialised: every byte used was read from the file first.
+    std::unique_ptr<char[]> buffer_;
 };

@@ -165,6 +165,19 @@ int32_t TAlbumFile::ReadRanking(const QString &trackFile) const
     return stored ? rankings.ReadInteger(key, 0) : 0;
 }
 
+QList<int32_t> TAlbumFile::ReadRankings(const QStringList &trackFiles) const
+{
+    const TProfileSection rankings = profile_.ReadSection(RankingSection);
+    QList<int32_t> result;
+    result.reserve(trackFiles.size());
+    for (const QString &trackFile : trackFiles) {
+        bool stored = false;
+        const QString key = RankingKey(rankings, trackFile, &stored);
+        result.append(stored ? rankings.ReadInteger(key, 0) : 0);
+    }
+    return result;
+}
+
 void TAlbumFile::WriteRanking(const QString &trackFile, int32_t ranking)
 {
     bool stored = false;

@@ -81,6 +81,9 @@ public:
 
     // The stored ranking of the track file (0 when there is none).
     int32_t ReadRanking(const QString &trackFile) const;
+    // The stored rankings of the track files, in their order, from one look
+    // at the file.
+    QList<int32_t> ReadRankings(const QStringList &trackFiles) const;
     void WriteRanking(const QString &trackFile, int32_t ranking);
     // Reports nothing, also when the key is missing.
     void DeleteRanking(const QString &trackFile);

@@ -1,9 +1,12 @@
 #include "catalog/AudioFiles.h"
 
-#include <QDir>
-#include <QDirIterator>
+#include <QFile>
 
 #include <algorithm>
+#include <cstring>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -18,14 +21,28 @@ void ForEachAudioFile(const QString &folder, F &&visit)
 {
     if (folder.isEmpty())
         return;
-    // QDirIterator walks the folder in the order the file system lists it.
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        const QString name = it.fileName();
-        if (IsAlbumAudioFileName(name))
-            visit(name);
+    // Every entry but folders (hidden files, named pipes and broken links
+    // too), in the order the file system lists them; the entry's type comes
+    // with the listing, so only links and entries of unknown type are looked
+    // at on their own.
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    const int fd = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_type == DT_DIR || std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!IsAlbumAudioFileName(name))
+            continue;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st;
+            if (::fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode))
+                continue;
+        }
+        visit(name);
     }
+    ::closedir(dir);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 
 #include "audio/AudioLibrary.h"
 #include "catalog/AlbumFile.h"
-#include "catalog/AudioFiles.h"
 #include "catalog/LibraryIndex.h"
 
 #include <QFileInfo>
@@ -90,14 +89,7 @@ TSummaryTotals WalkArtist(const QString &indexPath, const QString &artist, TAudi
             ++totals.Albums;
             if (entry.Folder.isEmpty() || !QFileInfo(entry.Folder).isDir())
                 continue;
-            const TAlbumFile albumFile(entry.Folder);
-            for (const QString &fileName : FindAudioFiles(entry.Folder)) {
-                const QString path = entry.Folder + fileName;
-                const QString format = FormatKey(fileName);
-                // One parse gives length, bitrate and size together.
-                const TTrackInfo &facts = audio.Read(path, format);
-                totals.AddTrack(format, facts.Time, facts.Bitrate, facts.Size, albumFile.ReadRanking(fileName));
-            }
+            totals.AddAlbumTracks(audio, TAlbumFile(entry.Folder));
         }
     } catch (...) {
         failure = std::current_exception();

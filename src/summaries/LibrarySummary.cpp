@@ -102,6 +102,18 @@ void TSummaryTotals::AddTrack(const QString &formatKey, int seconds, int bitrate
         ++FormatCounts[static_cast<size_t>(format)];
 }
 
+void TSummaryTotals::AddAlbumTracks(TAudioLibrary &audio, const TAlbumFile &album)
+{
+    const QStringList fileNames = FindAudioFiles(album.Folder());
+    const QList<int32_t> rankings = album.ReadRankings(fileNames);
+    for (qsizetype i = 0; i < fileNames.size(); ++i) {
+        const QString format = FormatKey(fileNames.at(i));
+        // One parse gives length, bitrate and size together.
+        const TTrackInfo &facts = audio.Read(album.Folder() + fileNames.at(i), format);
+        AddTrack(format, facts.Time, facts.Bitrate, facts.Size, rankings.at(i));
+    }
+}
+
 TSummaryFigures TSummaryFigures::Placeholders()
 {
     TSummaryFigures figures;
@@ -263,13 +275,7 @@ void TLibrarySummary::Walk(const QString &indexPath, const QStringList &artists,
                                  QLatin1Char('*'));
             if (entry.Folder.isEmpty() || !QFileInfo(entry.Folder).isDir())
                 continue;
-            for (const QString &fileName : FindAudioFiles(entry.Folder)) {
-                const QString path = entry.Folder + fileName;
-                const QString format = FormatKey(fileName);
-                // One parse gives length, bitrate and size together.
-                const TTrackInfo &facts = audio_.Read(path, format);
-                totals_.AddTrack(format, facts.Time, facts.Bitrate, facts.Size, albumFile.ReadRanking(fileName));
-            }
+            totals_.AddAlbumTracks(audio_, albumFile);
         }
         lists_.Artists.append(PlayCountText(artistPlays) + QLatin1Char('*') + artist + QLatin1Char('*'));
     }

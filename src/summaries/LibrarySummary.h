@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+class TAlbumFile;
 class TAudioLibrary;
 class TRegistry;
 
@@ -66,6 +67,9 @@ struct TSummaryTotals {
 
     // Adds one track with its facts.
     void AddTrack(const QString &formatKey, int seconds, int bitrate, double size, int ranking);
+    // Adds every audio file of the album's folder with its facts (one parse
+    // each) and its stored ranking.
+    void AddAlbumTracks(TAudioLibrary &audio, const TAlbumFile &album);
 };
 
 // ---------------------------------------------------------------------------

@@ -177,6 +177,7 @@ TEST_F(AlbumFileTest, TracksDifferingOnlyInLetterCaseKeepTheirOwnRankings)
     EXPECT_EQ(album_.ReadRanking("Intro.mp3"), 81);
     EXPECT_EQ(album_.ReadRanking("intro.mp3"), 51);
     EXPECT_EQ(album_.ListRankings(), (QList<TStoredRanking>{{"Intro.mp3", 81}, {"intro.mp3", 51}}));
+    EXPECT_EQ(album_.ReadRankings({"intro.mp3", "brak.mp3", "Intro.mp3"}), (QList<int32_t>{51, 0, 81}));
 
     album_.PruneRankings();
     EXPECT_EQ(Bytes(), QByteArray("[ranting]\r\nIntro.mp3=81\r\n%%%%intro.mp3=51\r\n"));
@@ -190,6 +191,7 @@ TEST_F(AlbumFileTest, TracksDifferingOnlyInLetterCaseKeepTheirOwnRankings)
     Write("[ranting]\r\nOUTRO.MP3=70\r\n");
     Touch("outro.mp3");
     EXPECT_EQ(album_.ReadRanking("outro.mp3"), 70);
+    EXPECT_EQ(album_.ReadRankings({"outro.mp3"}), QList<int32_t>{70});
     album_.WriteRanking("outro.mp3", 60);
     EXPECT_EQ(Bytes(), QByteArray("[ranting]\r\nOUTRO.MP3=60\r\n"));
 }

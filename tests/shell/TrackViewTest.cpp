@@ -122,14 +122,19 @@ TEST(AudioFiles, FilesDirectlyInTheFolderMatchingTheMasksInNameOrder)
     // In name order, letter case aside; made in the reverse order, so neither
     // the order of making nor the file system's hash order gives it.
     const QStringList audio = {".ukryty.ogg", "a.MP3", "B.mp3", "b.mp3", "c.flac", "d.Mp+", "e.mpp", "f.MPC",
-                               "g.wma", "h.ape", "i.wav", "j.vqf", "k.aac", "l.ofr", "Zażółć.mp3"};
+                               "g.wma", "h.ape", "i.wav", "j.vqf", "k.aac", "l.ofr", "link.mp3", "Zażółć.mp3"};
     const QStringList other = {"b.txt", "x.mp3x", "folder.jpg", "tonaris.tnv", "mp3", "m.fla", "n.mp4"};
     for (const QString &name : other)
         TestSupport::WriteBytes(folder + name, "x");
-    for (auto name = audio.crbegin(); name != audio.crend(); ++name)
-        TestSupport::WriteBytes(folder + *name, "x");
+    for (auto name = audio.crbegin(); name != audio.crend(); ++name) {
+        if (*name != u"link.mp3")
+            TestSupport::WriteBytes(folder + *name, "x");
+    }
     QDir(folder).mkdir(QStringLiteral("sub"));
     QDir(folder).mkdir(QStringLiteral("katalog.mp3"));
+    // A link counts as what it points to.
+    QFile::link(folder + "a.MP3", folder + "link.mp3");
+    QFile::link(folder + "sub", folder + "podkatalog.mp3");
     TestSupport::WriteBytes(folder + "sub/w.mp3", "x");
     QFile::setPermissions(folder + "g.wma", QFileDevice::ReadOwner);
 
