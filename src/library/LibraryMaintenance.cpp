@@ -71,10 +71,10 @@ private:
 } // namespace
 
 TLibraryMaintenance::TLibraryMaintenance(TFrameHost &host)
-    : main_(host), question_(host.Window()), manual_(new TManualSearch(host.Info(), host.Window())),
+    : main_(host), desktopOutlets_(std::make_unique<TDesktopBalloonOutlets>(host)), balloon_(*desktopOutlets_),
+      question_(host.Window()), manual_(new TManualSearch(host.Info(), host.Window())),
       cleanup_(host, *this, question_, host.Registry()), import_(host, *this, *manual_, cleanup_),
-      search_(new TSearch(host.Info(), import_, host.Window())),
-      desktopOutlets_(std::make_unique<TDesktopBalloonOutlets>(host)), balloon_(*desktopOutlets_)
+      search_(new TSearch(host.Info(), import_, host.Window()))
 {
     setObjectName(QStringLiteral("LibraryMaintenance"));
     balloonTimer_.setInterval(TTrayBalloon::PollIntervalMs);

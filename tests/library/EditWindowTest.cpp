@@ -48,8 +48,9 @@ T *Find(QObject *window, const char *name)
     T *child = window->findChild<T *>(QString::fromLatin1(name));
     if (child == nullptr)
         throw std::runtime_error(std::string("no control ") + name);
-    if (auto *widget = qobject_cast<QWidget *>(child))
+    if (auto *widget = qobject_cast<QWidget *>(child)) {
         EXPECT_EQ(widget->accessibleName(), QString::fromLatin1(name));
+    }
     return child;
 }
 

@@ -501,8 +501,9 @@ TEST_F(SearchWindowTest, RemovingTheListedAlbumOrItsArtistClearsWhatIsShown)
         ASSERT_TRUE(form->LibraryTree()->SelectTreeNode("Alpha", "2001 - First"));
         ASSERT_EQ(form->TrackView()->RowCount(), 2);
         ASSERT_EQ(form->StatusText(), first);
-        if (QString::fromLatin1(c.Select).isEmpty())
+        if (QString::fromLatin1(c.Select).isEmpty()) {
             ASSERT_TRUE(form->LibraryTree()->SelectTreeNode(c.Artist, ""));
+        }
 
         QString asked;
         AnswerNextQuestion(QMessageBox::Yes, &asked);

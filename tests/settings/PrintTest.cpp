@@ -110,8 +110,9 @@ TEST(PrintLayoutTest, TheTitleColumnCarriesArtistAndAlbum)
     std::vector<int> numbers;
     for (const auto &column : columns) {
         numbers.push_back(column.Column);
-        if (column.Column != 1)
+        if (column.Column != 1) {
             EXPECT_EQ(column.Header, QString());
+        }
     }
     EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 5, 6, 7}));
     EXPECT_EQ(columns[1].Header, QString::fromUtf8("Wykonawca - Płyta"));

@@ -882,8 +882,9 @@ TEST_F(MainFormTest, TheInfoPanelKeepsItsBoxesFromAlbumToAlbum)
     ASSERT_EQ(reset.size(), 1 + 3 + 3);
     // The reset texts show whole.
     for (QLabel *label : panel->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty() && label->objectName() != "ArtistLabel" && label->objectName() != "AlbumLabel")
+        if (!label->text().isEmpty() && label->objectName() != "ArtistLabel" && label->objectName() != "AlbumLabel") {
             EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << label->text().toStdString();
+        }
     }
 
     TAlbumRankingDisplay stars;
