@@ -13,6 +13,7 @@
 #include <QFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -138,9 +139,16 @@ bool WriteFile(const QString &path, const QString &format, TField field, const Q
         return false;
     if (family->WritePath)
         return family->WritePath(path, field, value);
-    const QByteArray name = QFile::encodeName(path);
-    TagLib::FileStream stream(name.constData(), false);
-    if (!stream.isOpen() || stream.readOnly())
+    const int fd = OpenRegularFileForWriting(QFile::encodeName(path));
+    if (fd < 0)
+        return false;
+    // The stream owns the descriptor once it has opened it.
+    TagLib::FileStream stream(fd, false);
+    if (!stream.isOpen()) {
+        ::close(fd);
+        return false;
+    }
+    if (stream.readOnly())
         return false;
     return family->WriteStream(stream, field, value);
 }

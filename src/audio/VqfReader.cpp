@@ -1,12 +1,12 @@
 #include "audio/VqfReader.h"
 
 #include "audio/TagText.h"
+#include "platform/FileStamp.h"
 
 #include <taglib/tbytevector.h>
 #include <taglib/tiostream.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -159,10 +159,15 @@ bool WriteVqfText(const QString &path, const char *id, const QString &value)
     // not read back.
     if (value.contains(QChar(0)))
         return false;
-    QFile file(path);
     // Writable in place, not merely replaceable through its folder.
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadWrite))
+    const int fd = OpenRegularFileForWriting(QFile::encodeName(path));
+    if (fd < 0)
         return false;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
     const QByteArray start = file.read(16);
     const long long headerSize = HeaderSize(start, file.size());
     if (headerSize < 0)

@@ -39,3 +39,9 @@ enum class TFileRead {
 // not wait on anything (a named pipe at the path would block a plain open),
 // and only a regular file is read.
 TFileRead ReadRegularFile(const QByteArray &nativePath, QByteArray *bytes, TFileStamp *stamp);
+
+// Opens a regular file for reading and writing in place. The open does not
+// wait on anything, and what is opened is checked to be a regular file, so a
+// named pipe put at the path after any earlier check is never written or read
+// from. The descriptor (blocking again, closed by the caller), or -1.
+int OpenRegularFileForWriting(const QByteArray &nativePath);

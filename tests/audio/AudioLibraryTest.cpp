@@ -330,7 +330,7 @@ TEST(AudioLibraryBounds, APacketSizeSmallerThanItsHeaderIsReadInBoundedMemory)
 
     const long before = PeakResidentKb();
     TAudioLibrary audio;
-    for (const QString format : {QStringLiteral("mpc"), QStringLiteral("mpp"), QStringLiteral("mp+"), QStringLiteral("ape")}) {
+    for (const QString &format : {QStringLiteral("mpc"), QStringLiteral("mpp"), QStringLiteral("mp+"), QStringLiteral("ape")}) {
         SCOPED_TRACE(qPrintable(format));
         EXPECT_EQ(audio.DllReadTitle(path, format), QString());
         EXPECT_EQ(audio.DllReadTime(path, format), 0);
@@ -383,15 +383,10 @@ std::vector<TWriteCase> WritableCases()
 TEST(AudioLibraryWrites, EveryFieldRoundTripsInEveryWritableFormat)
 {
     QTemporaryDir dir;
-    bool samplesLeftOut = false;
     for (const TWriteCase &c : WritableCases()) {
         if (AudioTestSupport::IsMissingSample(c.source))
             continue;
         SCOPED_TRACE(qPrintable(c.name));
-        if (c.source.startsWith(TestSupport::SamplesPath()) && !TestSupport::HaveSamples()) {
-            samplesLeftOut = true;
-            continue;
-        }
         const QString path = CopyTo(dir, c.source, c.name);
         const QString format = FormatKey(path);
         TAudioLibrary audio;
@@ -751,13 +746,15 @@ TEST(AudioLibraryWrites, TheTagsOfARawAacFileAreWrittenWhereTheyAreReadAndNeverI
             const QByteArray back = after.mid(front + audio.size());
             const bool hadId3v1 = c.back.endsWith(Id3v1Tag("Stary"));
             EXPECT_EQ(back.size() >= 128 && back.right(128).startsWith("TAG"), hadId3v1);
-            if (hadId3v1)
+            if (hadId3v1) {
                 EXPECT_EQ(back.right(128).mid(3, 30), CodePage::EncodeWindows1250(title).leftJustified(30, '\0'));
+            }
             // An APE tag whose only item goes is gone.
             const bool hadApe = c.back.contains("APETAGEX");
             EXPECT_EQ(back.contains("APETAGEX"), hadApe && !title.isEmpty());
-            if (!hadApe || title.isEmpty())
+            if (!hadApe || title.isEmpty()) {
                 EXPECT_EQ(back.size(), hadId3v1 ? 128 : 0);
+            }
             TAudioLibrary fresh;
             EXPECT_EQ(fresh.DllReadTitle(path, QStringLiteral("aac")), title);
             EXPECT_EQ(fresh.DllReadTime(path, QStringLiteral("aac")), time);

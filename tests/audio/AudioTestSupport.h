@@ -20,12 +20,12 @@ namespace AudioTestSupport {
 // clone without them runs every other case and skips these, saying so.
 inline bool SamplesMissing()
 {
-    return !QFileInfo(TestSupport::SamplesPath()).isDir();
+    return !TestSupport::HaveSamples();
 }
 
 inline QString SamplesMissingMessage()
 {
-    return QStringLiteral("the shared samples folder %1 is missing").arg(TestSupport::SamplesPath());
+    return QString::fromStdString(TestSupport::MissingSamples());
 }
 
 // A path among the samples while they are missing.
@@ -33,12 +33,6 @@ inline bool IsMissingSample(const QString &path)
 {
     return SamplesMissing() && path.startsWith(TestSupport::SamplesPath());
 }
-
-#define SKIP_WITHOUT_SAMPLES()                                                                                  \
-    do {                                                                                                        \
-        if (AudioTestSupport::SamplesMissing())                                                                 \
-            GTEST_SKIP() << qPrintable(AudioTestSupport::SamplesMissingMessage());                              \
-    } while (false)
 
 // Title, artist, album, year, genre and track as the case gives them.
 template <class TCase>
