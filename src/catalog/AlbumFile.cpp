@@ -26,17 +26,6 @@ QString ReadText(const TProfileFile &file, const QString &key)
     return DecodeProfileValue(file.ReadString(SetupSection, key));
 }
 
-// True when `other` is an existing file that is not the file at `path` (on a
-// file system that ignores letter case both names reach one file).
-bool IsOtherFile(const QString &other, const QString &path)
-{
-    const std::optional<TFileStamp> them = TFileStamp::OfPath(other);
-    if (!them || !them->RegularFile)
-        return false;
-    const std::optional<TFileStamp> me = TFileStamp::OfPath(path);
-    return !me || me->Inode != them->Inode || me->Device != them->Device;
-}
-
 } // namespace
 
 const QString TAlbumFile::FileName = QStringLiteral("tonaris.tnv");
@@ -150,7 +139,7 @@ QString TAlbumFile::RankingKey(const TProfileSection &rankings, const QString &t
     if (spelled == plain)
         return plain;
     const QString name = DecodeKeyField(spelled);
-    if (name == trackFile || !IsOtherFile(folder_ + name, folder_ + trackFile))
+    if (name == trackFile || !TFileStamp::IsOtherFile(folder_ + name, folder_ + trackFile))
         return plain;
     *stored = false;
     return exact;

@@ -1,5 +1,6 @@
 #include "catalog/PlaylistFile.h"
 
+#include "platform/FileStamp.h"
 #include "platform/ProfileFile.h"
 #include "catalog/LibraryIndex.h"
 
@@ -79,16 +80,49 @@ QList<TPlaylistEntry> TPlaylistFile::ListAllEntries() const
     return entries;
 }
 
+QString TPlaylistFile::KeyFor(const QString &artist, const QString &year, const QString &album,
+                             const QString &folder, const QString &fileName, bool *stored) const
+{
+    const TProfileSection section = profile_.ReadSection(artist);
+    // The track's case-exact key, when it met another track's name before.
+    const QString exact = TLibraryIndex::ExactEntryKey(year, album, folder) + EncodeKeyFieldExact(fileName) + u'*';
+    *stored = true;
+    if (section.KeyExists(exact))
+        return exact;
+    const QString plain = MakePlaylistKey(year, album, folder, fileName);
+    const QString spelled = section.StoredKeyName(plain);
+    if (spelled.isNull()) {
+        *stored = false;
+        return plain;
+    }
+    // The key matching the plain one without regard to letter case is this
+    // track's, unless it names another file (one whose folder or name
+    // differs only in letter case): then this track needs a key of its own.
+    if (spelled == plain)
+        return plain;
+    const std::optional<TPlaylistEntry> entry = ParsePlaylistKey(artist, spelled);
+    const QString path = folder + fileName;
+    if (!entry || entry->Path() == path || !TFileStamp::IsOtherFile(entry->Path(), path))
+        return plain;
+    *stored = false;
+    return exact;
+}
+
 void TPlaylistFile::AddEntry(const QString &artist, const QString &year, const QString &album,
                              const QString &folder, const QString &fileName)
 {
-    profile_.WriteString(artist, MakePlaylistKey(year, album, folder, fileName), QString());
+    bool stored = false;
+    const QString key = KeyFor(artist, year, album, folder, fileName, &stored);
+    profile_.WriteString(artist, key, QString());
 }
 
 void TPlaylistFile::DeleteEntry(const QString &artist, const QString &year, const QString &album,
                                 const QString &folder, const QString &fileName)
 {
-    profile_.DeleteKey(artist, MakePlaylistKey(year, album, folder, fileName));
+    bool stored = false;
+    const QString key = KeyFor(artist, year, album, folder, fileName, &stored);
+    if (stored)
+        profile_.DeleteKey(artist, key);
 }
 
 void TPlaylistFile::RemoveTrack(const QString &artist, const QString &year, const QString &album,
@@ -96,13 +130,13 @@ void TPlaylistFile::RemoveTrack(const QString &artist, const QString &year, cons
 {
     // The section goes with its last entry. A section whose one entry is
     // another track (the list went stale) keeps it.
-    const QString key = MakePlaylistKey(year, album, folder, fileName);
+    bool stored = false;
+    const QString key = KeyFor(artist, year, album, folder, fileName, &stored);
     TProfileFile &file = profile_;
     const QStringList keys = file.ReadSectionKeys(artist);
-    if (keys.isEmpty()
-        || (keys.size() == 1 && keys.front().trimmed().compare(key.trimmed(), Qt::CaseInsensitive) == 0))
+    if (keys.isEmpty() || (stored && keys.size() == 1 && keys.front().trimmed().compare(key.trimmed(), Qt::CaseInsensitive) == 0))
         file.EraseSection(artist);
-    else
+    else if (stored)
         file.DeleteKey(artist, key);
 }
 

@@ -53,7 +53,8 @@ public:
     QList<TPlaylistEntry> ListAllEntries() const;
 
     // Writes the track's key into the artist's section, creating section and
-    // file when missing; a track already there stays a single line.
+    // file when missing; a track already there stays a single line. Two files
+    // whose names differ only in letter case are two tracks.
     void AddEntry(const QString &artist, const QString &year, const QString &album,
                   const QString &folder, const QString &fileName);
     // Deletes one key; reports nothing.
@@ -78,5 +79,12 @@ public:
     std::optional<TPlaylistEntry> FindPlaylistEntry(const QString &trackPath) const;
 
 private:
+    // The key of the track in the artist's section (*stored true), or the key
+    // a new entry of it gets (*stored false): the plain key, unless another
+    // file whose folder or name differs only in letter case holds that key,
+    // then the case-exact form (see LibraryIndex.cpp).
+    QString KeyFor(const QString &artist, const QString &year, const QString &album, const QString &folder,
+                   const QString &fileName, bool *stored) const;
+
     TProfileFile profile_;
 };

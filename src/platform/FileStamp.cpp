@@ -49,6 +49,15 @@ std::optional<TFileStamp> TFileStamp::OfDescriptor(int fd)
     return FromStat(st);
 }
 
+bool TFileStamp::IsOtherFile(const QString &other, const QString &path)
+{
+    const std::optional<TFileStamp> them = OfPath(other);
+    if (!them || !them->RegularFile)
+        return false;
+    const std::optional<TFileStamp> me = OfPath(path);
+    return !me || me->Inode != them->Inode || me->Device != them->Device;
+}
+
 int OpenRegularFileForWriting(const QByteArray &nativePath)
 {
     const int fd = ::open(nativePath.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

@@ -26,6 +26,11 @@ struct TFileStamp {
     static std::optional<TFileStamp> OfNativePath(const QByteArray &nativePath);
     // The stamp of an open file.
     static std::optional<TFileStamp> OfDescriptor(int fd);
+
+    // True when `other` is an existing regular file that is not the file at
+    // `path` (on a file system that ignores letter case both names reach one
+    // file, and so do two hard links).
+    static bool IsOtherFile(const QString &other, const QString &path);
 };
 
 // How reading a whole file ended.

@@ -2,6 +2,7 @@
 #include "platform/Error.h"
 #include "catalog/PlaylistFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -175,4 +176,27 @@ TEST_F(PlaylistFileTest, NamesTheKeyCannotHoldAreStoredAndFoundAgain)
         playlist_.RemoveTrack(c.artist, c.year, c.album, c.folder, c.fileName);
     }
     EXPECT_EQ(Bytes(), QByteArray());
+}
+
+TEST_F(PlaylistFileTest, TracksDifferingOnlyInLetterCaseAreTwoEntries)
+{
+    const QString folder = dir_.path() + "/Album/";
+    QDir().mkpath(folder);
+    WriteBytes(folder + "Intro.mp3", "x");
+    WriteBytes(folder + "intro.mp3", "x");
+    playlist_.AddEntry("Artysta", "2001", "Album", folder, "Intro.mp3");
+    playlist_.AddEntry("Artysta", "2001", "Album", folder, "intro.mp3");
+    playlist_.AddEntry("Artysta", "2001", "Album", folder, "intro.mp3");
+    QStringList paths;
+    for (const TPlaylistEntry &entry : playlist_.ListEntries("Artysta"))
+        paths << entry.Path();
+    EXPECT_EQ(paths, QStringList({folder + "Intro.mp3", folder + "intro.mp3"}));
+    ASSERT_TRUE(playlist_.FindPlaylistEntry(folder + "intro.mp3"));
+    EXPECT_EQ(playlist_.FindPlaylistEntry(folder + "intro.mp3")->FileName, "intro.mp3");
+
+    playlist_.RemoveTrack("Artysta", "2001", "Album", folder, "Intro.mp3");
+    ASSERT_EQ(playlist_.ListEntries("Artysta").size(), 1);
+    EXPECT_EQ(playlist_.ListEntries("Artysta")[0].FileName, "intro.mp3");
+    playlist_.RemoveTrack("Artysta", "2001", "Album", folder, "intro.mp3");
+    EXPECT_TRUE(playlist_.ListSections().isEmpty());
 }
