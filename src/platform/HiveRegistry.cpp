@@ -325,6 +325,54 @@ bool KeyPathLess(QStringView a, QStringView b)
     return ca < cb;
 }
 
+// Text of key paths in chunks, shared by the keys whose paths they hold.
+class TNameText {
+public:
+    // Chunks of at least `chunk` characters.
+    explicit TNameText(qsizetype chunk = 32 * 1024) : chunk_(chunk) {}
+
+    // Gives the key its path and folded path, kept here.
+    void Add(THiveRegistry::TKey &key, QStringView path, QStringView folded)
+    {
+        char16_t *at = Take(path.size() + folded.size(), key, path.size());
+        std::copy(path.utf16(), path.utf16() + path.size(), at);
+        std::copy(folded.utf16(), folded.utf16() + folded.size(), at + path.size());
+    }
+
+    // The same for a path and folded path in Latin-1 (ASCII).
+    void AddLatin1(THiveRegistry::TKey &key, QByteArrayView path, QByteArrayView folded)
+    {
+        char16_t *at = Take(path.size() + folded.size(), key, path.size());
+        latin1_.appendToBuffer(reinterpret_cast<QChar *>(at), path);
+        latin1_.appendToBuffer(reinterpret_cast<QChar *>(at + path.size()), folded);
+    }
+
+private:
+    // Room for both texts; the key's views and the chunk it holds set.
+    char16_t *Take(qsizetype size, THiveRegistry::TKey &key, qsizetype pathSize)
+    {
+        if (size > room_) {
+            const qsizetype capacity = std::max(size, chunk_);
+            text_.reset(new char16_t[size_t(capacity)]);
+            next_ = text_.get();
+            room_ = capacity;
+        }
+        key.Names = text_;
+        char16_t *at = next_;
+        next_ += size;
+        room_ -= size;
+        key.Path = QStringView(at, pathSize);
+        key.Folded = QStringView(at + pathSize, size - pathSize);
+        return at;
+    }
+
+    qsizetype chunk_;
+    std::shared_ptr<char16_t[]> text_;
+    char16_t *next_ = nullptr;
+    qsizetype room_ = 0;
+    QStringDecoder latin1_{QStringDecoder::Latin1, QStringDecoder::Flag::Stateless};
+};
+
 // A list of keys is looked up by a binary search over its first
 // `sorted` keys, which are in written order (each after the one before),
 // and through a hash of the folded paths of the others.
@@ -332,15 +380,15 @@ struct TKeyLookup {
     qsizetype Sorted = 0;
     TKeyIndex Index; // folded path -> index, of the keys from Sorted on
 
-    qsizetype Find(const QList<THiveRegistry::TKey> &keys, const QString &folded) const
+    qsizetype Find(const QList<THiveRegistry::TKey> &keys, QStringView folded) const
     {
         const auto end = keys.begin() + Sorted;
-        const auto it = std::lower_bound(keys.begin(), end, folded, [](const THiveRegistry::TKey &key, const QString &f) {
+        const auto it = std::lower_bound(keys.begin(), end, folded, [](const THiveRegistry::TKey &key, QStringView f) {
             return KeyPathLess(key.Folded, f);
         });
         if (it != end && it->Folded == folded)
             return it - keys.begin();
-        return Index.value(folded, -1);
+        return Index.isEmpty() ? -1 : Index.value(folded.toString(), -1);
     }
 
     // Takes keys[i], just added at the end of the list.
@@ -349,7 +397,7 @@ struct TKeyLookup {
         if (Sorted == i && (i == 0 || KeyPathLess(keys[i - 1].Folded, keys[i].Folded)))
             ++Sorted;
         else
-            Index.insert(keys[i].Folded, i);
+            Index.insert(keys[i].Folded.toString(), i);
     }
 
     void Rebuild(const QList<THiveRegistry::TKey> &keys)
@@ -405,9 +453,7 @@ struct THiveRegistry::THiveFile {
     {
         if (TKey *key = FindRead(folded))
             return *key;
-        TKey &key = Keys.emplace_back();
-        key.Path = path;
-        key.Folded = folded;
+        TNameText(0).Add(Keys.emplace_back(), path, folded);
         Lookup.Added(Keys, Keys.size() - 1);
         return Keys.last();
     }
@@ -621,10 +667,10 @@ std::optional<QString> KeyPathOf(QStringView inner)
     return path;
 }
 
-// Path and folded path of a key line's inner text (UTF-8) written as
-// Serialize writes it, which KeyPathOf would take as it stands: a root name
-// first, no empty part. False for any other text.
-bool PlainKeyPath(QByteArrayView inner, QString &path, QString &folded)
+// Gives the key the path and folded path of a key line's inner text
+// (UTF-8) written as Serialize writes it, which KeyPathOf would take as it
+// stands: a root name first, no empty part. False for any other text.
+bool PlainKeyPath(QByteArrayView inner, TNameText &names, THiveRegistry::TKey &key)
 {
     static const char root[] = "HKEY_";
     const char *data = inner.data();
@@ -636,49 +682,69 @@ bool PlainKeyPath(QByteArrayView inner, QString &path, QString &folded)
         if ((c >= 'a' && c <= 'z' ? char(c - 32) : c) != root[i])
             return false;
     }
-    // ASCII (nearly every path) is decoded and folded in one pass.
-    path = QString(size, Qt::Uninitialized);
-    folded = QString(size, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(path.data());
-    char16_t *outFolded = reinterpret_cast<char16_t *>(folded.data());
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = uchar(data[i]);
-        if (c >= 0x80) {
-            if (inner.sliced(i).contains("\\\\") || !QUtf8StringView(inner).isValidUtf8())
+    // ASCII (nearly every path) is checked and folded eight bytes at a
+    // time. Of bytes below 0x80, one is a backslash when its 0x80 bit stays
+    // clear after adding 0x7F to it XOR a backslash; a capital letter is a
+    // byte from 'A' on and not beyond 'Z', whose 0x20 bit the fold sets.
+    char lower[256];
+    uint64_t high = 0;
+    bool emptyPart = false;
+    if (size <= qsizetype(sizeof lower)) {
+        constexpr uint64_t bit7 = 0x8080808080808080ULL;
+        qsizetype i = 0;
+        uint64_t backslashBefore = 0; // the last byte of the eight before
+        for (uint64_t x; i + 8 <= size; i += 8) {
+            std::memcpy(&x, data + i, 8);
+            high |= x;
+            const uint64_t backslashes = ~((x ^ 0x5C5C5C5C5C5C5C5CULL) + 0x7F7F7F7F7F7F7F7FULL) & bit7;
+            emptyPart |= ((backslashes << 8 | backslashBefore) & backslashes) != 0;
+            backslashBefore = backslashes >> 56;
+            const uint64_t fromA = x + 0x3F3F3F3F3F3F3F3FULL;
+            const uint64_t beyondZ = x + 0x2525252525252525ULL;
+            x |= (fromA & ~beyondZ & bit7) >> 2;
+            std::memcpy(lower + i, &x, 8);
+        }
+        for (; i < size; ++i) {
+            const char c = data[i];
+            high |= uchar(c);
+            emptyPart |= c == '\\' && i > 0 && data[i - 1] == '\\';
+            lower[i] = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+        }
+        if ((high & bit7) == 0) {
+            if (emptyPart)
                 return false;
-            path = QString::fromUtf8(inner);
-            folded = Folded(path);
+            names.AddLatin1(key, inner, QByteArrayView(lower, size));
             return true;
         }
-        if (c == u'\\' && data[i - 1] == '\\')
-            return false;
-        out[i] = c;
-        outFolded[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
     }
+    if (inner.contains("\\\\") || !QUtf8StringView(inner).isValidUtf8())
+        return false;
+    const QString path = QString::fromUtf8(inner);
+    names.Add(key, path, Folded(path));
     return true;
 }
 
-// The index of the key of this path, added when new.
-qsizetype KeyOf(QList<THiveRegistry::TKey> &keys, TKeyLookup &lookup, const QString &path, const QString &folded,
-                bool &added)
+// The index of the key of the path just given to the last key of the
+// list: that key when the path is new, or else the one of that path, the
+// last key removed again.
+qsizetype KeyOf(QList<THiveRegistry::TKey> &keys, TKeyLookup &lookup, bool &added)
 {
-    // A key after the last one, with all keys in order so far, is new.
-    const bool next = lookup.Sorted == keys.size() && (keys.isEmpty() || KeyPathLess(keys.last().Folded, folded));
-    if (!next) {
-        const qsizetype found = lookup.Find(keys, folded);
-        added = found < 0;
-        if (!added)
-            return found;
-    }
-    added = true;
-    THiveRegistry::TKey &key = keys.emplace_back();
-    key.Path = path;
-    key.Folded = folded;
-    if (next)
+    const qsizetype last = keys.size() - 1;
+    const QStringView folded = keys[last].Folded;
+    // A key after the one before, with all keys in order so far, is new.
+    if (lookup.Sorted == last && (last == 0 || KeyPathLess(keys[last - 1].Folded, folded))) {
         ++lookup.Sorted;
-    else
-        lookup.Index.insert(folded, keys.size() - 1);
-    return keys.size() - 1;
+        added = true;
+        return last;
+    }
+    const qsizetype found = lookup.Find(keys, folded);
+    added = found < 0;
+    if (!added) {
+        keys.removeLast();
+        return found;
+    }
+    lookup.Index.insert(folded.toString(), last);
+    return last;
 }
 
 // How many lines start with a bracket (a key line, mostly).
@@ -1024,6 +1090,7 @@ bool ReadLines(TLineReader &reader, bool rawAllowed, THiveRegistry::TParsed &par
     // it: the key line, then raw lines only.
     const char *blockStart = nullptr;
     TKeyLookup lookup;
+    TNameText names;
     TLine line;
     QString decoded;
     QString continued;
@@ -1049,15 +1116,14 @@ bool ReadLines(TLineReader &reader, bool rawAllowed, THiveRegistry::TParsed &par
             if (line.Bad || !headerSeen) {
                 // Read below.
             } else if (bytes.front() == '[' && bytes.back() == ']') {
-                QString path;
-                QString folded;
-                if (PlainKeyPath(bytes.sliced(1, bytes.size() - 2), path, folded)) {
+                if (PlainKeyPath(bytes.sliced(1, bytes.size() - 2), names, parsed.Keys.emplace_back())) {
                     bool added = false;
-                    current = KeyOf(parsed.Keys, lookup, path, folded, added);
+                    current = KeyOf(parsed.Keys, lookup, added);
                     rawOpen = added;
                     blockStart = added ? bytes.data() : nullptr;
                     continue;
                 }
+                parsed.Keys.removeLast();
             } else if (rawOpen) {
                 TKey &key = parsed.Keys[current];
                 if (IsCanonicalValueLine(bytes, key.Raw.isEmpty())) {
@@ -1107,8 +1173,9 @@ bool ReadLines(TLineReader &reader, bool rawAllowed, THiveRegistry::TParsed &par
                 current = -1;
                 continue;
             }
+            names.Add(parsed.Keys.emplace_back(), *path, Folded(*path));
             bool added = false;
-            current = KeyOf(parsed.Keys, lookup, *path, Folded(*path), added);
+            current = KeyOf(parsed.Keys, lookup, added);
             rawOpen = added && rawAllowed;
             continue;
         }
@@ -1166,7 +1233,7 @@ THiveRegistry::TParsed THiveRegistry::Parse(const QByteArray &bytes)
         // Value lines as Serialize writes them stay unread in the text
         // until their key is used (TKey::Raw).
         parsed.Text = bytes;
-        parsed.Keys.reserve(CountKeyLines(bytes));
+        parsed.Keys.reserve(CountKeyLines(bytes) + 1);
         // A second byte-order mark goes too, as when UTF-8 text is decoded
         // as a whole.
         reader.SetUtf8(view.startsWith("\xEF\xBB\xBF") ? view.sliced(3) : view);

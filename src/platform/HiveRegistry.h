@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <memory>
 
@@ -99,8 +100,11 @@ public:
         QString Text; // string text, or for Other the data as written after '='
     };
     struct TKey {
-        QString Path;   // full path with the root name, e.g. HKEY_CURRENT_USER\Software
-        QString Folded; // case-folded path
+        QStringView Path;   // full path with the root name, e.g. HKEY_CURRENT_USER\Software
+        QStringView Folded; // case-folded path
+        // The text Path and Folded view: the key's own, or shared by the
+        // keys of one parse, each of which holds it.
+        std::shared_ptr<const char16_t[]> Names;
         QList<TValue> Values;
         QHash<QString, qsizetype> ValueIndex; // folded name -> index into Values
         // Value lines not read yet, UTF-8 without their last line feed,
