@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -694,7 +695,7 @@ bool PlainKeyPath(QByteArrayView inner, TNameText &names, THiveRegistry::TKey &k
         qsizetype i = 0;
         uint64_t backslashBefore = 0; // the last byte of the eight before
         for (uint64_t x; i + 8 <= size; i += 8) {
-            std::memcpy(&x, data + i, 8);
+            x = qFromLittleEndian<uint64_t>(data + i);
             high |= x;
             const uint64_t backslashes = ~((x ^ 0x5C5C5C5C5C5C5C5CULL) + 0x7F7F7F7F7F7F7F7FULL) & bit7;
             emptyPart |= ((backslashes << 8 | backslashBefore) & backslashes) != 0;
@@ -702,7 +703,7 @@ bool PlainKeyPath(QByteArrayView inner, TNameText &names, THiveRegistry::TKey &k
             const uint64_t fromA = x + 0x3F3F3F3F3F3F3F3FULL;
             const uint64_t beyondZ = x + 0x2525252525252525ULL;
             x |= (fromA & ~beyondZ & bit7) >> 2;
-            std::memcpy(lower + i, &x, 8);
+            qToLittleEndian(x, lower + i);
         }
         for (; i < size; ++i) {
             const char c = data[i];
@@ -902,6 +903,11 @@ bool IsCanonicalQuoted(QByteArrayView line, qsizetype &pos)
             return false;
         const char c = data[pos];
         if (uchar(c) >= 0x80) {
+            // Two bytes, as most letters beyond ASCII take, checked here.
+            if (uchar(c) >= 0xC2 && uchar(c) <= 0xDF && pos + 1 < size && (uchar(data[pos + 1]) & 0xC0) == 0x80) {
+                ++pos;
+                continue;
+            }
             const qsizetype length = Utf8Length(line.sliced(pos));
             if (length == 0)
                 return false; // not UTF-8
