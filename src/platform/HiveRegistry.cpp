@@ -1103,14 +1103,16 @@ bool ReadLines(TLineReader &reader, bool rawAllowed, THiveRegistry::TParsed &par
     bool notUtf8 = false;
     const auto nextLine = [&]() -> std::optional<QStringView> {
         TLine next;
-        if (!reader.Next(next) || next.Bad)
+        if (!reader.Next(next))
             return std::nullopt;
-        if (next.Decoded)
-            return next.Text;
-        if (!QUtf8StringView(next.Bytes).isValidUtf8()) {
+        if (!next.Decoded && !QUtf8StringView(next.Bytes).isValidUtf8()) {
             notUtf8 = true;
             return std::nullopt;
         }
+        if (next.Bad)
+            return std::nullopt;
+        if (next.Decoded)
+            return next.Text;
         continued = DecodeUtf8(next.Bytes);
         return QStringView(continued);
     };
