@@ -142,7 +142,7 @@ void ParseAndSerialize(benchmark::State &state)
     const QByteArray text = MakeHive(int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
         const THiveRegistry::TParsed parsed = THiveRegistry::Parse(text);
-        benchmark::DoNotOptimize(THiveRegistry::Serialize(parsed.Keys));
+        benchmark::DoNotOptimize(THiveRegistry::Serialize(parsed.Keys, parsed.SortedKeys));
     }
 }
 

@@ -9,9 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QStringEncoder>
+#include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -298,15 +302,114 @@ void PutValue(THiveRegistry::TKey &key, THiveRegistry::TValue value)
     }
 }
 
-TKeyIndex IndexKeys(const QList<THiveRegistry::TKey> &keys)
+// Compares two folded key paths part by part, as the registry editor sorts
+// its keys: a backslash ends a part and sorts before every character.
+bool KeyPathLess(QStringView a, QStringView b)
 {
-    TKeyIndex index;
-    index.reserve(keys.size());
-    for (qsizetype i = 0; i < keys.size(); ++i)
-        if (!index.contains(keys[i].Folded))
-            index.insert(keys[i].Folded, i);
-    return index;
+    // Paths share long beginnings: those are passed four characters at a time.
+    const char16_t *pa = a.utf16();
+    const char16_t *pb = b.utf16();
+    const qsizetype size = std::min(a.size(), b.size());
+    qsizetype i = 0;
+    for (uint64_t x, y; i + 4 <= size; i += 4) {
+        std::memcpy(&x, pa + i, sizeof x);
+        std::memcpy(&y, pb + i, sizeof y);
+        if (x != y)
+            break;
+    }
+    while (i < size && pa[i] == pb[i])
+        ++i;
+    if (i == size)
+        return a.size() < b.size(); // a prefix of the other, or equal
+    const char16_t ca = pa[i] == u'\\' ? 0 : pa[i];
+    const char16_t cb = pb[i] == u'\\' ? 0 : pb[i];
+    return ca < cb;
 }
+
+// Text of key paths in chunks, shared by the keys whose paths they hold.
+class TNameText {
+public:
+    // Chunks of at least `chunk` characters.
+    explicit TNameText(qsizetype chunk = 32 * 1024) : chunk_(chunk) {}
+
+    // Gives the key its path and folded path, kept here.
+    void Add(THiveRegistry::TKey &key, QStringView path, QStringView folded)
+    {
+        char16_t *at = Take(path.size() + folded.size(), key, path.size());
+        std::copy(path.utf16(), path.utf16() + path.size(), at);
+        std::copy(folded.utf16(), folded.utf16() + folded.size(), at + path.size());
+    }
+
+    // The same for a path and folded path in Latin-1 (ASCII).
+    void AddLatin1(THiveRegistry::TKey &key, QByteArrayView path, QByteArrayView folded)
+    {
+        char16_t *at = Take(path.size() + folded.size(), key, path.size());
+        latin1_.appendToBuffer(reinterpret_cast<QChar *>(at), path);
+        latin1_.appendToBuffer(reinterpret_cast<QChar *>(at + path.size()), folded);
+    }
+
+private:
+    // Room for both texts; the key's views and the chunk it holds set.
+    char16_t *Take(qsizetype size, THiveRegistry::TKey &key, qsizetype pathSize)
+    {
+        if (size > room_) {
+            const qsizetype capacity = std::max(size, chunk_);
+            text_.reset(new char16_t[size_t(capacity)]);
+            next_ = text_.get();
+            room_ = capacity;
+        }
+        key.Names = text_;
+        char16_t *at = next_;
+        next_ += size;
+        room_ -= size;
+        key.Path = QStringView(at, pathSize);
+        key.Folded = QStringView(at + pathSize, size - pathSize);
+        return at;
+    }
+
+    qsizetype chunk_;
+    std::shared_ptr<char16_t[]> text_;
+    char16_t *next_ = nullptr;
+    qsizetype room_ = 0;
+    QStringDecoder latin1_{QStringDecoder::Latin1, QStringDecoder::Flag::Stateless};
+};
+
+// A list of keys is looked up by a binary search over its first
+// `sorted` keys, which are in written order (each after the one before),
+// and through a hash of the folded paths of the others.
+struct TKeyLookup {
+    qsizetype Sorted = 0;
+    TKeyIndex Index; // folded path -> index, of the keys from Sorted on
+
+    qsizetype Find(const QList<THiveRegistry::TKey> &keys, QStringView folded) const
+    {
+        const auto end = keys.begin() + Sorted;
+        const auto it = std::lower_bound(keys.begin(), end, folded, [](const THiveRegistry::TKey &key, QStringView f) {
+            return KeyPathLess(key.Folded, f);
+        });
+        if (it != end && it->Folded == folded)
+            return it - keys.begin();
+        return Index.isEmpty() ? -1 : Index.value(folded.toString(), -1);
+    }
+
+    // Takes keys[i], just added at the end of the list.
+    void Added(const QList<THiveRegistry::TKey> &keys, qsizetype i)
+    {
+        if (Sorted == i && (i == 0 || KeyPathLess(keys[i - 1].Folded, keys[i].Folded)))
+            ++Sorted;
+        else
+            Index.insert(keys[i].Folded.toString(), i);
+    }
+
+    void Rebuild(const QList<THiveRegistry::TKey> &keys)
+    {
+        Sorted = 0;
+        Index.clear();
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            if (Find(keys, keys[i].Folded) < 0)
+                Added(keys, i);
+    }
+};
 
 } // namespace
 
@@ -319,8 +422,8 @@ struct THiveRegistry::THiveFile {
     bool Pending = false;    // Keys hold changes an update has not stored yet
     QByteArray Raw;
     QList<TKey> Keys;
-    TKeyIndex KeyIndex; // first key of each folded path
-    QString Text;       // the text read, which unread value lines point into
+    TKeyLookup Lookup;
+    QByteArray Text;    // the bytes read, which unread value lines point into
 
     void Clear()
     {
@@ -328,13 +431,13 @@ struct THiveRegistry::THiveFile {
         Damaged = false;
         Raw.clear();
         Keys.clear();
-        KeyIndex.clear();
+        Lookup = {};
         Text.clear();
     }
 
     TKey *Find(const QString &folded)
     {
-        const qsizetype i = KeyIndex.value(folded, -1);
+        const qsizetype i = Lookup.Find(Keys, folded);
         return i < 0 ? nullptr : &Keys[i];
     }
 
@@ -351,8 +454,8 @@ struct THiveRegistry::THiveFile {
     {
         if (TKey *key = FindRead(folded))
             return *key;
-        KeyIndex.insert(folded, Keys.size());
-        Keys.append(TKey{path, folded, {}, {}, {}});
+        TNameText(0).Add(Keys.emplace_back(), path, folded);
+        Lookup.Added(Keys, Keys.size() - 1);
         return Keys.last();
     }
 
@@ -395,7 +498,8 @@ struct THiveRegistry::THiveFile {
         Stamp = opened;
         TParsed parsed = Parse(bytes);
         Keys = std::move(parsed.Keys);
-        KeyIndex = std::move(parsed.KeyIndex);
+        Lookup.Sorted = parsed.SortedKeys;
+        Lookup.Index = std::move(parsed.KeyIndex);
         Text = std::move(parsed.Text);
         Damaged = parsed.BadLines > 0;
         if (Damaged)
@@ -448,15 +552,37 @@ bool THiveRegistry::UserHiveDamaged() const
 
 namespace {
 
-// One line of a hive file; bad: not text (undecodable bytes or a NUL).
+// UTF-8 bytes as text; a byte-order mark is kept as a character.
+QString DecodeUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(bytes);
+}
+
+// Appends the text as UTF-8.
+void AppendUtf8(QByteArray &out, QStringView text)
+{
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const qsizetype size = out.size();
+    out.resize(size + encoder.requiredSpace(text.size()));
+    const char *end = encoder.appendToBuffer(out.data() + size, text);
+    out.resize(end - out.constData());
+}
+
+// One line of a hive file: UTF-8 bytes in place, or text decoded before.
 struct TLine {
+    QByteArrayView Bytes;
     QStringView Text;
-    bool Bad = false;
+    bool Decoded = false;
+    bool Ended = false; // a line feed follows (lines in place only)
+    bool Bad = false;   // not text: undecodable bytes or a NUL
 };
 
-// Splits the decoded text at line feeds into `lines`.
-void SplitLines(QStringView text, std::vector<TLine> &lines)
+// Splits the decoded text at line feeds.
+std::vector<TLine> SplitLines(QStringView text)
 {
+    std::vector<TLine> lines;
     lines.reserve(size_t(text.count(u'\n')) + 1);
     qsizetype start = 0;
     for (;;) {
@@ -464,12 +590,59 @@ void SplitLines(QStringView text, std::vector<TLine> &lines)
         if (end < 0)
             end = text.size();
         const QStringView line = text.sliced(start, end - start);
-        lines.push_back({line, line.contains(QChar(0))});
+        lines.push_back({{}, line, true, false, line.contains(QChar(0))});
         if (end == text.size())
             break;
         start = end + 1;
     }
+    return lines;
 }
+
+// The lines of a file one after the other: split at line feeds, the text
+// after the last one a line too.
+class TLineReader {
+public:
+    void SetUtf8(QByteArrayView text)
+    {
+        utf8_ = text;
+        nul_ = text.contains('\0');
+        inPlace_ = true;
+        next_ = 0;
+    }
+    void SetDecoded(std::vector<TLine> lines)
+    {
+        decoded_ = std::move(lines);
+        inPlace_ = false;
+        next_ = 0;
+    }
+
+    bool Next(TLine &line)
+    {
+        if (!inPlace_) {
+            if (next_ >= qsizetype(decoded_.size()))
+                return false;
+            line = decoded_[size_t(next_++)];
+            return true;
+        }
+        if (next_ > utf8_.size())
+            return false;
+        qsizetype end = utf8_.indexOf('\n', next_);
+        if (end < 0)
+            end = utf8_.size();
+        line.Bytes = utf8_.sliced(next_, end - next_);
+        line.Ended = end < utf8_.size();
+        line.Bad = nul_ && line.Bytes.contains('\0');
+        next_ = end + 1;
+        return true;
+    }
+
+private:
+    QByteArrayView utf8_;
+    bool nul_ = false;
+    std::vector<TLine> decoded_;
+    bool inPlace_ = false;
+    qsizetype next_ = 0;
+};
 
 // "HKEY_CURRENT_USER\\Software\\" and the like: the parts between
 // backslashes, empty ones left out; nothing when it is no key of a root.
@@ -495,23 +668,95 @@ std::optional<QString> KeyPathOf(QStringView inner)
     return path;
 }
 
-// Compares two folded key paths part by part, as the registry editor sorts
-// its keys: a backslash ends a part and sorts before every character.
-bool KeyPathLess(QStringView a, QStringView b)
+// Gives the key the path and folded path of a key line's inner text
+// (UTF-8) written as Serialize writes it, which KeyPathOf would take as it
+// stands: a root name first, no empty part. False for any other text.
+bool PlainKeyPath(QByteArrayView inner, TNameText &names, THiveRegistry::TKey &key)
 {
-    const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-    if (ib == b.end())
-        return false; // equal, or b is a prefix of a
-    if (ia == a.end())
-        return true;
-    const char16_t ca = ia->unicode() == u'\\' ? 0 : ia->unicode();
-    const char16_t cb = ib->unicode() == u'\\' ? 0 : ib->unicode();
-    return ca < cb;
+    static const char root[] = "HKEY_";
+    const char *data = inner.data();
+    const qsizetype size = inner.size();
+    if (size <= 5 || data[size - 1] == '\\')
+        return false;
+    for (int i = 0; i < 5; ++i) {
+        const char c = data[i];
+        if ((c >= 'a' && c <= 'z' ? char(c - 32) : c) != root[i])
+            return false;
+    }
+    // ASCII (nearly every path) is checked and folded eight bytes at a
+    // time. Of bytes below 0x80, one is a backslash when its 0x80 bit stays
+    // clear after adding 0x7F to it XOR a backslash; a capital letter is a
+    // byte from 'A' on and not beyond 'Z', whose 0x20 bit the fold sets.
+    char lower[256];
+    uint64_t high = 0;
+    bool emptyPart = false;
+    if (size <= qsizetype(sizeof lower)) {
+        constexpr uint64_t bit7 = 0x8080808080808080ULL;
+        qsizetype i = 0;
+        uint64_t backslashBefore = 0; // the last byte of the eight before
+        for (uint64_t x; i + 8 <= size; i += 8) {
+            x = qFromLittleEndian<uint64_t>(data + i);
+            high |= x;
+            const uint64_t backslashes = ~((x ^ 0x5C5C5C5C5C5C5C5CULL) + 0x7F7F7F7F7F7F7F7FULL) & bit7;
+            emptyPart |= ((backslashes << 8 | backslashBefore) & backslashes) != 0;
+            backslashBefore = backslashes >> 56;
+            const uint64_t fromA = x + 0x3F3F3F3F3F3F3F3FULL;
+            const uint64_t beyondZ = x + 0x2525252525252525ULL;
+            x |= (fromA & ~beyondZ & bit7) >> 2;
+            qToLittleEndian(x, lower + i);
+        }
+        for (; i < size; ++i) {
+            const char c = data[i];
+            high |= uchar(c);
+            emptyPart |= c == '\\' && i > 0 && data[i - 1] == '\\';
+            lower[i] = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+        }
+        if ((high & bit7) == 0) {
+            if (emptyPart)
+                return false;
+            names.AddLatin1(key, inner, QByteArrayView(lower, size));
+            return true;
+        }
+    }
+    if (inner.contains("\\\\") || !QUtf8StringView(inner).isValidUtf8())
+        return false;
+    const QString path = QString::fromUtf8(inner);
+    names.Add(key, path, Folded(path));
+    return true;
 }
 
-} // namespace
+// The index of the key of the path just given to the last key of the
+// list: that key when the path is new, or else the one of that path, the
+// last key removed again.
+qsizetype KeyOf(QList<THiveRegistry::TKey> &keys, TKeyLookup &lookup, bool &added)
+{
+    const qsizetype last = keys.size() - 1;
+    const QStringView folded = keys[last].Folded;
+    // A key after the one before, with all keys in order so far, is new.
+    if (lookup.Sorted == last && (last == 0 || KeyPathLess(keys[last - 1].Folded, folded))) {
+        ++lookup.Sorted;
+        added = true;
+        return last;
+    }
+    const qsizetype found = lookup.Find(keys, folded);
+    added = found < 0;
+    if (!added) {
+        keys.removeLast();
+        return found;
+    }
+    lookup.Index.insert(folded.toString(), last);
+    return last;
+}
 
-namespace {
+// How many lines start with a bracket (a key line, mostly).
+qsizetype CountKeyLines(QByteArrayView text)
+{
+    qsizetype count = text.startsWith('[') ? 1 : 0;
+    const char *end = text.data() + text.size();
+    for (const char *p = text.data(); (p = static_cast<const char *>(std::memchr(p, '[', end - p))); ++p)
+        count += p > text.data() && p[-1] == '\n';
+    return count;
+}
 
 // Reads the value of one trimmed value line ("name"=data or @=data) into
 // `value`; a hex list continued on the next lines takes them through
@@ -577,60 +822,144 @@ bool ParseValueLine(QStringView line, THiveRegistry::TValue &value, NextLine nex
     return true;
 }
 
-// A quoted text from pos exactly as AppendEscaped writes it; pos ends after
-// the closing quote.
-bool IsCanonicalQuoted(QStringView line, qsizetype &pos)
+// A value line that continues on no other line.
+bool ParseOneValueLine(QStringView line, THiveRegistry::TValue &value)
 {
-    if (pos >= line.size() || line[pos] != u'"')
+    return ParseValueLine(line, value, [] { return std::optional<QStringView>(); });
+}
+
+// Appends the value's line (without its line feed) as Serialize writes it.
+void AppendValueLine(QString &out, const THiveRegistry::TValue &value)
+{
+    static const char digits[] = "0123456789abcdef";
+    if (value.Name.isEmpty()) {
+        out += u'@';
+    } else {
+        out += u'"';
+        AppendEscaped(out, value.Name);
+        out += u'"';
+    }
+    out += u'=';
+    switch (value.Type) {
+    case TRegistryValueType::DWord:
+        out += QLatin1String("dword:");
+        for (int shift = 28; shift >= 0; shift -= 4)
+            out += QLatin1Char(digits[(value.DWord >> shift) & 0xF]);
+        break;
+    case TRegistryValueType::String:
+        out += u'"';
+        AppendEscaped(out, value.Text);
+        out += u'"';
+        break;
+    default:
+        out += value.Text;
+    }
+}
+
+// The length of the UTF-8 sequence of the character above ASCII the bytes
+// start with, or 0 when they start with none: no overlong forms, no
+// surrogates, nothing above U+10FFFF.
+qsizetype Utf8Length(QByteArrayView bytes)
+{
+    const auto byte = [&](qsizetype i) { return i < bytes.size() ? uchar(bytes[i]) : 0; };
+    const auto trail = [&](qsizetype i) { return (byte(i) & 0xC0) == 0x80; };
+    const uchar first = byte(0);
+    const uchar second = byte(1);
+    if (first >= 0xC2 && first <= 0xDF)
+        return trail(1) ? 2 : 0;
+    if (first >= 0xE0 && first <= 0xEF) {
+        if ((first == 0xE0 && second < 0xA0) || (first == 0xED && second >= 0xA0))
+            return 0;
+        return trail(1) && trail(2) ? 3 : 0;
+    }
+    if (first >= 0xF0 && first <= 0xF4) {
+        if ((first == 0xF0 && second < 0x90) || (first == 0xF4 && second >= 0x90))
+            return 0;
+        return trail(1) && trail(2) && trail(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+// A quoted text (UTF-8) from pos exactly as AppendEscaped writes it; pos
+// ends after the closing quote. Characters that are not UTF-8 make it none.
+bool IsCanonicalQuoted(QByteArrayView line, qsizetype &pos)
+{
+    const char *data = line.data();
+    const qsizetype size = line.size();
+    if (pos >= size || data[pos] != '"')
         return false;
-    for (++pos; pos < line.size(); ++pos) {
-        const char16_t c = line[pos].unicode();
-        if (c == u'"') {
+    // The bytes that end a run of plain ASCII text.
+    static constexpr auto stops = [] {
+        std::array<bool, 256> table{};
+        table['"'] = table['\\'] = table['\r'] = true;
+        for (int c = 0x80; c < 0x100; ++c)
+            table[c] = true;
+        return table;
+    }();
+    for (++pos; pos < size; ++pos) {
+        while (pos < size && !stops[uchar(data[pos])])
+            ++pos;
+        if (pos >= size)
+            return false;
+        const char c = data[pos];
+        if (uchar(c) >= 0x80) {
+            // Two bytes, as most letters beyond ASCII take, checked here.
+            if (uchar(c) >= 0xC2 && uchar(c) <= 0xDF && pos + 1 < size && (uchar(data[pos + 1]) & 0xC0) == 0x80) {
+                ++pos;
+                continue;
+            }
+            const qsizetype length = Utf8Length(line.sliced(pos));
+            if (length == 0)
+                return false; // not UTF-8
+            pos += length - 1;
+            continue;
+        }
+        if (c == '"') {
             ++pos;
             return true;
         }
-        if (c == u'\r')
+        if (c == '\r')
             return false; // written as \r
-        if (c != u'\\')
+        if (c != '\\')
             continue;
-        if (pos + 1 >= line.size())
+        if (pos + 1 >= size)
             return false;
-        const char16_t next = line[pos + 1].unicode();
-        if (next == u'u' && line.sliced(pos + 2).startsWith(u"0000")) {
+        const char next = data[pos + 1];
+        if (next == 'u' && line.sliced(pos + 2).startsWith("0000")) {
             pos += 5;
             continue;
         }
-        if (next != u'\\' && next != u'"' && next != u'n' && next != u'r')
+        if (next != '\\' && next != '"' && next != 'n' && next != 'r')
             return false;
         ++pos;
     }
     return false;
 }
 
-// True for a value line (untrimmed, without its line feed) exactly as
-// Serialize writes it, so the line can be written again as it stands: a
+// True for a value line (UTF-8, untrimmed, without its line feed) exactly
+// as Serialize writes it, so the line can be written again as it stands: a
 // string or a dword, no blanks, escapes as AppendEscaped makes them, the
 // default value only as the key's first line.
-bool IsCanonicalValueLine(QStringView line, bool first)
+bool IsCanonicalValueLine(QByteArrayView line, bool first)
 {
     qsizetype pos = 0;
-    if (line.startsWith(u'@')) {
+    if (line.startsWith('@')) {
         if (!first)
             return false;
         pos = 1;
     } else if (!IsCanonicalQuoted(line, pos) || pos == 2) {
         return false;
     }
-    if (pos >= line.size() || line[pos] != u'=')
+    if (pos >= line.size() || line[pos] != '=')
         return false;
     ++pos;
-    if (line.sliced(pos).startsWith(u'"'))
+    if (line.sliced(pos).startsWith('"'))
         return IsCanonicalQuoted(line, pos) && pos == line.size();
-    if (!line.sliced(pos).startsWith(QLatin1String("dword:")) || line.size() - pos != 14)
+    if (!line.sliced(pos).startsWith("dword:") || line.size() - pos != 14)
         return false;
     for (qsizetype i = pos + 6; i < line.size(); ++i) {
-        const char16_t c = line[i].unicode();
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
+        const char c = line[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
             return false;
     }
     return true;
@@ -644,14 +973,17 @@ void THiveRegistry::ReadRawValues(TKey &key, qsizetype from)
     // values read or added so far; the lines before it stay unread.
     if (from >= key.Raw.size())
         return;
-    const QStringView tail = key.Raw.sliced(from);
-    key.Raw = from > 0 ? key.Raw.first(from - 1) : QStringView();
+    key.Block = {};
+    const QString tail = DecodeUtf8(key.Raw.sliced(from));
+    key.Raw = from > 0 ? key.Raw.first(from - 1) : QByteArrayView();
+    if (key.Raw.isEmpty())
+        key.RawText.clear();
     const QList<TValue> later = std::move(key.Values);
     key.Values.clear();
     key.ValueIndex.clear();
-    for (QStringView line : tail.tokenize(u'\n')) {
+    for (QStringView line : QStringView(tail).tokenize(u'\n')) {
         TValue value;
-        if (ParseValueLine(line, value, [] { return std::optional<QStringView>(); }))
+        if (ParseOneValueLine(line, value))
             PutValue(key, std::move(value));
     }
     for (const TValue &value : later)
@@ -660,153 +992,288 @@ void THiveRegistry::ReadRawValues(TKey &key, qsizetype from)
 
 namespace {
 
-// Where the first of the unread value lines that may have this (non-empty)
-// name starts, or -1 for none: a name written with escapes counts as a
-// match, so the caller reads it.
-qsizetype FirstLineWithName(QStringView raw, const QString &name)
+enum class TNameMatch { No, Maybe, Yes };
+
+// Whether an unread value line holds the value of this (non-empty) name;
+// maybe for a name written with escapes.
+TNameMatch LineHasName(QByteArrayView line, const QString &name)
 {
-    for (QStringView line : raw.tokenize(u'\n')) {
-        if (!line.startsWith(u'"'))
-            continue; // the default value
-        qsizetype close = 1;
-        while (close < line.size() && line[close] != u'"' && line[close] != u'\\')
-            ++close;
-        if (close >= line.size() || line[close] == u'\\'
-            || line.sliced(1, close - 1).compare(name, Qt::CaseInsensitive) == 0)
-            return line.data() - raw.data();
+    if (!line.startsWith('"'))
+        return TNameMatch::No; // the default value
+    qsizetype close = 1;
+    while (close < line.size() && line[close] != '"' && line[close] != '\\')
+        ++close;
+    if (close >= line.size() || line[close] == '\\')
+        return TNameMatch::Maybe;
+    const QByteArrayView stored = line.sliced(1, close - 1);
+    // Names differ mostly at their end: ASCII characters compared from the
+    // end settle nearly every line without decoding it.
+    for (qsizetype i = stored.size(), j = name.size(); i > 0 && j > 0; --i, --j) {
+        const char16_t a = uchar(stored[i - 1]);
+        const char16_t b = name[j - 1].unicode();
+        if (a >= 0x80 || b >= 0x80)
+            break;
+        if ((a >= 'A' && a <= 'Z' ? a + 32 : a) != (b >= 'A' && b <= 'Z' ? b + 32 : b))
+            return TNameMatch::No;
     }
-    return -1;
+    return DecodeUtf8(stored).compare(name, Qt::CaseInsensitive) == 0 ? TNameMatch::Yes : TNameMatch::No;
+}
+
+// The unread value lines that may hold the value of a (non-empty) name.
+struct TRawMatch {
+    qsizetype First = -1; // where the first of them starts; -1: none
+    bool Only = false;    // the first is the only one and holds that name for certain
+};
+
+TRawMatch FindNameInRaw(QByteArrayView raw, const QString &name)
+{
+    TRawMatch match;
+    for (qsizetype start = 0; start < raw.size();) {
+        qsizetype end = raw.indexOf('\n', start);
+        if (end < 0)
+            end = raw.size();
+        const TNameMatch found = LineHasName(raw.sliced(start, end - start), name);
+        if (found != TNameMatch::No) {
+            if (match.First >= 0) {
+                match.Only = false;
+                break;
+            }
+            match.First = start;
+            match.Only = found == TNameMatch::Yes;
+        }
+        start = end + 1;
+    }
+    return match;
+}
+
+enum class TRewrite { Unchanged, Rewritten, NotDone };
+
+// Gives the unread line at `start`, the only one holding the value's name,
+// the value's data in place: the key's other lines stay unread, in their
+// order. The line keeps its stored name.
+TRewrite RewriteRawLine(THiveRegistry::TKey &key, qsizetype start, const THiveRegistry::TValue &value)
+{
+    qsizetype end = key.Raw.indexOf('\n', start);
+    if (end < 0)
+        end = key.Raw.size();
+    THiveRegistry::TValue stored;
+    if (!ParseOneValueLine(DecodeUtf8(key.Raw.sliced(start, end - start)), stored) || stored.Folded != value.Folded)
+        return TRewrite::NotDone;
+    if (SameData(stored, value))
+        return TRewrite::Unchanged;
+    THiveRegistry::TValue changed = value;
+    changed.Name = stored.Name;
+    QString line;
+    AppendValueLine(line, changed);
+    QByteArray raw;
+    raw.reserve(key.Raw.size() + line.size() * 3);
+    raw.append(key.Raw.first(start));
+    AppendUtf8(raw, line);
+    raw.append(key.Raw.sliced(end));
+    key.RawText = raw;
+    key.Raw = key.RawText;
+    key.Block = {};
+    return TRewrite::Rewritten;
+}
+
+} // namespace
+
+namespace {
+
+// Reads the lines into `parsed`. Lines in place (UTF-8) are checked for
+// being UTF-8 as they are read; false as soon as one is not, with `parsed`
+// half filled.
+bool ReadLines(TLineReader &reader, bool rawAllowed, THiveRegistry::TParsed &parsed)
+{
+    using TKey = THiveRegistry::TKey;
+    using TValue = THiveRegistry::TValue;
+    bool headerSeen = false;
+    qsizetype current = -1;
+    // The key's raw lines may still grow: the lines so far were the block's
+    // first ones, each as Serialize writes it, one after the other.
+    bool rawOpen = false;
+    // Where the current key's block starts while it is as Serialize writes
+    // it: the key line, then raw lines only.
+    const char *blockStart = nullptr;
+    TKeyLookup lookup;
+    TNameText names;
+    TLine line;
+    QString decoded;
+    QString continued;
+    bool notUtf8 = false;
+    const auto nextLine = [&]() -> std::optional<QStringView> {
+        TLine next;
+        if (!reader.Next(next))
+            return std::nullopt;
+        if (!next.Decoded && !QUtf8StringView(next.Bytes).isValidUtf8()) {
+            notUtf8 = true;
+            return std::nullopt;
+        }
+        if (next.Bad)
+            return std::nullopt;
+        if (next.Decoded)
+            return next.Text;
+        continued = DecodeUtf8(next.Bytes);
+        return QStringView(continued);
+    };
+    while (reader.Next(line)) {
+        if (!line.Decoded && !line.Bytes.isEmpty()) {
+            // The lines of the registry's own form, read in place; each
+            // read line is checked to be UTF-8 on the way.
+            const QByteArrayView bytes = line.Bytes;
+            if (line.Bad || !headerSeen) {
+                // Read below.
+            } else if (bytes.front() == '[' && bytes.back() == ']') {
+                if (PlainKeyPath(bytes.sliced(1, bytes.size() - 2), names, parsed.Keys.emplace_back())) {
+                    bool added = false;
+                    current = KeyOf(parsed.Keys, lookup, added);
+                    rawOpen = added;
+                    blockStart = added ? bytes.data() : nullptr;
+                    continue;
+                }
+                parsed.Keys.removeLast();
+            } else if (rawOpen) {
+                TKey &key = parsed.Keys[current];
+                if (IsCanonicalValueLine(bytes, key.Raw.isEmpty())) {
+                    // Checked now, read when the key is first used.
+                    const char *begin = key.Raw.isEmpty() ? bytes.data() : key.Raw.data();
+                    key.Raw = QByteArrayView(begin, bytes.data() + bytes.size());
+                    continue;
+                }
+            }
+            if (!QUtf8StringView(bytes).isValidUtf8())
+                return false;
+        } else if (!line.Decoded && headerSeen) {
+            if (blockStart && line.Ended)
+                parsed.Keys[current].Block = QByteArrayView(blockStart, line.Bytes.data() + 1);
+            blockStart = nullptr;
+            rawOpen = false;
+            continue;
+        }
+        blockStart = nullptr;
+        if (line.Bad) {
+            ++parsed.BadLines;
+            rawOpen = false;
+            continue;
+        }
+        QStringView text = line.Text;
+        if (!line.Decoded) {
+            decoded = DecodeUtf8(line.Bytes);
+            text = decoded;
+        }
+        text = text.trimmed();
+        if (text.isEmpty()) {
+            rawOpen = false;
+            continue;
+        }
+        if (!headerSeen) {
+            headerSeen = true;
+            if (text == HeaderLine || text == OldHeaderLine)
+                continue;
+            ++parsed.BadLines; // no header: not a file of ours, read what can be read
+        }
+
+        if (text.startsWith(u'[') && text.endsWith(u']')) {
+            const std::optional<QString> path = KeyPathOf(text.sliced(1, text.size() - 2));
+            rawOpen = false;
+            if (!path) {
+                ++parsed.BadLines;
+                current = -1;
+                continue;
+            }
+            names.Add(parsed.Keys.emplace_back(), *path, Folded(*path));
+            bool added = false;
+            current = KeyOf(parsed.Keys, lookup, added);
+            rawOpen = added && rawAllowed;
+            continue;
+        }
+
+        rawOpen = false;
+        if (current < 0 || !(text.startsWith(u'"') || text.startsWith(u'@'))) {
+            ++parsed.BadLines;
+            continue;
+        }
+        TKey &key = parsed.Keys[current];
+        if (!key.Raw.isEmpty())
+            THiveRegistry::ReadRawValues(key, 0);
+        TValue value;
+        const bool good = ParseValueLine(text, value, nextLine);
+        if (notUtf8)
+            return false;
+        if (!good) {
+            ++parsed.BadLines;
+            continue;
+        }
+        key.Block = {};
+        PutValue(key, std::move(value));
+    }
+    parsed.SortedKeys = lookup.Sorted;
+    parsed.KeyIndex = std::move(lookup.Index);
+    return true;
 }
 
 } // namespace
 
 THiveRegistry::TParsed THiveRegistry::Parse(const QByteArray &bytes)
 {
+    // Text in UTF-8 throughout, as the registry writes it, is read in place
+    // and decoded a line at a time, only where a line is not in the
+    // registry's own form. Other text is decoded first: UTF-16 as a whole,
+    // bytes that are not all UTF-8 line by line, to tell the lines that are
+    // not text.
     TParsed parsed;
-
-    // The text is decoded once; only a file with bytes that are not UTF-8
-    // is decoded line by line, to tell the lines that are not text.
-    QString &text = parsed.Text;
-    QStringList decodedLines;
-    std::vector<TLine> lines;
-    // Value lines as Serialize writes them stay unread in the text until
-    // their key is used (TKey::Raw); only UTF-8 without a byte-order mark
-    // can be written back as it stands.
-    bool rawAllowed = false;
+    TLineReader reader;
     if (bytes.startsWith("\xFF\xFE")) {
         // The registry editor's own exports are UTF-16LE.
         QStringDecoder decoder(QStringDecoder::Utf16LE);
-        text = decoder(QByteArrayView(bytes).sliced(2));
+        const QString text = decoder(QByteArrayView(bytes).sliced(2));
         if (decoder.hasError())
             ++parsed.BadLines;
-        SplitLines(text, lines);
-    } else {
-        QByteArrayView view(bytes);
-        if (view.startsWith("\xEF\xBB\xBF"))
-            view = view.sliced(3);
-        if (QUtf8StringView(view).isValidUtf8()) {
-            text = QString::fromUtf8(view);
-            SplitLines(text, lines);
-            rawAllowed = true;
-        } else {
-            std::vector<bool> bad;
-            qsizetype start = 0;
-            for (;;) {
-                qsizetype end = view.indexOf('\n', start);
-                if (end < 0)
-                    end = view.size();
-                QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-                decodedLines.append(decoder(view.sliced(start, end - start)));
-                bad.push_back(decoder.hasError());
-                if (end == view.size())
-                    break;
-                start = end + 1;
-            }
-            for (qsizetype i = 0; i < decodedLines.size(); ++i)
-                lines.push_back({decodedLines[i], bad[size_t(i)] || decodedLines[i].contains(QChar(0))});
-        }
+        reader.SetDecoded(SplitLines(text));
+        ReadLines(reader, false, parsed);
+        return parsed;
     }
 
-    bool headerSeen = false;
-    int current = -1;
-    // The key's raw lines may still grow: the lines so far were the block's
-    // first ones, each as Serialize writes it, one after the other.
-    bool rawOpen = false;
-    TKeyIndex &keyIndex = parsed.KeyIndex;
-    parsed.Keys.reserve(bytes.count("\n[") + 1);
-    keyIndex.reserve(parsed.Keys.capacity());
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].Bad) {
-            ++parsed.BadLines;
-            rawOpen = false;
-            continue;
-        }
-        const QStringView line = lines[i].Text.trimmed();
-        if (line.isEmpty()) {
-            rawOpen = false;
-            continue;
-        }
-        if (!headerSeen) {
-            headerSeen = true;
-            if (line == HeaderLine || line == OldHeaderLine)
-                continue;
-            ++parsed.BadLines; // no header: not a file of ours, read what can be read
-        }
-
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            rawOpen = false;
-            const std::optional<QString> path = KeyPathOf(line.sliced(1, line.size() - 2));
-            if (!path) {
-                ++parsed.BadLines;
-                current = -1;
-                continue;
-            }
-            const QString folded = Folded(*path);
-            qsizetype &slot = keyIndex[folded]; // index + 1; 0 for a new key
-            if (slot == 0) {
-                parsed.Keys.append(TKey{*path, folded, {}, {}, {}});
-                slot = parsed.Keys.size();
-                rawOpen = rawAllowed;
-            }
-            current = int(slot - 1);
-            continue;
-        }
-
-        if (current < 0 || !(line.startsWith(u'"') || line.startsWith(u'@'))) {
-            ++parsed.BadLines;
-            rawOpen = false;
-            continue;
-        }
-
-        TKey &key = parsed.Keys[current];
-        if (rawOpen && IsCanonicalValueLine(lines[i].Text, key.Raw.isEmpty())) {
-            // Checked now, read when the key is first used.
-            const QChar *begin = key.Raw.isEmpty() ? lines[i].Text.data() : key.Raw.data();
-            key.Raw = QStringView(begin, lines[i].Text.data() + lines[i].Text.size());
-            continue;
-        }
-        rawOpen = false;
-        if (!key.Raw.isEmpty())
-            ReadRawValues(key, 0);
-        TValue value;
-        const bool good = ParseValueLine(line, value, [&]() -> std::optional<QStringView> {
-            if (++i >= lines.size() || lines[i].Bad)
-                return std::nullopt;
-            return lines[i].Text;
-        });
-        if (!good) {
-            ++parsed.BadLines;
-            continue;
-        }
-        PutValue(key, std::move(value));
+    QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        view = view.sliced(3);
+    {
+        // Value lines as Serialize writes them stay unread in the text
+        // until their key is used (TKey::Raw).
+        parsed.Text = bytes;
+        parsed.Keys.reserve(CountKeyLines(bytes) + 1);
+        // A second byte-order mark goes too, as when UTF-8 text is decoded
+        // as a whole.
+        reader.SetUtf8(view.startsWith("\xEF\xBB\xBF") ? view.sliced(3) : view);
+        if (ReadLines(reader, true, parsed))
+            return parsed;
     }
-    // The index points at each key itself from here on.
-    for (auto it = keyIndex.begin(); it != keyIndex.end(); ++it)
-        --it.value();
+
+    parsed = TParsed();
+    QStringList decodedLines;
+    std::vector<bool> bad;
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype end = view.indexOf('\n', start);
+        if (end < 0)
+            end = view.size();
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        decodedLines.append(decoder(view.sliced(start, end - start)));
+        bad.push_back(decoder.hasError());
+        if (end == view.size())
+            break;
+        start = end + 1;
+    }
+    std::vector<TLine> lines;
+    lines.reserve(size_t(decodedLines.size()));
+    for (qsizetype i = 0; i < decodedLines.size(); ++i)
+        lines.push_back({{}, decodedLines[i], true, false, bad[size_t(i)] || decodedLines[i].contains(QChar(0))});
+    reader.SetDecoded(std::move(lines));
+    ReadLines(reader, false, parsed);
     return parsed;
 }
 
-QByteArray THiveRegistry::Serialize(const QList<TKey> &keys)
+QByteArray THiveRegistry::Serialize(const QList<TKey> &keys, qsizetype sortedKeys)
 {
     // Keys sorted by their folded path part by part. A hive read from our
     // own file is in order already; only new keys need a sort.
@@ -815,13 +1282,17 @@ QByteArray THiveRegistry::Serialize(const QList<TKey> &keys)
     qsizetype size = HeaderLine.size() + 2;
     for (const TKey &key : keys) {
         order.push_back(&key);
-        size += key.Path.size() + 4;
+        if (!key.Block.isEmpty() && key.Values.isEmpty()) {
+            size += key.Block.size();
+            continue;
+        }
+        size += 3 * key.Path.size() + 4 + key.Raw.size() + 2;
         for (const TValue &value : key.Values)
-            size += value.Name.size() + value.Text.size() + 24;
-        size += key.Raw.size() + 2;
+            size += 3 * (value.Name.size() + value.Text.size()) + 24;
     }
     const auto less = [](const TKey *a, const TKey *b) { return KeyPathLess(a->Folded, b->Folded); };
-    const auto sortedEnd = std::is_sorted_until(order.begin(), order.end(), less);
+    const qsizetype known = std::clamp<qsizetype>(sortedKeys - 1, 0, qsizetype(order.size()));
+    const auto sortedEnd = std::is_sorted_until(order.begin() + known, order.end(), less);
     if (order.end() - sortedEnd <= 64) {
         // A few keys added to a sorted hive: each goes to its place.
         for (auto it = sortedEnd; it != order.end(); ++it)
@@ -830,54 +1301,52 @@ QByteArray THiveRegistry::Serialize(const QList<TKey> &keys)
         std::sort(order.begin(), order.end(), less);
     }
 
+    QByteArray out;
+    out.reserve(size);
+    AppendUtf8(out, HeaderLine);
+    out.append("\n\n");
+    // Blocks as the text held them are copied, those that follow each
+    // other there as one.
+    QByteArrayView run;
     QString text;
-    text.reserve(size);
-    text += HeaderLine;
-    text += QLatin1String("\n\n");
-    static const char digits[] = "0123456789abcdef";
     for (const TKey *key : order) {
+        if (!key->Block.isEmpty() && key->Values.isEmpty()) {
+            if (!run.isEmpty() && run.data() + run.size() == key->Block.data()) {
+                run = QByteArrayView(run.data(), run.size() + key->Block.size());
+            } else {
+                out.append(run);
+                run = key->Block;
+            }
+            continue;
+        }
+        out.append(run);
+        run = {};
+        text.resize(0);
         text += u'[';
         text += key->Path;
         text += QLatin1String("]\n");
         if (!key->Raw.isEmpty()) {
             // Lines never read are written as they stood (Serialize's own
             // form, the default value first); values added since follow.
-            text += key->Raw;
-            text += u'\n';
+            AppendUtf8(out, text);
+            text.resize(0);
+            out.append(key->Raw);
+            out.append('\n');
         }
         for (int pass = 0; pass < 2; ++pass) {
             for (const TValue &value : key->Values) {
                 // The default value first, as the registry editor writes it.
                 if (value.Name.isEmpty() != (pass == 0))
                     continue;
-                if (value.Name.isEmpty()) {
-                    text += u'@';
-                } else {
-                    text += u'"';
-                    AppendEscaped(text, value.Name);
-                    text += u'"';
-                }
-                text += u'=';
-                switch (value.Type) {
-                case TRegistryValueType::DWord:
-                    text += QLatin1String("dword:");
-                    for (int shift = 28; shift >= 0; shift -= 4)
-                        text += QLatin1Char(digits[(value.DWord >> shift) & 0xF]);
-                    break;
-                case TRegistryValueType::String:
-                    text += u'"';
-                    AppendEscaped(text, value.Text);
-                    text += u'"';
-                    break;
-                default:
-                    text += value.Text;
-                }
+                AppendValueLine(text, value);
                 text += u'\n';
             }
         }
         text += u'\n';
+        AppendUtf8(out, text);
     }
-    return text.toUtf8();
+    out.append(run);
+    return out;
 }
 
 THiveRegistry::THiveFile &THiveRegistry::FileFor(TRegistryRoot root) const
@@ -945,7 +1414,7 @@ void THiveRegistry::WriteFile(THiveFile &file)
             fail();
     }
 
-    const QByteArray bytes = Serialize(file.Keys);
+    const QByteArray bytes = Serialize(file.Keys, file.Lookup.Sorted);
     std::optional<TFileStamp> written;
     if (!AtomicWrite::ReplaceFile(QFile::encodeName(file.Path), bytes, true, &written)) {
         // The damaged file is still in place: its copy is not needed.
@@ -1008,7 +1477,7 @@ bool THiveRegistry::DeleteKey(TRegistryRoot root, const QString &key)
         file.Keys.removeIf([&](const TKey &k) { return k.Folded == folded || k.Folded.startsWith(below); });
     if (removed == 0)
         return false;
-    file.KeyIndex = IndexKeys(file.Keys);
+    file.Lookup.Rebuild(file.Keys);
     Store(file);
     return true;
 }
@@ -1068,10 +1537,26 @@ void THiveRegistry::WriteValue(TRegistryRoot root, const QString &key, TValue va
     if (existing && !existing->Raw.isEmpty()) {
         // Of a key whose values were not read only the lines from the
         // value's own on are read (none for a new value): the lines before
-        // it stay unread and are written again as they stand.
-        const qsizetype from = value.Name.isEmpty() ? 0 : FirstLineWithName(existing->Raw, value.Name);
-        if (from >= 0)
-            ReadRawValues(*existing, from);
+        // it stay unread and are written again as they stand. A value on a
+        // line of its own is changed on that line, and the key stays unread.
+        if (value.Name.isEmpty()) {
+            ReadRawValues(*existing, 0);
+        } else {
+            const TRawMatch match = FindNameInRaw(existing->Raw, value.Name);
+            if (match.Only && IndexOfValue(*existing, value.Folded) < 0) {
+                switch (RewriteRawLine(*existing, match.First, value)) {
+                case TRewrite::Unchanged:
+                    return;
+                case TRewrite::Rewritten:
+                    Store(file);
+                    return;
+                case TRewrite::NotDone:
+                    break;
+                }
+            }
+            if (match.First >= 0)
+                ReadRawValues(*existing, match.First);
+        }
     }
     if (existing) {
         const int valueIndex = IndexOfValue(*existing, value.Folded);

@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -99,27 +100,42 @@ public:
         QString Text; // string text, or for Other the data as written after '='
     };
     struct TKey {
-        QString Path;   // full path with the root name, e.g. HKEY_CURRENT_USER\Software
-        QString Folded; // case-folded path
+        QStringView Path;   // full path with the root name, e.g. HKEY_CURRENT_USER\Software
+        QStringView Folded; // case-folded path
+        // The text Path and Folded view: the key's own, or shared by the
+        // keys of one parse, each of which holds it.
+        std::shared_ptr<const char16_t[]> Names;
         QList<TValue> Values;
         QHash<QString, qsizetype> ValueIndex; // folded name -> index into Values
-        // Value lines not read yet, in the text the key was parsed from
-        // (TParsed::Text), exactly as Serialize writes them; they come before
-        // Values, and ReadRawValues moves them there. A large hive is read
-        // and written again without reading the values nobody asks for.
-        QStringView Raw;
+        // Value lines not read yet, UTF-8 without their last line feed,
+        // exactly as Serialize writes them; they come before Values, and
+        // ReadRawValues moves them there. They point into the text the key
+        // was parsed from (TParsed::Text), or into RawText once a line of
+        // them was rewritten. A large hive is read and written again without
+        // reading the values nobody asks for.
+        QByteArrayView Raw;
+        QByteArray RawText;
+        // The key's whole block in the parsed text (its key line, its lines
+        // and the blank line after them) while it is exactly what Serialize
+        // would write for it: nothing of it read or changed since, no value
+        // added. Such blocks are written back by copying.
+        QByteArrayView Block;
     };
     struct TParsed {
-        QString Text; // the decoded file, which keys' unread lines point into
+        QByteArray Text; // the file's bytes, which keys' unread lines point into
         QList<TKey> Keys;
+        // Keys[0, SortedKeys) are in written order (each after the one
+        // before) and found by a binary search; KeyIndex finds the others.
+        qsizetype SortedKeys = 0;
         QHash<QString, qsizetype> KeyIndex; // folded path -> index into Keys
         int BadLines = 0;
     };
     // Both take time in proportion to the file's size (many keys, many
     // values in one key).
     static TParsed Parse(const QByteArray &bytes);
-    static QByteArray Serialize(const QList<TKey> &keys);
-    // Reads the key's unread lines from offset `from` of Raw (a line's start) on.
+    // The first sortedKeys keys are known to be in written order.
+    static QByteArray Serialize(const QList<TKey> &keys, qsizetype sortedKeys = 0);
+    // Reads the key's unread lines from byte `from` of Raw (a line's start) on.
     static void ReadRawValues(TKey &key, qsizetype from);
 
 private:

@@ -378,6 +378,11 @@ TEST_F(RegistryTest, ADamagedHiveKeepsWhatCanBeReadAndIsCopiedBeforeTheFirstWrit
         {"binary junk", Header + good + QByteArray("\x00\xff\xfe\x12\x80garbage\n", 13) + "\"Player\"=dword:00000001\n"
                             + QByteArray("\xc3\x28\x01\x02\n", 5),
          {"Player"}},
+        {"not UTF-8 inside value lines",
+         Header + good + "\"Player\"=dword:00000001\n\"Bad\"=\"a\xC3(b\"\n\"\xC0\xAF\"=dword:00000001\n"
+                         "\"Surrogate\"=\"\xED\xA0\x80\"\n",
+         {"Player"}},
+        {"truncated inside a letter", Header + good + "\"Player\"=dword:00000001\n\"Play1\"=\"\xC5", {"Player"}},
         {"no header", good + "\"Player\"=dword:00000001\n", {"Player"}},
         {"a value before any key", Header + "\"Lost\"=dword:00000001\n" + good, {}},
         {"a broken key line", Header + good + "[Software\\NoRoot]\n\"Hidden\"=dword:00000001\n", {}},
@@ -627,6 +632,101 @@ TEST_F(RegistryTest, ValuesNotReadAreWrittenBackAsTheyStood)
     registry.WriteInteger(User, QStringLiteral("C"), QStringLiteral("New"), 1);
     EXPECT_EQ(Hive(), Header + aTwo + "[HKEY_CURRENT_USER\\B]\n\"X\"=dword:00000002\n\n"
                           + "[HKEY_CURRENT_USER\\C]\n\"Spaced\"=\"v\"\n\"New\"=dword:00000001\n\n");
+}
+
+// A write copies the keys it does not touch as they stood and puts every key
+// in order: keys out of order, a key written twice (its second block in
+// other letter case), an empty key, a path with empty parts, a last block
+// without its blank line, a path beyond ASCII.
+TEST_F(RegistryTest, KeysAWriteDoesNotTouchKeepTheirLinesAndGoInOrder)
+{
+    PutHive(Header + "[HKEY_CURRENT_USER\\Software\\B]\n\"b\"=\"1\"\n\n"
+                     "[HKEY_CURRENT_USER\\Software\\A]\n\"a\"=dword:00000001\n\n"
+                     "[HKEY_CURRENT_USER\\Software\\\xC5\xBB\xC3\xB3\xC5\x82w]\n\"\xC5\xBC\"=\"z\"\n\n"
+                     "[hkey_current_user\\software\\b]\n\"b2\"=\"2\"\n\n"
+                     "[HKEY_CURRENT_USER\\Software\\Empty]\n\n"
+                     "[HKEY_CURRENT_USER\\\\Software\\Parts\\]\n\"p\"=\"x\"\n\n"
+                     "[HKEY_CURRENT_USER\\Software\\C]\n\"c\"=\"3\"\n");
+    THiveRegistry registry(HivePath());
+    EXPECT_FALSE(registry.UserHiveDamaged());
+    registry.WriteInteger(User, QStringLiteral("Software\\D"), QStringLiteral("d"), 5);
+    EXPECT_EQ(Hive(), Header + "[HKEY_CURRENT_USER\\Software\\A]\n\"a\"=dword:00000001\n\n"
+                               "[HKEY_CURRENT_USER\\Software\\B]\n\"b\"=\"1\"\n\"b2\"=\"2\"\n\n"
+                               "[HKEY_CURRENT_USER\\Software\\C]\n\"c\"=\"3\"\n\n"
+                               "[HKEY_CURRENT_USER\\Software\\D]\n\"d\"=dword:00000005\n\n"
+                               "[HKEY_CURRENT_USER\\Software\\Empty]\n\n"
+                               "[HKEY_CURRENT_USER\\Software\\Parts]\n\"p\"=\"x\"\n\n"
+                               "[HKEY_CURRENT_USER\\Software\\\xC5\xBB\xC3\xB3\xC5\x82w]\n\"\xC5\xBC\"=\"z\"\n\n");
+    for (THiveRegistry *reader : {&registry, std::make_unique<THiveRegistry>(HivePath()).release()}) {
+        EXPECT_EQ(reader->ReadString(User, QStringLiteral("SOFTWARE\\\u017c\u00d3\u0141W"), QStringLiteral("\u017b")),
+                  QStringLiteral("z"));
+        EXPECT_EQ(reader->ValueNames(User, QStringLiteral("software\\b")), (QStringList{"b", "b2"}));
+        EXPECT_TRUE(reader->KeyExists(User, QStringLiteral("Software\\empty")));
+        EXPECT_FALSE(reader->KeyExists(User, QStringLiteral("Software\\Bb")));
+        if (reader != &registry)
+            delete reader;
+    }
+}
+
+// A value changed in a key nobody has read is changed on its own line, every
+// other line staying as it stood. Where the name may stand on more lines than
+// one (in other letter case, or written with escapes) the key is read from
+// the first of them on, and the later line's value is the one changed.
+TEST_F(RegistryTest, AValueChangedInAKeyNotReadKeepsTheKeysOtherLines)
+{
+    const QByteArray z = "[HKEY_CURRENT_USER\\Z]\n\"z\"=\"zz\"\n\n";
+    const auto hive = [&](const QByteArray &a, const QByteArray &b) {
+        return Header + "[HKEY_CURRENT_USER\\A]\n" + a + "\n" + "[HKEY_CURRENT_USER\\B]\n" + b + "\n" + z;
+    };
+    const QByteArray a = "@=\"d\"\n\"One\"=dword:00000001\n\"Warto\xC5\x9B\xC4\x87 7\"=\"p\\\\q\"\n\"Three\"=\"3\"\n";
+    const QByteArray b = "\"X\"=dword:00000001\n\"Mid\"=\"m\"\n\"x\"=dword:00000002\n\"a\\\"b\"=\"q\"\n\"Last\"=\"l\"\n";
+    PutHive(hive(a, b));
+    THiveRegistry registry(HivePath());
+    const struct {
+        const char *Name;
+        std::function<void()> Write;
+        QByteArray A, B;
+    } steps[] = {
+        {"a name beyond ASCII in other case",
+         [&] { registry.WriteString(User, QStringLiteral("a"), QStringLiteral("WARTO\u015a\u0106 7"), QStringLiteral("\"n\"")); },
+         "@=\"d\"\n\"One\"=dword:00000001\n\"Warto\xC5\x9B\xC4\x87 7\"=\"\\\"n\\\"\"\n\"Three\"=\"3\"\n", b},
+        {"a string becomes a number",
+         [&] { registry.WriteInteger(User, QStringLiteral("A"), QStringLiteral("three"), -1); },
+         "@=\"d\"\n\"One\"=dword:00000001\n\"Warto\xC5\x9B\xC4\x87 7\"=\"\\\"n\\\"\"\n\"Three\"=dword:ffffffff\n", b},
+        {"the same data again", [&] { registry.WriteInteger(User, QStringLiteral("A"), QStringLiteral("One"), 1); }, {}, {}},
+        {"a name on two lines",
+         [&] { registry.WriteInteger(User, QStringLiteral("B"), QStringLiteral("x"), 3); },
+         {}, "\"X\"=dword:00000003\n\"Mid\"=\"m\"\n\"a\\\"b\"=\"q\"\n\"Last\"=\"l\"\n"},
+        {"the default value",
+         [&] { registry.WriteString(User, QStringLiteral("A"), QString(), QStringLiteral("e")); },
+         "@=\"e\"\n\"One\"=dword:00000001\n\"Warto\xC5\x9B\xC4\x87 7\"=\"\\\"n\\\"\"\n\"Three\"=dword:ffffffff\n", {}},
+    };
+    QByteArray aNow = a;
+    QByteArray bNow = b;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Name);
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(HivePath()).constData(), &before), 0);
+        step.Write();
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(HivePath()).constData(), &after), 0);
+        if (step.A.isEmpty() && step.B.isEmpty()) {
+            EXPECT_EQ(before.st_ino, after.st_ino); // not written again
+            continue;
+        }
+        aNow = step.A.isEmpty() ? aNow : step.A;
+        bNow = step.B.isEmpty() ? bNow : step.B;
+        EXPECT_EQ(Hive(), hive(aNow, bNow));
+    }
+    // A name written with escapes, in a key read from its line on.
+    PutHive(hive(a, b));
+    THiveRegistry escaped(HivePath());
+    escaped.WriteString(User, QStringLiteral("B"), QStringLiteral("A\"B"), QStringLiteral("r"));
+    EXPECT_EQ(Hive(), hive(a, "\"X\"=dword:00000001\n\"Mid\"=\"m\"\n\"x\"=dword:00000002\n\"a\\\"b\"=\"r\"\n\"Last\"=\"l\"\n"));
+    THiveRegistry again(HivePath());
+    EXPECT_EQ(again.ValueNames(User, QStringLiteral("B")), (QStringList{"X", "Mid", "a\"b", "Last"}));
+    EXPECT_EQ(again.ReadInteger(User, QStringLiteral("B"), QStringLiteral("X")), 2);
+    EXPECT_EQ(again.ReadString(User, QStringLiteral("B"), QStringLiteral("a\"B")), QStringLiteral("r"));
 }
 
 // 60,000 keys, and a key of 20,000 values: read, changed and written whole.
