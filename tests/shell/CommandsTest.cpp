@@ -54,11 +54,16 @@ TEST_F(CommandsTest, AnAliasFollowsItsCommandAndASubmenuIsEnabledWhileOneOfItsIt
     EXPECT_TRUE(alias->font().bold());
 
     QMenu menu;
+    const auto item = [](TMenuEntry::TKind kind, TCommandId id = TCommandId::Count) {
+        TMenuEntry entry;
+        entry.Kind = kind;
+        entry.Id = id;
+        return entry;
+    };
     MenuLayout::Fill(&menu,
                      {TMenuEntry{TMenuEntry::Submenu, TCommandId::Count, "Sub", 0, false, nullptr, nullptr,
-                                 {TMenuEntry{TMenuEntry::Command, TCommandId::PlayAlbum},
-                                  TMenuEntry{TMenuEntry::Separator},
-                                  TMenuEntry{TMenuEntry::Command, TCommandId::AddAlbum}}}},
+                                 {item(TMenuEntry::Command, TCommandId::PlayAlbum), item(TMenuEntry::Separator),
+                                  item(TMenuEntry::Command, TCommandId::AddAlbum)}}},
                      commands);
     QAction *submenu = menu.actions().value(0);
     ASSERT_NE(submenu, nullptr);
