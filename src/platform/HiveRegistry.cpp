@@ -1154,6 +1154,12 @@ bool ReadLines(TLineReader &reader, bool rawAllowed, THiveRegistry::TParsed &par
         if (line.Bad) {
             ++parsed.BadLines;
             rawOpen = false;
+            // A key line that is not text still ends the key before it: the
+            // values after it are not that key's.
+            const bool keyLine = line.Decoded ? line.Text.trimmed().startsWith(u'[')
+                                              : line.Bytes.trimmed().startsWith('[');
+            if (keyLine)
+                current = -1;
             continue;
         }
         QStringView text = line.Text;

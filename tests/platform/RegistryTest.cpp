@@ -386,6 +386,8 @@ TEST_F(RegistryTest, ADamagedHiveKeepsWhatCanBeReadAndIsCopiedBeforeTheFirstWrit
         {"no header", good + "\"Player\"=dword:00000001\n", {"Player"}},
         {"a value before any key", Header + "\"Lost\"=dword:00000001\n" + good, {}},
         {"a broken key line", Header + good + "[Software\\NoRoot]\n\"Hidden\"=dword:00000001\n", {}},
+        {"a key line that is not UTF-8",
+         Header + good + "[HKEY_CURRENT_USER\\Software\\Z\xC3(]\n\"Hidden\"=dword:00000001\n", {}},
         {"a comment", Header + "; kept only in the copy\n" + good, {}},
     };
     for (const auto &c : cases) {
