@@ -65,7 +65,9 @@ public:
     // One length byte, then that many bytes.
     QByteArray Bytes()
     {
-        const size_t length = std::min<size_t>(Byte(), size_ - at_);
+        // The length byte is read first: the bytes left are counted after it.
+        const size_t wanted = Byte();
+        const size_t length = std::min<size_t>(wanted, size_ - at_);
         const QByteArray bytes(reinterpret_cast<const char *>(data_ + at_), qsizetype(length));
         at_ += length;
         return bytes;

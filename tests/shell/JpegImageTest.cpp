@@ -52,7 +52,7 @@ TEST(JpegImage, FailuresAreNullPicturesAndFalse)
 {
     QTemporaryDir dir;
     const QString broken = dir.path() + "/broken.jpg";
-    WriteBytes(broken, QByteArray("\xFF\xD8\xFF\xE0 not really a picture", 28));
+    WriteBytes(broken, QByteArray("\xFF\xD8\xFF\xE0 not really a picture"));
     QString error;
     EXPECT_TRUE(JpegImage::Read(broken, &error).isNull());
     EXPECT_FALSE(error.isEmpty());
