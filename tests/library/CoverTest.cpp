@@ -1,3 +1,4 @@
+#include "common/MainWindow.h"
 #include "common/TestSupport.h"
 #include "catalog/LibraryIndex.h"
 #include "library/CoverArt.h"
@@ -139,12 +140,7 @@ protected:
         TLibraryIndex(appFolder + "database/database.tdb").AddEntry("Artysta", "2001", "Album", album);
         CommandGuard::SetErrorSink([this](const QString &text) { errors << text; });
 
-        TMainFormSetup setup;
-        setup.AppFolder = appFolder;
-        setup.HivePath = root + "config/Tonaris.reg";
-        form = ComposeMainWindow(setup);
-        form->show();
-        form->RunFirstActivation();
+        form = TestSupport::OpenMainWindow(appFolder, root + "config/Tonaris.reg");
         form->Command(TCommandId::LibraryView)->trigger();
     }
     void TearDown() override

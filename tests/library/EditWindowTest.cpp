@@ -1,3 +1,4 @@
+#include "common/MainWindow.h"
 #include "common/TestSupport.h"
 #include "catalog/AlbumFile.h"
 #include "catalog/LibraryIndex.h"
@@ -88,12 +89,7 @@ protected:
         index.AddEntry("Alfa", "2001", "Pierwszy", first);
         index.AddEntry("Alfa", "1999", "Drugi", second);
 
-        TMainFormSetup setup;
-        setup.AppFolder = appFolder;
-        setup.HivePath = root + "config/Tonaris.reg";
-        form = ComposeMainWindow(setup);
-        form->show();
-        form->RunFirstActivation();
+        form = TestSupport::OpenMainWindow(appFolder, root + "config/Tonaris.reg");
         form->Info().Settings.Options.Animation = 0;
         edit = Find<TEdit>(form.get(), "Edit");
         form->Command(TCommandId::LibraryView)->trigger();

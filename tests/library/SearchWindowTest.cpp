@@ -1,3 +1,4 @@
+#include "common/MainWindow.h"
 #include "library/ImportFakes.h"
 
 #include "library/AlbumImport.h"
@@ -396,13 +397,8 @@ TEST_F(SearchWindowTest, TheMainWindowCommandsReachTheImportAndTheCleanUp)
     const QString first = base + "First/", second = base + "Second/", gamma = base + "Gamma/";
     WriteBytes(index, IniBytes({"[Alpha]", Key("2001", "First", first), Key("2003", "Second", second), "[Beta]",
                                 Key("", "Gamma", gamma)}));
-    TMainFormSetup setup;
-    setup.AppFolder = app;
-    setup.HivePath = base + "config/Tonaris.reg";
-    const auto formOwner = ComposeMainWindow(setup);
+    const auto formOwner = TestSupport::OpenMainWindow(app, base + "config/Tonaris.reg");
     TMainForm &form = *formOwner;
-    form.show();
-    form.RunFirstActivation();
     form.UpdateCommands();
     const std::vector<TCommandId> captions = {TCommandId::AddAlbums, TCommandId::DeleteLibrary, TCommandId::RemoveStatistics, TCommandId::RemoveStaleEntries, TCommandId::RemoveFromLibrary};
     for (const TCommandId id : captions)
@@ -491,12 +487,7 @@ TEST_F(SearchWindowTest, RemovingTheListedAlbumOrItsArtistClearsWhatIsShown)
         AddTrack(first, "02.mp3", {"Alpha", "First", "", 2001});
         WriteBytes(app + "database/database.tdb",
                    IniBytes({"[Alpha]", Key("2001", "First", first), "[Beta]", Key("", "Gamma", gamma)}));
-        TMainFormSetup setup;
-        setup.AppFolder = app;
-        setup.HivePath = dir.path() + "/config/Tonaris.reg";
-        const auto form = ComposeMainWindow(setup);
-        form->show();
-        form->RunFirstActivation();
+        const auto form = TestSupport::OpenMainWindow(app, dir.path() + "/config/Tonaris.reg");
         form->Command(TCommandId::LibraryView)->trigger();
         ASSERT_TRUE(form->LibraryTree()->SelectTreeNode("Alpha", "2001 - First"));
         ASSERT_EQ(form->TrackView()->RowCount(), 2);

@@ -1,3 +1,4 @@
+#include "common/MainWindow.h"
 #include "common/TestSupport.h"
 #include "platform/HiveRegistry.h"
 #include "platform/Shell.h"
@@ -39,12 +40,7 @@ protected:
             started << QStringList{program} + arguments;
             return true;
         });
-        TMainFormSetup setup;
-        setup.AppFolder = appFolder;
-        setup.HivePath = root + "config/Tonaris.reg";
-        form = ComposeMainWindow(setup);
-        form->show();
-        form->RunFirstActivation();
+        form = TestSupport::OpenMainWindow(appFolder, root + "config/Tonaris.reg");
     }
     void TearDown() override
     {

@@ -1,3 +1,4 @@
+#include "common/MainWindow.h"
 #include "common/TestSupport.h"
 #include "platform/HiveRegistry.h"
 #include "settings/Options.h"
@@ -60,13 +61,7 @@ protected:
 
     std::unique_ptr<TMainForm> Start()
     {
-        TMainFormSetup setup;
-        setup.AppFolder = appFolder;
-        setup.HivePath = hivePath;
-        auto form = ComposeMainWindow(setup);
-        form->show();
-        form->RunFirstActivation();
-        return form;
+        return TestSupport::OpenMainWindow(appFolder, hivePath);
     }
     template <typename F>
     void PrepareHive(F change)

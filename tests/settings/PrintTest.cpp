@@ -1,3 +1,4 @@
+#include "common/MainWindow.h"
 #include "common/TestSupport.h"
 #include "catalog/LibraryIndex.h"
 #include "settings/PrintLayout.h"
@@ -59,12 +60,7 @@ protected:
             printer.setOutputFileName(pdf);
             return confirm;
         });
-        TMainFormSetup setup;
-        setup.AppFolder = appFolder;
-        setup.HivePath = root + "config/Tonaris.reg";
-        form = ComposeMainWindow(setup);
-        form->show();
-        form->RunFirstActivation();
+        form = TestSupport::OpenMainWindow(appFolder, root + "config/Tonaris.reg");
         form->Command(TCommandId::LibraryView)->trigger();
     }
     void TearDown() override

@@ -1,3 +1,4 @@
+#include "common/MainWindow.h"
 #include "summaries/SummaryFixtures.h"
 
 #include "platform/HiveRegistry.h"
@@ -63,12 +64,7 @@ protected:
         Copy("lame-cbr-id3v1.mp3", three, "01.mp3");
         WriteIndex({"[Alfa]", Key("2001", "One", one), Key("2002", "Two", two), "[Beta]", Key("", "Three", three)});
 
-        TMainFormSetup setup;
-        setup.AppFolder = base + "app/";
-        setup.HivePath = base + "config/Tonaris.reg";
-        form = ComposeMainWindow(setup);
-        form->show();
-        form->RunFirstActivation();
+        form = TestSupport::OpenMainWindow(base + "app/", base + "config/Tonaris.reg");
         form->UpdateCommands();
         stat = form->findChild<TStat *>();
         statArt = form->findChild<TStatArt *>();
