@@ -2,6 +2,7 @@
 // tests/data/make-fixtures.sh): the facts of every format, the format key,
 // the genre table, the cache and the writes.
 
+#include "common/SmallDisk.h"
 #include "common/TestSupport.h"
 #include "platform/CodePage.h"
 #include "audio/AudioLibrary.h"
@@ -19,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -589,59 +589,11 @@ TEST(AudioLibraryWrites, FormatsAndFilesThatCannotBeWrittenAreLeftAlone)
         GTEST_SKIP() << qPrintable(AudioTestSupport::SamplesMissingMessage()) << ": the broken samples were not tried";
 }
 
-// A tmpfs of a few KB mounted on a fresh folder while the object lives, for
-// writes that meet a full disk. Mounting needs root (as in CI); Reason() says
-// why there is none.
-class TSmallDisk {
-public:
-    explicit TSmallDisk(int kilobytes)
-    {
-        if (::geteuid() != 0) {
-            reason_ = QStringLiteral("mounting a small file system needs root");
-            return;
-        }
-        const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0700";
-        if (::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                    options.constData()) != 0) {
-            reason_ = QStringLiteral("cannot mount a tmpfs: ") + QString::fromLocal8Bit(std::strerror(errno));
-            return;
-        }
-        mounted_ = true;
-    }
-    ~TSmallDisk()
-    {
-        if (mounted_)
-            ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
-    }
-    TSmallDisk(const TSmallDisk &) = delete;
-    TSmallDisk &operator=(const TSmallDisk &) = delete;
-
-    bool Mounted() const { return mounted_; }
-    QString Reason() const { return reason_; }
-    QString FilePath(const QString &name) const { return dir_.filePath(name); }
-    QStringList Entries() const
-    {
-        return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                           QDir::Name);
-    }
-
-private:
-    QTemporaryDir dir_;
-    bool mounted_ = false;
-    QString reason_;
-};
-
-// Fills what is left of the disk at path with a file; its size.
-qint64 FillDisk(const QString &path)
+// The names in the small disk's folder, in name order.
+QStringList Entries(const TestSupport::TSmallDisk &disk)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return 0;
-    const QByteArray block(512, 'f');
-    qint64 written = 0;
-    while (file.write(block) == block.size())
-        written += block.size();
-    return written;
+    return QDir(disk.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                       QDir::Name);
 }
 
 TEST(AudioLibraryWrites, ATwinVqWriteOnAFullDiskLeavesTheFileAsItWas)
@@ -651,21 +603,21 @@ TEST(AudioLibraryWrites, ATwinVqWriteOnAFullDiskLeavesTheFileAsItWas)
     // last block beside it.
     for (const int audioBytes : {2000, 40000}) {
         SCOPED_TRACE(audioBytes);
-        TSmallDisk disk(128);
-        if (!disk.Mounted())
-            GTEST_SKIP() << qPrintable(disk.Reason());
-        const QString path = disk.FilePath(QStringLiteral("full.vqf"));
-        const QString filler = disk.FilePath(QStringLiteral("filler"));
+        TestSupport::TSmallDisk disk(128);
+        if (!disk.IsMounted())
+            GTEST_SKIP() << qPrintable(disk.WhyNot());
+        const QString path = disk.Path(QStringLiteral("full.vqf"));
+        const QString filler = disk.Path(QStringLiteral("filler"));
         const QByteArray before = AudioTestSupport::VqfFile(
             AudioTestSupport::VqfComm() + AudioTestSupport::VqfChunk("NAME", "Stary"), -1,
             QByteArray(audioBytes, '\x55'));
         TestSupport::WriteBytes(path, before);
-        ASSERT_GT(FillDisk(filler), 0);
+        ASSERT_TRUE(disk.Fill());
 
         TAudioLibrary audio;
         EXPECT_FALSE(audio.DllWriteTitle(QStringLiteral("Nowy"), path, QStringLiteral("vqf")));
         EXPECT_EQ(TestSupport::ReadBytes(path), before);
-        EXPECT_EQ(disk.Entries(), QStringList({QStringLiteral("filler"), QStringLiteral("full.vqf")}));
+        EXPECT_EQ(Entries(disk), QStringList({QStringLiteral("filler"), QStringLiteral("full.vqf")}));
         EXPECT_EQ(audio.DllReadTitle(path, QStringLiteral("vqf")), QStringLiteral("Stary"));
 
         // With room for the copy the same write takes, and the file keeps
@@ -675,7 +627,7 @@ TEST(AudioLibraryWrites, ATwinVqWriteOnAFullDiskLeavesTheFileAsItWas)
         ASSERT_TRUE(QFile::setPermissions(path, permissions));
         EXPECT_TRUE(audio.DllWriteTitle(QStringLiteral("Nowy"), path, QStringLiteral("vqf")));
         EXPECT_EQ(audio.DllReadTitle(path, QStringLiteral("vqf")), QStringLiteral("Nowy"));
-        EXPECT_EQ(disk.Entries(), QStringList({QStringLiteral("full.vqf")}));
+        EXPECT_EQ(Entries(disk), QStringList({QStringLiteral("full.vqf")}));
         EXPECT_EQ(QFile::permissions(path) & 0x7077, permissions); // owner, group, others
     }
 }
