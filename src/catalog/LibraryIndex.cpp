@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/ProfileFile.h"
+#include "platform/TextChars.h"
 #include "catalog/AlbumFile.h"
 
 #include <QSet>
@@ -155,18 +156,6 @@ QString Encode(const QString &text)
     return out;
 }
 
-int HexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
-}
-
 // Two keys the profile layer takes for one.
 bool SameKey(const QString &a, const QString &b)
 {
@@ -192,7 +181,7 @@ QString DecodeKeyField(QStringView field)
     const auto hexAt = [&](qsizetype i, int digits) {
         int value = 0;
         for (int k = 0; k < digits; ++k) {
-            const int digit = i + k < field.size() ? HexDigit(field.at(i + k)) : -1;
+            const int digit = i + k < field.size() ? TextChars::HexDigitValue(field.at(i + k)) : -1;
             if (digit < 0)
                 return -1;
             value = value * 16 + digit;

@@ -3,6 +3,7 @@
 #include "platform/AtomicWrite.h"
 #include "platform/Error.h"
 #include "platform/FileStamp.h"
+#include "platform/TextChars.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -46,17 +47,6 @@ bool IsRootOnly(const QString &key)
     return key.split(QLatin1Char('\\'), Qt::SkipEmptyParts).isEmpty();
 }
 
-// A UTF-16 code unit that is half of a surrogate pair without its other half.
-bool IsLoneSurrogate(QStringView text, qsizetype i)
-{
-    const QChar c = text[i];
-    if (c.isHighSurrogate())
-        return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
-    if (c.isLowSurrogate())
-        return i == 0 || !text[i - 1].isHighSurrogate();
-    return false;
-}
-
 // Appends the text with the escapes of the file: runs that need none are
 // copied whole.
 void AppendEscaped(QString &out, QStringView text)
@@ -78,7 +68,7 @@ void AppendEscaped(QString &out, QStringView text)
         default:
             // UTF-8 cannot hold a lone surrogate and a NUL ends a line's
             // text for many readers: both are written as code units.
-            if (c != 0 && !IsLoneSurrogate(text, i))
+            if (c != 0 && !TextChars::IsLoneSurrogate(text, i))
                 continue;
         }
         out.append(text.sliced(run, i - run));
@@ -99,21 +89,9 @@ void AppendEscaped(QString &out, QStringView text)
 bool CanBeKeyPath(const QString &key)
 {
     for (qsizetype i = 0; i < key.size(); ++i)
-        if (key[i].unicode() < 0x20 || IsLoneSurrogate(key, i))
+        if (key[i].unicode() < 0x20 || TextChars::IsLoneSurrogate(key, i))
             return false;
     return true;
-}
-
-int HexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
 }
 
 // Reads a quoted text starting at text[pos] == '"'; pos ends after the closing
@@ -149,7 +127,7 @@ bool ReadQuoted(QStringView text, qsizetype &pos, QString &out)
             char16_t unit = 0;
             bool hex = pos + 5 < text.size();
             for (qsizetype k = 2; hex && k < 6; ++k) {
-                const int digit = HexValue(text[pos + k]);
+                const int digit = TextChars::HexDigitValue(text[pos + k]);
                 hex = digit >= 0;
                 unit = char16_t(unit * 16 + digit);
             }
@@ -788,7 +766,7 @@ bool ParseValueLine(QStringView line, THiveRegistry::TValue &value, NextLine nex
         good = digits.size() == 8 && std::all_of(digits.begin(), digits.end(), IsHexDigit);
         value.Type = TRegistryValueType::DWord;
         for (const QChar c : digits)
-            value.DWord = value.DWord * 16 + uint32_t(std::max(HexValue(c), 0));
+            value.DWord = value.DWord * 16 + uint32_t(std::max(TextChars::HexDigitValue(c), 0));
     } else if (data.startsWith(QLatin1String("hex"), Qt::CaseInsensitive)) {
         const qsizetype colon = data.indexOf(u':');
         QString prefix = colon < 0 ? QString() : data.first(colon + 1).toString().toLower();

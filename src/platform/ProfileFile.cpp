@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 #include "platform/FileStamp.h"
+#include "platform/TextChars.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -326,20 +327,10 @@ bool AppendWindows1250(QByteArray &out, QStringView text)
     return true;
 }
 
-bool IsLoneSurrogate(QStringView text, qsizetype i)
-{
-    const QChar c = text[i];
-    if (c.isHighSurrogate())
-        return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
-    if (c.isLowSurrogate())
-        return i == 0 || !text[i - 1].isHighSurrogate();
-    return false;
-}
-
 bool HasLoneSurrogate(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i)
-        if (text[i].isSurrogate() && IsLoneSurrogate(text, i))
+        if (text[i].isSurrogate() && TextChars::IsLoneSurrogate(text, i))
             return true;
     return false;
 }
