@@ -15,6 +15,7 @@
 // TAudioLibrary (empty cache) for every run.
 
 #include "BenchLibrary.h"
+#include "BenchSupport.h"
 #include "audio/AudioLibrary.h"
 #include "catalog/AudioFiles.h"
 #include "catalog/LibraryIndex.h"
@@ -141,11 +142,5 @@ BENCHMARK(BM_BareTagLibLoop)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::RunWithApplication(argc, argv);
 }
