@@ -27,8 +27,8 @@
 #include "library/ImportDialogs.h"
 #include "library/LibraryCleanup.h"
 #include "platform/HiveRegistry.h"
-#include "shell/BrowserHost.h"
-#include "shell/MarlowInfo.h"
+#include "app/Progress.h"
+#include "app/MarlowInfo.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -20,8 +20,8 @@
 #include "catalog/LibraryIndex.h"
 #include "platform/HiveRegistry.h"
 #include "audio/AudioLibrary.h"
-#include "shell/BrowserHost.h"
-#include "shell/MarlowInfo.h"
+#include "app/Progress.h"
+#include "app/MarlowInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>

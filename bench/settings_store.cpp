@@ -3,7 +3,7 @@
 // single value written on its own (what every write outside an update costs).
 
 #include "platform/HiveRegistry.h"
-#include "settings/SettingsStore.h"
+#include "app/SettingsStore.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -26,7 +26,7 @@ TListedTrack ListTrack(TAudioLibrary &audio, const QString &folder, const QStrin
     TTrackRow &row = track.Row;
     row.Cells[ColumnNumber] = NumberCell(names.Number);
     row.Cells[ColumnTitle] = TitleCell(names.Title);
-    row.Cells[ColumnTime] = TimeCell(options.TimeText ? options.TimeText(track.Seconds) : QString());
+    row.Cells[ColumnTime] = TimeCell(options.TimeText ? options.TimeText(track.Seconds) : DurationText(track.Seconds));
     row.Ranking = track.Ranking.TrackRanking;
     row.Stars = track.Ranking.TrackStars;
     row.Cells[ColumnBitrate] = BitrateCell(track.Bitrate);
@@ -35,6 +35,7 @@ TListedTrack ListTrack(TAudioLibrary &audio, const QString &folder, const QStrin
     if (options.ReadProfile)
         row.Cells[ColumnProfil] = TagCell(audio.DllReadProfil(path, format));
     row.Cells[ColumnFileName] = fileName;
+    row.Path = path;
     row.Cells[ColumnGenre] = TagCell(audio.DllReadGenre(path, format));
     row.Cells[ColumnArtist] = TagCell(audio.DllReadArtist(path, format));
     row.Cells[ColumnAlbum] = TagCell(audio.DllReadAlbum(path, format));

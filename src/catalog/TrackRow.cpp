@@ -125,3 +125,13 @@ QString TagCell(const QString &tag)
 {
     return QLatin1Char(' ') + tag;
 }
+
+QString DurationText(int seconds)
+{
+    const int hours = seconds / 3600;
+    const int minutes = (seconds % 3600) / 60;
+    const int rest = seconds % 60;
+    if (hours >= 1)
+        return QStringLiteral("%1:%2:%3").arg(hours).arg(minutes, 2, 10, QLatin1Char('0')).arg(rest, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2").arg(minutes).arg(rest, 2, 10, QLatin1Char('0'));
+}

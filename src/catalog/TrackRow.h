@@ -39,7 +39,12 @@ struct TTrackRow {
     std::array<QString, TrackColumnCount> Cells;
     int Ranking = 0; // 0..100, column 3
     int Stars = 0;   // 0..5, column 4
+    QString Path;    // the file's full path
 };
+
+// A length in seconds as text: hours, minutes and seconds from one hour on
+// ("1:02:05"), minutes and seconds below ("3:07").
+QString DurationText(int seconds);
 
 // Length of the extension with its dot: 5 for "flac", otherwise 4.
 int ExtensionLength(const QString &formatKey);

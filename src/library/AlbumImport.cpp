@@ -8,10 +8,11 @@
 #include "library/LibraryCleanup.h"
 #include "catalog/AlbumFile.h"
 #include "audio/AudioLibrary.h"
-#include "shell/BrowserHost.h"
+#include "app/Application.h"
+#include "app/Progress.h"
 #include "catalog/LibraryIndex.h"
 #include "catalog/LibraryIndexBatch.h"
-#include "shell/MarlowInfo.h"
+#include "app/MarlowInfo.h"
 
 #include <QtMath>
 
@@ -56,9 +57,9 @@ QString NameOrNothing(const QString &name)
 
 } // namespace
 
-TAlbumImport::TAlbumImport(TBrowserHost &host, TLibraryViews &views, TAlbumParametersDialog &dialog,
+TAlbumImport::TAlbumImport(TApplication &app, TProgress &progress, TLibraryViews &views, TAlbumParametersDialog &dialog,
                            TLibraryCleanup &cleanup)
-    : host_(host), views_(views), dialog_(dialog), cleanup_(cleanup)
+    : app_(app), progress_(progress), views_(views), dialog_(dialog), cleanup_(cleanup)
 {
     trayTimer_.setSingleShot(true);
     trayTimer_.setInterval(5500);
@@ -94,35 +95,35 @@ QString TAlbumImport::CountingStatusText()
 
 void TAlbumImport::ResetProgress()
 {
-    TMarlowInfo &info = host_.Info();
+    TMarlowInfo &info = app_.Info();
     info.Temp.ProgressPosition = 0.0;
     info.Temp.ProgressStep = 0.0;
-    host_.SetProgress(0);
+    progress_.SetProgress(0);
 }
 
 void TAlbumImport::Scan(const TImportOptions &options)
 {
-    TMarlowInfo &info = host_.Info();
+    TMarlowInfo &info = app_.Info();
     options_ = options;
 
     // The import window is hidden now, so nothing modal holds the main
     // window: the busy state keeps other commands out until the end.
     views_.ResetAlbumTotals();
-    host_.ShowStatusBarTemporarily(true);
-    host_.SetBusy(true);
+    progress_.ShowStatusBarTemporarily(true);
+    progress_.SetBusy(true);
 
     LongOperation::Run([&] {
         if (options.RemoveLibrary)
             cleanup_.DeleteLibrary();
         if (options.VerifyLibrary) {
             cleanup_.VerifyLibrary(TVerifyMode::Locations);
-            host_.SetBusy(true);
+            progress_.SetBusy(true);
             ResetProgress();
         }
 
-        host_.ShowProgress(true);
-        host_.SetStatusText(CountingStatusText());
-        host_.ProcessEvents();
+        progress_.ShowProgress(true);
+        progress_.SetStatusText(CountingStatusText());
+        progress_.ProcessEvents();
 
         folderCount_ = 0;
         info.Temp.SearchAlbum.LastAlbumFolder.clear();
@@ -140,9 +141,9 @@ void TAlbumImport::Scan(const TImportOptions &options)
             options.Root,
             [this, &info](const QString &folder) {
                 info.Temp.ProgressPosition += info.Temp.ProgressStep;
-                host_.SetProgress(qRound(info.Temp.ProgressPosition));
-                host_.SetStatusText(folder);
-                host_.ProcessEvents();
+                progress_.SetProgress(qRound(info.Temp.ProgressPosition));
+                progress_.SetStatusText(folder);
+                progress_.ProcessEvents();
                 batch_->FlushIfDue();
                 return true;
             },
@@ -160,10 +161,10 @@ void TAlbumImport::Scan(const TImportOptions &options)
 
 void TAlbumImport::Finish()
 {
-    TMarlowInfo &info = host_.Info();
-    host_.ShowProgress(false);
-    host_.ShowStatusBarTemporarily(false);
-    host_.SetBusy(false);
+    TMarlowInfo &info = app_.Info();
+    progress_.ShowProgress(false);
+    progress_.ShowStatusBarTemporarily(false);
+    progress_.SetBusy(false);
     views_.ResetViews(true, true);
     if (info.Settings.Options.ShowBallonHint) {
         const TLibraryIndex index(info.Path.LibraryIndexPath);
@@ -178,13 +179,13 @@ void TAlbumImport::TrayTimerFired()
 {
     trayTimer_.stop();
     views_.SetTrayIconActive(false);
-    if (host_.Info().Settings.Options.Tray != 0)
+    if (app_.Info().Settings.Options.Tray != 0)
         views_.SetTrayIconActive(true);
 }
 
 bool TAlbumImport::HandleFile(const QString &fileName, const QString &folder)
 {
-    TSearchAlbum &candidate = host_.Info().Temp.SearchAlbum;
+    TSearchAlbum &candidate = app_.Info().Temp.SearchAlbum;
     if (folder == candidate.LastAlbumFolder)
         return true;
 
@@ -202,7 +203,7 @@ bool TAlbumImport::HandleFile(const QString &fileName, const QString &folder)
     candidate.Genre = CleanName(setup.Genre);
 
     if ((candidate.Artist.isEmpty() || candidate.Album.isEmpty()) && options_.ReadTags) {
-        TAudioLibrary &audio = host_.AudioLibrary();
+        TAudioLibrary &audio = app_.AudioLibrary();
         const QString path = folder + fileName;
         const QString format = FormatKey(fileName);
         candidate.Artist = NameOrNothing(audio.DllReadArtist(path, format));
@@ -234,7 +235,7 @@ bool TAlbumImport::HandleFile(const QString &fileName, const QString &folder)
 
 bool TAlbumImport::CheckDuplicates(const QString &folder)
 {
-    TSearchAlbum &candidate = host_.Info().Temp.SearchAlbum;
+    TSearchAlbum &candidate = app_.Info().Temp.SearchAlbum;
     const QList<TIndexEntry> entries = ListAlbums(candidate.Artist);
     for (const TIndexEntry &entry : entries) {
         dialog_.FillDuplicatePage(candidate);
@@ -254,13 +255,13 @@ bool TAlbumImport::CheckDuplicates(const QString &folder)
 
 void TAlbumImport::WriteAlbum(const QString &folder)
 {
-    const TSearchAlbum &candidate = host_.Info().Temp.SearchAlbum;
+    const TSearchAlbum &candidate = app_.Info().Temp.SearchAlbum;
     TAlbumFile(folder).WriteSetup({candidate.Album, candidate.Artist, candidate.Year, candidate.Genre});
     if (batch_) {
         batch_->CatalogueAlbum(candidate.Artist, candidate.Year, candidate.Album, folder);
         batch_->FlushIfDue();
     } else {
-        TLibraryIndex(host_.Info().Path.LibraryIndexPath)
+        TLibraryIndex(app_.Info().Path.LibraryIndexPath)
             .CatalogueAlbum(candidate.Artist, candidate.Year, candidate.Album, folder);
     }
     // The description file is meant to be hidden. The file systems the
@@ -273,7 +274,7 @@ QList<TIndexEntry> TAlbumImport::ListAlbums(const QString &artist) const
 {
     if (batch_)
         return batch_->ListAlbums(artist);
-    return TLibraryIndex(host_.Info().Path.LibraryIndexPath).ListAlbums(artist);
+    return TLibraryIndex(app_.Info().Path.LibraryIndexPath).ListAlbums(artist);
 }
 
 void TAlbumImport::FlushIndex()

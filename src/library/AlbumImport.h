@@ -9,7 +9,8 @@
 
 #include <memory>
 
-class TBrowserHost;
+class TApplication;
+class TProgress;
 class TLibraryCleanup;
 
 // What the import window hands to a scan.
@@ -28,7 +29,8 @@ struct TImportOptions {
 // description file and in the library index.
 //
 // The candidate album is Info().Temp.SearchAlbum. The user is asked through
-// TAlbumParametersDialog; everything else goes through the host.
+// TAlbumParametersDialog; everything else goes through the application
+// object and the progress interface.
 //
 // Within a scan the albums go into the library index in batches
 // (TLibraryIndexBatch): written at most every few hundred milliseconds, and
@@ -38,7 +40,7 @@ struct TImportOptions {
 // scan restores from those files.
 class TAlbumImport {
 public:
-    TAlbumImport(TBrowserHost &host, TLibraryViews &views, TAlbumParametersDialog &dialog,
+    TAlbumImport(TApplication &app, TProgress &progress, TLibraryViews &views, TAlbumParametersDialog &dialog,
                  TLibraryCleanup &cleanup);
     ~TAlbumImport();
 
@@ -90,7 +92,8 @@ private:
     // Writes the scan's pending albums (before the user is asked).
     void FlushIndex();
 
-    TBrowserHost &host_;
+    TApplication &app_;
+    TProgress &progress_;
     TLibraryViews &views_;
     TAlbumParametersDialog &dialog_;
     TLibraryCleanup &cleanup_;

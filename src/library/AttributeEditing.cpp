@@ -8,8 +8,9 @@
 #include "library/ImportDialogs.h"
 #include "library/ValueDialog.h"
 #include "platform/Error.h"
-#include "shell/BrowserHost.h"
-#include "shell/MarlowInfo.h"
+#include "app/Application.h"
+#include "app/Progress.h"
+#include "app/MarlowInfo.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,9 +34,9 @@ bool SameFile(const QString &a, const QString &b)
 
 } // namespace
 
-TAttributeEditing::TAttributeEditing(TBrowserHost &host, TEditingViews &views, TValueDialog &dialog,
+TAttributeEditing::TAttributeEditing(TApplication &app, TEditingViews &views, TValueDialog &dialog,
                                      TQuestion &question)
-    : host_(host), views_(views), dialog_(dialog), question_(question)
+    : app_(app), views_(views), dialog_(dialog), question_(question)
 {
 }
 
@@ -81,7 +82,7 @@ QString TAttributeEditing::GenreStatus(int count)
 
 void TAttributeEditing::SplitTrackPath(QString &folder, QString &fileName) const
 {
-    const TMarlowInfo &info = host_.Info();
+    const TMarlowInfo &info = app_.Info();
     const QString path = info.Path.CurrentFolder + info.Temp.Grid.CurrentTrackFile;
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     folder = path.left(slash + 1);
@@ -90,7 +91,7 @@ void TAttributeEditing::SplitTrackPath(QString &folder, QString &fileName) const
 
 bool TAttributeEditing::RenameTrack()
 {
-    TMarlowInfo &info = host_.Info();
+    TMarlowInfo &info = app_.Info();
     QString folder;
     QString fileName;
     SplitTrackPath(folder, fileName);
@@ -119,12 +120,12 @@ bool TAttributeEditing::RenameTrack()
 
     // In the playlist view the row names the track by its full path.
     const QString cell = info.Path.CurrentFolder.isEmpty() ? to : newName;
-    views_.SetFocusedRowFile(cell);
+    app_.Tracks().SetCellText(app_.Tracks().SelectedRow(), ColumnFileName, cell);
     info.Temp.Grid.CurrentTrackFile = cell;
     const auto &options = info.Settings.Options;
     if (!options.ShowID3 || options.NoneID3 == 1) {
         const QString title = FileNamePart(newName, options.CharNameSong, extension);
-        views_.SetFocusedRowTitle(title);
+        app_.Tracks().SetCellText(app_.Tracks().SelectedRow(), ColumnTitle, TitleCell(title));
         info.Temp.Grid.Title = title;
     }
     views_.FocusTrackView();
@@ -133,7 +134,7 @@ bool TAttributeEditing::RenameTrack()
 
 bool TAttributeEditing::ChangeAlbumTitle()
 {
-    TMarlowInfo &info = host_.Info();
+    TMarlowInfo &info = app_.Info();
     TAlbum &album = info.Album;
     QString entry;
     const TValueRequest request{TEditPage::Name, QStringLiteral("Nowa nazwa albumu"), album.CurrentAlbum,
@@ -155,7 +156,7 @@ bool TAttributeEditing::ChangeAlbumTitle()
 
 bool TAttributeEditing::ChangeReleaseYear()
 {
-    TMarlowInfo &info = host_.Info();
+    TMarlowInfo &info = app_.Info();
     TAlbum &album = info.Album;
     QString entry;
     const TValueRequest request{TEditPage::Name, QStringLiteral("Nowy rok wydania"), album.CurrentYear,
@@ -177,7 +178,7 @@ bool TAttributeEditing::ChangeReleaseYear()
 
 bool TAttributeEditing::ChangeArtist()
 {
-    TMarlowInfo &info = host_.Info();
+    TMarlowInfo &info = app_.Info();
     TAlbum &album = info.Album;
     const bool artistNode = views_.SelectedLevel() == 0;
     const QString old = artistNode ? views_.SelectedNodeText() : album.CurrentArtist;
@@ -206,7 +207,7 @@ bool TAttributeEditing::ChangeArtist()
 
 bool TAttributeEditing::ChangeGenre()
 {
-    TMarlowInfo &info = host_.Info();
+    TMarlowInfo &info = app_.Info();
     const bool artistNode = views_.SelectedLevel() == 0;
     const QString artist = artistNode ? views_.SelectedNodeText() : QString();
     const QString previous = artistNode ? QString() : TAlbumFile(info.Path.CurrentFolder).ReadGenre();
@@ -232,7 +233,7 @@ bool TAttributeEditing::ChangeGenre()
 
 bool TAttributeEditing::DeleteTrack()
 {
-    TMarlowInfo &info = host_.Info();
+    TMarlowInfo &info = app_.Info();
     QString folder;
     QString fileName;
     SplitTrackPath(folder, fileName);

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class TBrowserHost;
+class TApplication;
 class TQuestion;
 class TValueDialog;
 
@@ -15,10 +15,7 @@ public:
     virtual int SelectedLevel() const = 0;
     virtual QString SelectedNodeText() const = 0;
 
-    // The focused row of the track view: its file-name cell, and its title
-    // cell when a title is given (the cell gets a blank before it).
-    virtual void SetFocusedRowFile(const QString &fileName) = 0;
-    virtual void SetFocusedRowTitle(const QString &title) = 0;
+    // The track list gets the keyboard focus.
     virtual void FocusTrackView() = 0;
 
     // The selected album node gets the text and moves to its sorted place;
@@ -45,7 +42,7 @@ public:
 // naming the file, before anything else was changed.
 class TAttributeEditing {
 public:
-    TAttributeEditing(TBrowserHost &host, TEditingViews &views, TValueDialog &dialog, TQuestion &question);
+    TAttributeEditing(TApplication &app, TEditingViews &views, TValueDialog &dialog, TQuestion &question);
 
     // "Zmień nazwę utworu", "Nazwa albumu", "Rok wydania", "Wykonawca",
     // "Gatunek muzyczny", "Usuń utwór z komputera". True when something was
@@ -72,7 +69,7 @@ private:
     // The track acted on: folder (ending in the separator) and file name.
     void SplitTrackPath(QString &folder, QString &fileName) const;
 
-    TBrowserHost &host_;
+    TApplication &app_;
     TEditingViews &views_;
     TValueDialog &dialog_;
     TQuestion &question_;

@@ -3,15 +3,12 @@
 #include "library/CoverArt.h"
 #include "library/Picture.h"
 #include "platform/Error.h"
-#include "shell/CommandGuard.h"
-#include "shell/Commands.h"
-#include "shell/ControlName.h"
-#include "shell/FrameHost.h"
-#include "shell/InfoPanel.h"
-#include "shell/LibraryTree.h"
-#include "shell/MarlowInfo.h"
+#include "commands/CommandGuard.h"
+#include "commands/Commands.h"
+#include "widgets/ControlName.h"
+#include "commands/FrameHost.h"
+#include "app/MarlowInfo.h"
 #include "shell/MenuLayout.h"
-#include "shell/TrackView.h"
 
 #include <QAction>
 #include <QFile>
@@ -56,8 +53,7 @@ TCoverCommands::TCoverCommands(TFrameHost &host)
     addDialog_->setAcceptMode(QFileDialog::AcceptOpen);
     addDialog_->setWindowTitle(QString::fromUtf8("Dodaj okładkę albumu"));
     addDialog_->setNameFilters(CoverArt::DialogFilters(CoverArt::AddFilter()));
-    connect(host.LibraryTree(), &TLibraryTree::CoverThumbnailRequested, this,
-            [this] { ShowCoverThumbnail(); });
+    host.SetCoverThumbnailSource([this] { ShowCoverThumbnail(); });
     connect(picture_, &TPicture::DeleteRequested, this, [this] { host_.Commands().Trigger(TCommandId::DeleteCover); });
 }
 
@@ -89,7 +85,7 @@ void TCoverCommands::MenusCreated(TCommands &commands)
         show->setVisible(commands.Action(TCommandId::CoverWindow)->isEnabled());
     });
     // The menu opens on the mini cover and on the box around it.
-    QLabel *cover = host_.InfoPanel()->CoverLabel();
+    QLabel *cover = host_.CoverLabel();
     for (QWidget *widget : {static_cast<QWidget *>(cover), cover->parentWidget()}) {
         widget->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(widget, &QWidget::customContextMenuRequested, this,
@@ -99,29 +95,28 @@ void TCoverCommands::MenusCreated(TCommands &commands)
 
 void TCoverCommands::ShowCoverThumbnail()
 {
-    TInfoPanel *panel = host_.InfoPanel();
     const QString path = CoverArt::CoverFile(host_.Info().Path.CurrentFolder);
     if (path.isEmpty()) {
-        panel->SetCoverThumbnail({});
+        host_.SetCoverThumbnail({});
         return;
     }
     const TCoverImage cover = LoadCoverImage(path, ThumbnailSize);
     if (cover.Image.isNull()) {
-        panel->SetCoverThumbnail(UnreadablePicture());
+        host_.SetCoverThumbnail(UnreadablePicture());
         CommandGuard::ShowError(UnreadableText(path));
         return;
     }
-    panel->SetCoverThumbnail(QPixmap::fromImage(cover.Image));
+    host_.SetCoverThumbnail(QPixmap::fromImage(cover.Image));
 }
 
 bool TCoverCommands::CanAddCover() const
 {
-    return host_.TrackView()->HasRows() && !CoverShown() && !host_.Info().PlaylistView;
+    return host_.Tracks().HasRows() && !CoverShown() && !host_.Info().PlaylistView;
 }
 
 bool TCoverCommands::CoverShown() const
 {
-    return host_.InfoPanel()->CoverVisible();
+    return host_.CoverVisible();
 }
 
 void TCoverCommands::AddCover()
@@ -154,7 +149,7 @@ void TCoverCommands::DeleteCover()
     const QString path = CoverArt::CoverFile(host_.Info().Path.CurrentFolder);
     if (!path.isEmpty())
         QFile::remove(path);
-    host_.InfoPanel()->SetCoverThumbnail({});
+    host_.SetCoverThumbnail({});
     if (picture_->isVisible())
         picture_->reject();
 }

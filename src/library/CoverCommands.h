@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/Search.h"
-#include "shell/CommandSet.h"
+#include "commands/CommandSet.h"
 
 #include <QObject>
 

@@ -1,10 +1,10 @@
 #include "library/Edit.h"
 
-#include "library/ElidedLabel.h"
-#include "shell/CloseAnimation.h"
+#include "widgets/ElidedLabel.h"
+#include "widgets/CloseAnimation.h"
 #include "platform/PolishOrder.h"
-#include "shell/ControlName.h"
-#include "shell/MarlowInfo.h"
+#include "widgets/ControlName.h"
+#include "app/MarlowInfo.h"
 
 #include <QAction>
 #include <QComboBox>

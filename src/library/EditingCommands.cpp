@@ -3,16 +3,13 @@
 #include "audio/GenreTable.h"
 #include "catalog/TrackRow.h"
 #include "library/Edit.h"
-#include "shell/Commands.h"
-#include "shell/FrameHost.h"
-#include "shell/InfoPanel.h"
-#include "shell/LibraryTree.h"
-#include "shell/MarlowInfo.h"
-#include "shell/TrackView.h"
+#include "commands/Commands.h"
+#include "commands/FrameHost.h"
+#include "app/MarlowInfo.h"
 
 TEditingCommands::TEditingCommands(TFrameHost &host)
     : host_(host), edit_(new TEdit(host.Info(), host.Window())), question_(host.Window()),
-      editing_(host, *this, *edit_, question_)
+      editing_(host.App(), *this, *edit_, question_)
 {
 }
 
@@ -41,71 +38,55 @@ void TEditingCommands::FirstActivation()
 
 bool TEditingCommands::CanEditTrack() const
 {
-    return host_.TrackView()->HasSelection();
+    return host_.Tracks().HasSelection();
 }
 
 bool TEditingCommands::CanEditAlbum() const
 {
-    return host_.TrackView()->HasRows() && !host_.Info().PlaylistView;
+    return host_.Tracks().HasRows() && !host_.Info().PlaylistView;
 }
 
 int TEditingCommands::SelectedLevel() const
 {
-    return host_.LibraryTree()->SelectedLevel();
+    return host_.SelectedTreeLevel();
 }
 
 QString TEditingCommands::SelectedNodeText() const
 {
-    return host_.LibraryTree()->SelectedNodeText();
-}
-
-void TEditingCommands::SetFocusedRowFile(const QString &fileName)
-{
-    TTrackView *view = host_.TrackView();
-    view->SetCellText(view->FocusedRow(), ColumnFileName, fileName);
-}
-
-void TEditingCommands::SetFocusedRowTitle(const QString &title)
-{
-    TTrackView *view = host_.TrackView();
-    view->SetCellText(view->FocusedRow(), ColumnTitle, TitleCell(title));
+    return host_.SelectedTreeText();
 }
 
 void TEditingCommands::FocusTrackView()
 {
-    host_.TrackView()->setFocus();
+    host_.FocusTrackList();
 }
 
 void TEditingCommands::SetAlbumNodeText(const QString &text)
 {
-    TLibraryTree *tree = host_.LibraryTree();
-    if (tree->SelectedLevel() == 1)
-        tree->SetSelectedNodeText(text);
+    if (host_.SelectedTreeLevel() == 1)
+        host_.SetSelectedTreeText(text);
     else
         host_.ResetViews(true, false);
 }
 
 void TEditingCommands::ShowAlbumInfo()
 {
-    host_.InfoPanel()->ShowAlbumInfo();
+    host_.ShowAlbumInfo();
 }
 
 void TEditingCommands::RebuildTreesAndSelect(const QString &text)
 {
     host_.ResetViews(true, false);
-    host_.LibraryTree()->SelectTreeNode(text, QString());
+    host_.SelectTreeNode(text, QString());
 }
 
 void TEditingCommands::ReloadAfterDelete()
 {
-    TLibraryTree *tree = host_.LibraryTree();
-    TTrackView *view = host_.TrackView();
-    if (!host_.Info().PlaylistView && tree->SelectedLevel() == 1) {
-        host_.Info().Temp.LastShownAlbum.Clear();
-        tree->ShowSelectedNode();
+    if (!host_.Info().PlaylistView && host_.SelectedTreeLevel() == 1) {
+        host_.ShowSelectedAlbumAgain();
     } else {
         // The list shows a playlist (or an album whose node is no longer
         // selected): the deleted track's row goes.
-        view->RemoveRow(view->FocusedRow());
+        host_.Tracks().RemoveRow(host_.Tracks().SelectedRow());
     }
 }

@@ -2,7 +2,7 @@
 
 #include "library/AttributeEditing.h"
 #include "library/Search.h"
-#include "shell/CommandSet.h"
+#include "commands/CommandSet.h"
 
 class TEdit;
 class TFrameHost;
@@ -30,8 +30,6 @@ public:
     // TEditingViews
     int SelectedLevel() const override;
     QString SelectedNodeText() const override;
-    void SetFocusedRowFile(const QString &fileName) override;
-    void SetFocusedRowTitle(const QString &title) override;
     void FocusTrackView() override;
     void SetAlbumNodeText(const QString &text) override;
     void ShowAlbumInfo() override;

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "app/Progress.h"
+
 #include <QString>
 #include <QStringList>
 
 struct TSearchAlbum;
 
 // The small interfaces through which the import and the clean-up talk to the
-// user and to the parts of the main window that TBrowserHost does not cover.
+// user and to the parts of the main window that TProgress does not cover.
 // The windows implement them (TManualSearch, TMessageBoxQuestion, the main
 // window); tests implement them with scripted answers.
 
@@ -50,16 +52,8 @@ public:
     virtual void ShowDuplicatePage(const QString &folder, TSearchAlbum &candidate, TScanFlags &flags) = 0;
 };
 
-// A question in a message box titled "Tonaris" with a question icon and the
-// buttons Yes and No. True for Yes.
-class TQuestion {
-public:
-    virtual ~TQuestion() = default;
-    virtual bool AskYesNo(const QString &text) = 0;
-};
-
 // What the import and the clean-up need of the main window beyond
-// TBrowserHost.
+// TProgress.
 class TLibraryViews {
 public:
     virtual ~TLibraryViews() = default;

@@ -3,9 +3,10 @@
 #include "library/ImportDialogs.h"
 #include "platform/Registry.h"
 #include "catalog/AlbumFile.h"
-#include "shell/BrowserHost.h"
+#include "app/Application.h"
+#include "app/Progress.h"
 #include "catalog/LibraryIndex.h"
-#include "shell/MarlowInfo.h"
+#include "app/MarlowInfo.h"
 
 #include <QFile>
 #include <QList>
@@ -47,9 +48,9 @@ bool FolderGone(const QString &folder)
 
 const QString TLibraryCleanup::StatisticsKey = QStringLiteral("Software\\quillforge\\Tonaris\\Statistics");
 
-TLibraryCleanup::TLibraryCleanup(TBrowserHost &host, TLibraryViews &views, TQuestion &question,
+TLibraryCleanup::TLibraryCleanup(TApplication &app, TProgress &progress, TLibraryViews &views, TQuestion &question,
                                  TRegistry &registry)
-    : host_(host), views_(views), question_(question), registry_(registry)
+    : app_(app), progress_(progress), views_(views), question_(question), registry_(registry)
 {
 }
 
@@ -70,31 +71,31 @@ QString TLibraryCleanup::RemoveAlbumQuestion(const QString &album)
 
 void TLibraryCleanup::VerifyLibrary(TVerifyMode mode)
 {
-    TMarlowInfo &info = host_.Info();
+    TMarlowInfo &info = app_.Info();
 
-    host_.SetBusy(true);
+    progress_.SetBusy(true);
     const QString rememberedStatus = views_.StatusText();
     TFinally restore([&] {
-        host_.SetStatusText(rememberedStatus);
-        host_.ShowProgress(false);
-        host_.SetBusy(false);
+        progress_.SetStatusText(rememberedStatus);
+        progress_.ShowProgress(false);
+        progress_.SetBusy(false);
     });
     info.Temp.ProgressPosition = 0.0;
     info.Temp.ProgressStep = 0.0;
-    host_.SetProgress(0);
-    host_.SetStatusText(mode == TVerifyMode::Locations ? QStringLiteral("Trwa sprawdzanie lokalizacji...")
+    progress_.SetProgress(0);
+    progress_.SetStatusText(mode == TVerifyMode::Locations ? QStringLiteral("Trwa sprawdzanie lokalizacji...")
                                                        : QStringLiteral("Trwa usuwanie statystyk..."));
 
     TLibraryIndex index(info.Path.LibraryIndexPath);
     const QStringList artists = index.ListArtists();
-    host_.ShowProgress(true);
+    progress_.ShowProgress(true);
     if (!artists.isEmpty())
         info.Temp.ProgressStep = 100.0 / artists.size();
 
     for (const QString &artist : artists) {
         info.Temp.ProgressPosition += info.Temp.ProgressStep;
-        host_.SetProgress(qRound(info.Temp.ProgressPosition));
-        host_.ProcessEvents();
+        progress_.SetProgress(qRound(info.Temp.ProgressPosition));
+        progress_.ProcessEvents();
 
         QList<TIndexEntry> stale;
         try {
@@ -125,7 +126,7 @@ void TLibraryCleanup::VerifyLibrary(TVerifyMode mode)
         index.DropStaleEntries(artist, stale);
     }
 
-    host_.SetProgress(100);
+    progress_.SetProgress(100);
     if (FinalPauseMs > 0)
         QThread::msleep(static_cast<unsigned long>(FinalPauseMs));
 }
@@ -145,7 +146,7 @@ bool TLibraryCleanup::DeleteLibrary()
 {
     if (!question_.AskYesNo(DeleteLibraryQuestion()))
         return false;
-    TLibraryIndex(host_.Info().Path.LibraryIndexPath).DeleteLibrary();
+    TLibraryIndex(app_.Info().Path.LibraryIndexPath).DeleteLibrary();
     views_.ShowStartPage();
     registry_.CreateKey(TRegistryRoot::CurrentUser, StatisticsKey);
     registry_.DeleteValue(TRegistryRoot::CurrentUser, StatisticsKey, QStringLiteral("Default"));
@@ -155,7 +156,7 @@ bool TLibraryCleanup::DeleteLibrary()
 
 bool TLibraryCleanup::RemoveFromLibrary(int level, const QString &nodeText)
 {
-    TMarlowInfo &info = host_.Info();
+    TMarlowInfo &info = app_.Info();
     TLibraryIndex index(info.Path.LibraryIndexPath);
     if (level == 0) {
         if (!question_.AskYesNo(RemoveArtistQuestion(nodeText)))

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-class TBrowserHost;
+class TApplication;
+class TProgress;
 class TLibraryViews;
 class TQuestion;
 class TRegistry;
@@ -15,10 +16,10 @@ enum class TVerifyMode {
 
 // The clean-up commands of the menu " Biblioteka " and of the library tree,
 // and the walk over the whole index that the import runs too. The library
-// index is Info().Path.LibraryIndexPath of the host.
+// index is Info().Path.LibraryIndexPath of the application object.
 class TLibraryCleanup {
 public:
-    TLibraryCleanup(TBrowserHost &host, TLibraryViews &views, TQuestion &question, TRegistry &registry);
+    TLibraryCleanup(TApplication &app, TProgress &progress, TLibraryViews &views, TQuestion &question, TRegistry &registry);
 
     // The walk over every entry of the index: an entry whose folder is gone is
     // removed; otherwise, in locations mode, one whose description file is
@@ -55,7 +56,8 @@ public:
     int FinalPauseMs = 100;
 
 private:
-    TBrowserHost &host_;
+    TApplication &app_;
+    TProgress &progress_;
     TLibraryViews &views_;
     TQuestion &question_;
     TRegistry &registry_;

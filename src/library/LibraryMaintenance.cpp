@@ -1,11 +1,9 @@
 #include "library/LibraryMaintenance.h"
 
 #include "platform/HiveRegistry.h"
-#include "shell/LibraryTree.h"
-#include "shell/MarlowInfo.h"
-#include "shell/Commands.h"
-#include "shell/FrameHost.h"
-#include "shell/TrackView.h"
+#include "app/MarlowInfo.h"
+#include "commands/Commands.h"
+#include "commands/FrameHost.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -73,7 +71,7 @@ private:
 TLibraryMaintenance::TLibraryMaintenance(TFrameHost &host)
     : main_(host), desktopOutlets_(std::make_unique<TDesktopBalloonOutlets>(host)), balloon_(*desktopOutlets_),
       question_(host.Window()), manual_(new TManualSearch(host.Info(), host.Window())),
-      cleanup_(host, *this, question_, host.Registry()), import_(host, *this, *manual_, cleanup_),
+      cleanup_(host.App(), host, *this, question_, host.Registry()), import_(host.App(), host, *this, *manual_, cleanup_),
       search_(new TSearch(host.Info(), import_, host.Window()))
 {
     setObjectName(QStringLiteral("LibraryMaintenance"));
@@ -139,13 +137,12 @@ void TLibraryMaintenance::RemoveStaleEntries()
 
 void TLibraryMaintenance::RemoveFromLibrary()
 {
-    TLibraryTree *tree = main_.LibraryTree();
-    cleanup_.RemoveFromLibrary(tree->SelectedLevel(), tree->SelectedNodeText());
+    cleanup_.RemoveFromLibrary(main_.SelectedTreeLevel(), main_.SelectedTreeText());
 }
 
 void TLibraryMaintenance::ResetAlbumTotals()
 {
-    main_.TrackView()->ResetAlbumTotals();
+    main_.ResetAlbumTotals();
 }
 
 void TLibraryMaintenance::ResetViews(bool rebuildTrees, bool clearAlbum)

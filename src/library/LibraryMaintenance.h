@@ -6,7 +6,7 @@
 #include "library/ManualSearch.h"
 #include "library/Search.h"
 #include "library/TrayBalloon.h"
-#include "shell/CommandSet.h"
+#include "commands/CommandSet.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #include "library/ManualSearch.h"
 
-#include "shell/CloseAnimation.h"
-#include "shell/MarlowInfo.h"
+#include "widgets/CloseAnimation.h"
+#include "app/MarlowInfo.h"
 
 #include <QAction>
 #include <QGridLayout>

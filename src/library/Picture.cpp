@@ -1,10 +1,10 @@
 #include "library/Picture.h"
 
 #include "library/CoverArt.h"
-#include "shell/CloseAnimation.h"
-#include "shell/ControlName.h"
-#include "shell/JpegImage.h"
-#include "shell/MarlowInfo.h"
+#include "widgets/CloseAnimation.h"
+#include "widgets/ControlName.h"
+#include "widgets/JpegImage.h"
+#include "app/MarlowInfo.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -1,13 +1,11 @@
 #include "library/RankingCommands.h"
 
-#include "shell/Commands.h"
-#include "shell/FrameHost.h"
-#include "shell/InfoPanel.h"
-#include "shell/MarlowInfo.h"
-#include "shell/TrackView.h"
+#include "commands/Commands.h"
+#include "commands/FrameHost.h"
+#include "app/MarlowInfo.h"
 
 TRankingCommands::TRankingCommands(TFrameHost &host, TValueDialog &dialog)
-    : host_(host), ranking_(host, *this, dialog)
+    : host_(host), ranking_(host.App(), *this, dialog)
 {
 }
 
@@ -43,37 +41,15 @@ void TRankingCommands::CreateCommands(TCommands &commands)
 
 bool TRankingCommands::CanRank() const
 {
-    return host_.TrackView()->HasSelection() && !host_.Info().PlaylistView;
-}
-
-int TRankingCommands::RowCount() const
-{
-    return host_.TrackView()->RowCount();
-}
-
-int TRankingCommands::FocusedRow() const
-{
-    return host_.TrackView()->FocusedRow();
-}
-
-int TRankingCommands::RowRanking(int row) const
-{
-    return host_.TrackView()->Model().Row(row).Ranking;
-}
-
-void TRankingCommands::SetRowRanking(int row, int ranking, int stars)
-{
-    host_.TrackView()->SetRowRanking(row, ranking, stars);
+    return host_.Tracks().HasSelection() && !host_.Info().PlaylistView;
 }
 
 void TRankingCommands::ShowAlbumRanking()
 {
-    host_.InfoPanel()->ShowAlbumRanking(host_.TrackView()->RowCount());
+    host_.ShowAlbumRanking();
 }
 
 void TRankingCommands::FocusTrackView()
 {
-    TTrackView *view = host_.TrackView();
-    view->viewport()->update();
-    view->setFocus();
+    host_.FocusTrackList();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/RankingEditing.h"
-#include "shell/CommandSet.h"
+#include "commands/CommandSet.h"
 
 class TFrameHost;
 class TValueDialog;
@@ -21,10 +21,6 @@ public:
     bool CanRank() const;
 
     // TRankingViews
-    int RowCount() const override;
-    int FocusedRow() const override;
-    int RowRanking(int row) const override;
-    void SetRowRanking(int row, int ranking, int stars) override;
     void ShowAlbumRanking() override;
     void FocusTrackView() override;
 

@@ -1,10 +1,10 @@
 #include "library/Search.h"
 
-#include "settings/Settings.h"
-#include "shell/CloseAnimation.h"
-#include "shell/CommandGuard.h"
-#include "shell/ControlName.h"
-#include "shell/MarlowInfo.h"
+#include "app/Settings.h"
+#include "widgets/CloseAnimation.h"
+#include "commands/CommandGuard.h"
+#include "widgets/ControlName.h"
+#include "app/MarlowInfo.h"
 
 #include <QAction>
 #include <QCheckBox>

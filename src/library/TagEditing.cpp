@@ -3,8 +3,9 @@
 #include "audio/AudioLibrary.h"
 #include "catalog/TrackRow.h"
 #include "platform/Error.h"
-#include "shell/BrowserHost.h"
-#include "shell/MarlowInfo.h"
+#include "app/Application.h"
+#include "app/Progress.h"
+#include "app/MarlowInfo.h"
 
 #include <QDir>
 #include <QtMath>
@@ -15,24 +16,24 @@ enum TFieldIndex { FieldTrack, FieldYear, FieldSong, FieldArtist, FieldAlbum, Fi
 
 } // namespace
 
-TTagEditing::TTagEditing(TBrowserHost &host, TTagEditorViews &views) : host_(host), views_(views)
+TTagEditing::TTagEditing(TApplication &app, TProgress &progress, TTagEditorViews &views) : app_(app), progress_(progress), views_(views)
 {
 }
 
 QString TTagEditing::TrackPath() const
 {
-    const TMarlowInfo &info = host_.Info();
+    const TMarlowInfo &info = app_.Info();
     return info.Path.CurrentFolder + info.Temp.Grid.CurrentTrackFile;
 }
 
 bool TTagEditing::HasTag(int kind)
 {
-    return host_.AudioLibrary().DllExistsTag(kind, TrackPath());
+    return app_.AudioLibrary().DllExistsTag(kind, TrackPath());
 }
 
 TTagFields TTagEditing::Read()
 {
-    TAudioLibrary &audio = host_.AudioLibrary();
+    TAudioLibrary &audio = app_.AudioLibrary();
     const QString path = TrackPath();
     const QString format = FormatKey(path);
     TTagFields fields;
@@ -66,12 +67,12 @@ bool TTagEditing::WriteField(int field, const QString &value, const QString &pat
     };
     if (field < FieldTrack || field > FieldComment)
         return false;
-    return (host_.AudioLibrary().*Writes[field])(value, path, FormatKey(path));
+    return (app_.AudioLibrary().*Writes[field])(value, path, FormatKey(path));
 }
 
 void TTagEditing::Save(const TTagFields &fields, const TApplyToAll &boxes)
 {
-    TMarlowInfo &info = host_.Info();
+    TMarlowInfo &info = app_.Info();
     const bool showId3 = info.Settings.Options.ShowID3;
     QStringList failed;
     const auto fail = [&failed](const QString &path) {
@@ -80,16 +81,17 @@ void TTagEditing::Save(const TTagFields &fields, const TApplyToAll &boxes)
     };
     std::exception_ptr error;
 
-    host_.SetBusy(true);
+    progress_.SetBusy(true);
     try {
         info.Temp.ProgressPosition = 0.0;
         views_.SetProgress(0);
         views_.ShowProgress(true);
         const bool all = boxes.Any();
-        const int rows = views_.RowCount();
+        TTrackList &tracks = app_.Tracks();
+        const int rows = tracks.RowCount();
         const double step = rows > 0 ? 100.0 / rows : 100.0;
         const QString path = TrackPath();
-        const int focused = views_.FocusedRow();
+        const int focused = tracks.SelectedRow();
 
         const bool trackTook = WriteField(FieldTrack, fields.Track, path);
         const bool songTook = WriteField(FieldSong, fields.Song, path);
@@ -111,9 +113,9 @@ void TTagEditing::Save(const TTagFields &fields, const TApplyToAll &boxes)
 
         if (showId3 && focused >= 0) {
             if (took[FieldTrack])
-                views_.SetCell(focused, ColumnNumber, NumberCell(fields.Track));
+                tracks.SetCellText(focused, ColumnNumber, NumberCell(fields.Track));
             if (took[FieldSong])
-                views_.SetCell(focused, ColumnTitle, TitleCell(fields.Song));
+                tracks.SetCellText(focused, ColumnTitle, TitleCell(fields.Song));
             if (!all) {
                 const struct {
                     int Field;
@@ -125,7 +127,7 @@ void TTagEditing::Save(const TTagFields &fields, const TApplyToAll &boxes)
                              {FieldYear, ColumnYear, fields.Year}};
                 for (const auto &cell : cells)
                     if (took[cell.Field])
-                        views_.SetCell(focused, cell.Column, TagCell(cell.Value));
+                        tracks.SetCellText(focused, cell.Column, TagCell(cell.Value));
             }
         }
 
@@ -133,8 +135,8 @@ void TTagEditing::Save(const TTagFields &fields, const TApplyToAll &boxes)
             for (int row = 0; row < rows; ++row) {
                 info.Temp.ProgressPosition += step;
                 views_.SetProgress(qRound(info.Temp.ProgressPosition));
-                host_.ProcessEvents();
-                const QString file = info.Path.CurrentFolder + views_.RowFile(row);
+                progress_.ProcessEvents();
+                const QString file = info.Path.CurrentFolder + tracks.Row(row).Cells[ColumnFileName];
                 bool rowTook[FieldComment + 1] = {};
                 const struct {
                     bool Checked;
@@ -164,7 +166,7 @@ void TTagEditing::Save(const TTagFields &fields, const TApplyToAll &boxes)
                                  {boxes.Year, FieldYear, ColumnYear, fields.Year}};
                     for (const auto &cell : cells)
                         if (cell.Checked && rowTook[cell.Field])
-                            views_.SetCell(row, cell.Column, TagCell(cell.Value));
+                            tracks.SetCellText(row, cell.Column, TagCell(cell.Value));
                 }
             }
         }
@@ -181,7 +183,7 @@ void TTagEditing::Save(const TTagFields &fields, const TApplyToAll &boxes)
             error = std::current_exception();
     }
     views_.ShowProgress(false);
-    host_.SetBusy(false);
+    progress_.SetBusy(false);
     if (error)
         std::rethrow_exception(error);
     if (!failed.isEmpty())

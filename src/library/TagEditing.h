@@ -3,7 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-class TBrowserHost;
+class TApplication;
+class TProgress;
 
 // The seven fields of the tag editor.
 struct TTagFields {
@@ -34,11 +35,6 @@ class TTagEditorViews {
 public:
     virtual ~TTagEditorViews() = default;
 
-    virtual int RowCount() const = 0;
-    virtual int FocusedRow() const = 0;
-    // The row's file-name cell (column 9).
-    virtual QString RowFile(int row) const = 0;
-    virtual void SetCell(int row, int column, const QString &text) = 0;
     // The editor's progress bar: shown or hidden, and its position.
     virtual void ShowProgress(bool visible) = 0;
     virtual void SetProgress(int percent) = 0;
@@ -56,7 +52,7 @@ public:
 // shows no change for the fields of that file that did not take.
 class TTagEditing {
 public:
-    TTagEditing(TBrowserHost &host, TTagEditorViews &views);
+    TTagEditing(TApplication &app, TProgress &progress, TTagEditorViews &views);
 
     // Path and format key of the selected track.
     QString TrackPath() const;
@@ -78,6 +74,7 @@ private:
     // Writes one field and tells whether it took.
     bool WriteField(int field, const QString &value, const QString &path);
 
-    TBrowserHost &host_;
+    TApplication &app_;
+    TProgress &progress_;
     TTagEditorViews &views_;
 };

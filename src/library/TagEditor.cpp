@@ -1,8 +1,8 @@
 #include "library/TagEditor.h"
 
-#include "library/ElidedLabel.h"
+#include "widgets/ElidedLabel.h"
 #include "platform/PolishOrder.h"
-#include "shell/ControlName.h"
+#include "widgets/ControlName.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -4,18 +4,17 @@
 #include "audio/GenreTable.h"
 #include "catalog/TrackRow.h"
 #include "library/TagEditor.h"
-#include "shell/CommandGuard.h"
-#include "shell/Commands.h"
-#include "shell/FrameHost.h"
-#include "shell/MarlowInfo.h"
-#include "shell/TrackView.h"
+#include "commands/CommandGuard.h"
+#include "commands/Commands.h"
+#include "commands/FrameHost.h"
+#include "app/MarlowInfo.h"
 
 #include <QEventLoop>
 #include <QProgressBar>
 #include <QTimer>
 
 TTagEditorCommands::TTagEditorCommands(TFrameHost &host)
-    : host_(host), editor_(new Teditor(host.Window())), tags_(host, *this)
+    : host_(host), editor_(new Teditor(host.Window())), tags_(host.App(), host, *this)
 {
     host.AddBusyWidget(editor_);
     QObject::connect(editor_, &Teditor::SaveRequested, editor_, [this] { SaveTags(); });
@@ -35,7 +34,7 @@ void TTagEditorCommands::FirstActivation()
 
 bool TTagEditorCommands::CanEditTags() const
 {
-    if (!host_.TrackView()->HasSelection())
+    if (!host_.Tracks().HasSelection())
         return false;
     const QString format = FormatKey(host_.Info().Temp.Grid.CurrentTrackFile);
     return format != QLatin1String("wma") && format != QLatin1String("vqf") && format != QLatin1String("wav");
@@ -53,10 +52,11 @@ void TTagEditorCommands::LoadFromLibrary()
 {
     const TMarlowInfo &info = host_.Info();
     TTagFields fields = editor_->Fields();
-    const int row = FocusedRow();
-    fields.Track = row >= 0 ? host_.TrackView()->CellText(row, ColumnNumber).mid(1) : QString();
+    const TTrackListing &tracks = host_.Tracks();
+    const int row = tracks.SelectedRow();
+    fields.Track = row >= 0 ? tracks.CellText(row, ColumnNumber).mid(1) : QString();
     fields.Year = info.Album.CurrentYear;
-    fields.Song = row >= 0 ? host_.TrackView()->CellText(row, ColumnTitle).mid(1) : QString();
+    fields.Song = row >= 0 ? tracks.CellText(row, ColumnTitle).mid(1) : QString();
     fields.Artist = info.Album.CurrentArtist;
     fields.Album = info.Album.CurrentAlbum;
     fields.Genre = info.Album.CurrentGenre;
@@ -71,26 +71,6 @@ void TTagEditorCommands::SaveTags()
     const TApplyToAll boxes = editor_->Boxes();
     CommandGuard::RunGuarded([&] { tags_.Save(fields, boxes); });
     editor_->accept();
-}
-
-int TTagEditorCommands::RowCount() const
-{
-    return host_.TrackView()->RowCount();
-}
-
-int TTagEditorCommands::FocusedRow() const
-{
-    return host_.TrackView()->FocusedRow();
-}
-
-QString TTagEditorCommands::RowFile(int row) const
-{
-    return host_.TrackView()->CellText(row, ColumnFileName);
-}
-
-void TTagEditorCommands::SetCell(int row, int column, const QString &text)
-{
-    host_.TrackView()->SetCellText(row, column, text);
 }
 
 void TTagEditorCommands::ShowProgress(bool visible)

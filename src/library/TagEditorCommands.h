@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/TagEditing.h"
-#include "shell/CommandSet.h"
+#include "commands/CommandSet.h"
 
 class TFrameHost;
 class Teditor;
@@ -32,10 +32,6 @@ public:
     int FinalPauseMs = 500;
 
     // TTagEditorViews
-    int RowCount() const override;
-    int FocusedRow() const override;
-    QString RowFile(int row) const override;
-    void SetCell(int row, int column, const QString &text) override;
     void ShowProgress(bool visible) override;
     void SetProgress(int percent) override;
     void Finish() override;

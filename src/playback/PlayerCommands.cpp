@@ -6,14 +6,11 @@
 #include "catalog/LibraryIndex.h"
 #include "playback/PlayerModel.h"
 #include "platform/HiveRegistry.h"
-#include "playback/RecentAlbums.h"
-#include "shell/CommandGuard.h"
-#include "shell/Commands.h"
-#include "shell/FrameHost.h"
-#include "shell/InfoPanel.h"
-#include "shell/LibraryTree.h"
-#include "shell/MarlowInfo.h"
-#include "shell/TrackView.h"
+#include "app/RecentAlbums.h"
+#include "commands/CommandGuard.h"
+#include "commands/Commands.h"
+#include "commands/FrameHost.h"
+#include "app/MarlowInfo.h"
 
 #include <QAction>
 #include <QMenu>
@@ -49,7 +46,7 @@ void TPlayerCommands::CreateCommands(TCommands &commands)
     using Id = TCommandId;
     TMarlowInfo &info = host_.Info();
     const TSettings &settings = info.Settings;
-    TTrackView *view = host_.TrackView();
+    const TTrackList *view = &host_.Tracks();
     const auto always = [] { return true; };
     const auto owner = [this] { return TWindowHandle(host_.Window()->winId()); };
     const auto transport = [this, &settings] {
@@ -131,12 +128,7 @@ void TPlayerCommands::RunPlayer(const QString &parameters)
 
 QStringList TPlayerCommands::ListedPaths() const
 {
-    const TTrackView *view = host_.TrackView();
-    const QString &folder = host_.Info().Path.CurrentFolder;
-    QStringList paths;
-    for (int row = 0; row < view->RowCount(); ++row)
-        paths << folder + view->CellText(row, ColumnFileName);
-    return paths;
+    return host_.Tracks().Paths();
 }
 
 void TPlayerCommands::PlayAlbum()
@@ -170,15 +162,15 @@ void TPlayerCommands::AddAlbum()
 void TPlayerCommands::SendRated(int threshold, bool add)
 {
     const TMarlowInfo &info = host_.Info();
-    const TTrackView *view = host_.TrackView();
+    const TTrackList &tracks = host_.Tracks();
     QList<int> rankings;
-    for (int row = 0; row < view->RowCount(); ++row)
-        rankings << view->Model().Row(row).Ranking;
+    for (int row = 0; row < tracks.RowCount(); ++row)
+        rankings << tracks.Row(row).Ranking;
     const TWindowHandle owner = TWindowHandle(host_.Window()->winId());
     const QByteArray player = Narrow(info.Settings.PlayerPath);
     const QByteArray folder = Narrow(info.Path.CurrentFolder);
     for (int row : PlayerModel::RatedRows(rankings, threshold)) {
-        const QByteArray file = Narrow(view->CellText(row, ColumnFileName));
+        const QByteArray file = Narrow(tracks.Row(row).Cells[ColumnFileName]);
         if (add)
             gAddSong(owner, player.constData(), folder.constData(), file.constData(), info.Settings.Player);
         else
@@ -193,7 +185,7 @@ void TPlayerCommands::AfterAlbumSent()
         return;
     TAlbumFile album(info.Path.CurrentFolder);
     album.RaisePlayCount();
-    host_.InfoPanel()->SetPlayCountHints(
+    host_.SetPlayCountHints(
         TAlbumFile::ArtistPlayCountText(TLibraryIndex(info.Path.LibraryIndexPath), info.Album.CurrentArtist),
         album.AlbumPlayCountText());
     RecordRecentAlbum();
@@ -236,5 +228,5 @@ void TPlayerCommands::OpenRecentAlbum(const QString &text)
         host_.ResetViews(false, true);
     }
     host_.ShowPage(TFrameHost::PageLibrary);
-    host_.LibraryTree()->SelectTreeNode(entry->Artist, entry->Caption);
+    host_.SelectTreeNode(entry->Artist, entry->Caption);
 }

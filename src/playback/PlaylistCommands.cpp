@@ -5,14 +5,11 @@
 #include "playback/PlaylistModel.h"
 #include "playback/PlaylistNameDialog.h"
 #include "playback/PlaylistTree.h"
-#include "shell/CommandGuard.h"
-#include "shell/Commands.h"
-#include "shell/FrameHost.h"
-#include "shell/InfoPanel.h"
-#include "shell/LibraryTree.h"
-#include "shell/MarlowInfo.h"
+#include "commands/CommandGuard.h"
+#include "commands/Commands.h"
+#include "commands/FrameHost.h"
+#include "app/MarlowInfo.h"
 #include "shell/MenuLayout.h"
-#include "shell/TrackView.h"
 
 #include <QAction>
 #include <QMenu>
@@ -47,8 +44,7 @@ TPlaylistCommands::TPlaylistCommands(TFrameHost &host, TValueDialog &editDialog)
     host_.SetPlaylistTree(tree_, [this] { BuildPlaylistTree(); });
     QObject::connect(tree_, &TPlaylistTree::SelectionChanged, tree_,
                      [this] { CommandGuard::RunGuarded([this] { ShowPlaylist(); }); });
-    QObject::connect(host_.TrackView(), &TTrackView::PlaylistRowSelected, tree_,
-                     [this] { CommandGuard::RunGuarded([this] { FindPlaylistEntry(); }); });
+    host_.SetPlaylistRowSelected([this] { CommandGuard::RunGuarded([this] { FindPlaylistEntry(); }); });
 }
 
 TPlaylistCommands::~TPlaylistCommands() = default;
@@ -78,7 +74,7 @@ void TPlaylistCommands::CreateCommands(TCommands &commands)
 {
     using Id = TCommandId;
     TMarlowInfo &info = host_.Info();
-    TTrackView *view = host_.TrackView();
+    const TTrackList *view = &host_.Tracks();
     const auto always = [] { return true; };
     commands.Add(Id::NewPlaylist, QStringLiteral("Nowa playlista"), 40, [this] { NewPlaylist(); }, always);
     commands.Add(Id::RenamePlaylist, QStringLiteral("Zmień nazwę playlisty"), 41, [this] { RenamePlaylist(); },
@@ -135,26 +131,25 @@ void TPlaylistCommands::ShowPlaylist()
         return;
 
     const QList<TPlaylistEntry> entries = TPlaylistFile(TPlaylistFile::PathOf(PlaylistFolder(), name)).ListAllEntries();
-    TTrackView *view = host_.TrackView();
-    view->ResetAlbumTotals();
-    view->BeginFill();
-    view->ClearRows();
+    TApplication &app = host_.App();
+    TTrackListing &tracks = app.Tracks();
+    host_.ResetAlbumTotals();
+    tracks.Clear();
+    app.SetReadProfile(host_.TrackColumnShown(ColumnProfil));
     try {
         for (const TPlaylistEntry &entry : entries) {
             info.Path.CurrentFolder = entry.Folder;
-            view->AddTrackRow(entry.Folder, entry.FileName, true);
+            app.AddTrackRow(host_, entry.Folder, entry.FileName, true);
         }
     } catch (...) {
         info.Path.CurrentFolder.clear();
-        view->EndFill();
         throw;
     }
-    view->EndFill();
     info.Temp.LastShownAlbum.Artist.clear();
     info.Temp.LastShownAlbum.NodeText = name;
     info.Path.CurrentFolder.clear();
-    info.Album.TrackCount = view->RowCount();
-    host_.InfoPanel()->ShowPlaylistInfo(name, view->RowCount(), info.Album.AlbumTime);
+    info.Album.TrackCount = tracks.RowCount();
+    host_.ShowPlaylistInfo(name, tracks.RowCount(), info.Album.AlbumTime);
 }
 
 void TPlaylistCommands::FindPlaylistEntry()
@@ -199,7 +194,7 @@ void TPlaylistCommands::RenamePlaylist()
     TShownAlbum &shown = info.Temp.LastShownAlbum;
     if (shown.Artist.isEmpty() && shown.NodeText == oldName) {
         shown.NodeText = *newName;
-        host_.InfoPanel()->ShowPlaylistInfo(*newName, host_.TrackView()->RowCount(), info.Album.AlbumTime);
+        host_.ShowPlaylistInfo(*newName, host_.Tracks().RowCount(), info.Album.AlbumTime);
     }
 }
 
@@ -264,5 +259,5 @@ void TPlaylistCommands::GoToAlbum()
     info.PlaylistView = false;
     host_.ShowPage(TFrameHost::PageLibrary);
     host_.ResetViews(false, true);
-    host_.LibraryTree()->SelectTreeNode(artist, album);
+    host_.SelectTreeNode(artist, album);
 }

@@ -1,7 +1,7 @@
 #include "playback/PlaylistTree.h"
 
 #include "platform/PolishOrder.h"
-#include "shell/ControlName.h"
+#include "widgets/ControlName.h"
 
 #include <QHeaderView>
 #include <QMenu>

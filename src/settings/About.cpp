@@ -1,9 +1,9 @@
 #include "settings/About.h"
 
 #include "settings/WebAddresses.h"
-#include "shell/CloseAnimation.h"
-#include "shell/ControlName.h"
-#include "shell/MarlowInfo.h"
+#include "widgets/CloseAnimation.h"
+#include "widgets/ControlName.h"
+#include "app/MarlowInfo.h"
 
 #include <QApplication>
 #include <QGridLayout>

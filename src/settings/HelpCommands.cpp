@@ -4,12 +4,11 @@
 #include "settings/About.h"
 #include "settings/NewVersion.h"
 #include "settings/WebAddresses.h"
-#include "shell/Commands.h"
-#include "shell/FrameHost.h"
-#include "shell/MarlowInfo.h"
+#include "commands/Commands.h"
+#include "commands/FrameHost.h"
+#include "app/MarlowInfo.h"
 #include "platform/HiveRegistry.h"
 #include "settings/TrackListPrint.h"
-#include "shell/TrackView.h"
 
 #include <QPrinter>
 
@@ -27,7 +26,7 @@ void THelpCommands::CreateCommands(TCommands &commands)
     // What the desktop's handler makes of a missing page or program is its
     // own affair: nothing is reported here.
     commands.Add(TCommandId::Print, QStringLiteral("Drukuj"), 2, [this] { PrintTrackList(); },
-                 [this] { return host_.TrackView()->HasRows(); });
+                 [this] { return host_.Tracks().HasRows(); });
     commands.Add(TCommandId::HelpFaq, QStringLiteral("Pomoc - FAQ"), 53,
                  [this] { Shell::OpenPath(host_.Info().Path.HelpFile); }, always);
     commands.Add(TCommandId::ContactAuthor, QStringLiteral("Kontakt z autorem"), 54,
@@ -51,5 +50,5 @@ void THelpCommands::PrintTrackList()
     // The page is drawn from the list's rows with its own columns and
     // headers; the list on the screen is left as it is.
     const TAlbum &album = host_.Info().Album;
-    TrackListPrint::Print(printer, *host_.TrackView()->model(), PrintColumns(album.CurrentArtist, album.CurrentAlbum));
+    TrackListPrint::Print(printer, host_.Tracks(), PrintColumns(album.CurrentArtist, album.CurrentAlbum));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/CommandSet.h"
+#include "commands/CommandSet.h"
 
 #include <QObject>
 

@@ -2,9 +2,9 @@
 
 #include "platform/HttpDownload.h"
 #include "settings/UpdateCheck.h"
-#include "shell/CloseAnimation.h"
-#include "shell/ControlName.h"
-#include "shell/MarlowInfo.h"
+#include "widgets/CloseAnimation.h"
+#include "widgets/ControlName.h"
+#include "app/MarlowInfo.h"
 
 #include <QAction>
 #include <QApplication>

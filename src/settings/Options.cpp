@@ -1,11 +1,11 @@
 #include "settings/Options.h"
 
 #include "settings/OptionsModel.h"
-#include "settings/SettingsStore.h"
-#include "shell/CloseAnimation.h"
-#include "shell/ControlName.h"
-#include "shell/MarlowInfo.h"
-#include "shell/TrackView.h"
+#include "app/SettingsStore.h"
+#include "widgets/CloseAnimation.h"
+#include "widgets/ControlName.h"
+#include "widgets/SettingColor.h"
+#include "app/MarlowInfo.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -70,7 +70,7 @@ public:
         NameControl(this, name);
         setFixedSize(70, 22);
         connect(this, &QPushButton::clicked, this, [this] {
-            const QColor chosen = QColorDialog::getColor(TTrackView::SettingColor(value_), this);
+            const QColor chosen = QColorDialog::getColor(SettingColor(value_), this);
             if (chosen.isValid())
                 SetValue(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
         });
@@ -88,7 +88,7 @@ protected:
         QPushButton::paintEvent(event);
         QPainter painter(this);
         painter.setPen(Qt::black);
-        painter.setBrush(TTrackView::SettingColor(value_));
+        painter.setBrush(SettingColor(value_));
         painter.drawRect(rect().adjusted(5, 5, -6, -6));
     }
 

@@ -3,13 +3,13 @@
 #include "platform/HiveRegistry.h"
 #include "settings/Options.h"
 #include "settings/SettingsHost.h"
-#include "settings/SettingsStore.h"
+#include "app/SettingsStore.h"
 #include "settings/ThemeTable.h"
 #include "settings/Themes.h"
-#include "shell/CommandGuard.h"
-#include "shell/Commands.h"
-#include "shell/FrameHost.h"
-#include "shell/MarlowInfo.h"
+#include "commands/CommandGuard.h"
+#include "commands/Commands.h"
+#include "commands/FrameHost.h"
+#include "app/MarlowInfo.h"
 
 TOptionsCommands::TOptionsCommands(TFrameHost &host, TSettingsHost &settingsHost)
     : host_(host), settingsHost_(settingsHost), options_(new TOptions(host.Info(), host.Window())),

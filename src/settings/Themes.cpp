@@ -1,10 +1,10 @@
 #include "settings/Themes.h"
 
 #include "settings/ThemeTable.h"
-#include "shell/CloseAnimation.h"
-#include "shell/ControlName.h"
-#include "shell/JpegImage.h"
-#include "shell/MarlowInfo.h"
+#include "widgets/CloseAnimation.h"
+#include "widgets/ControlName.h"
+#include "widgets/JpegImage.h"
+#include "app/MarlowInfo.h"
 
 #include <QAction>
 #include <QFileInfo>

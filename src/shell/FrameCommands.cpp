@@ -1,6 +1,6 @@
 #include "shell/FrameCommands.h"
 
-#include "shell/Commands.h"
+#include "commands/Commands.h"
 #include "shell/LibraryTree.h"
 #include "shell/MainForm.h"
 #include "shell/TrackView.h"

@@ -1,10 +1,11 @@
 #include "shell/InfoPanel.h"
 
-#include "shell/StarPainter.h"
+#include "widgets/StarPainter.h"
 
 #include "Bin.h"
-#include "shell/BrowserHost.h"
-#include "shell/MarlowInfo.h"
+#include "app/Application.h"
+#include "app/Progress.h"
+#include "app/MarlowInfo.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -92,7 +93,7 @@ QLabel *MakeLabel(const QString &text, const QString &name, QWidget *parent)
 
 } // namespace
 
-TInfoPanel::TInfoPanel(TBrowserHost &host, QWidget *parent) : QWidget(parent), host_(host)
+TInfoPanel::TInfoPanel(TApplication &app, TProgress &progress, QWidget *parent) : QWidget(parent), app_(app), progress_(progress)
 {
     setObjectName(QStringLiteral("InfoPanel"));
     setAccessibleName(objectName());
@@ -203,9 +204,9 @@ TInfoPanel::~TInfoPanel() = default;
 
 void TInfoPanel::ShowAlbumInfo()
 {
-    const TMarlowInfo &info = host_.Info();
+    const TMarlowInfo &info = app_.Info();
     const TAlbum &album = info.Album;
-    host_.SetStatusText(info.Path.CurrentFolder);
+    progress_.SetStatusText(info.Path.CurrentFolder);
     genre_->setText(album.CurrentGenre);
     count_->setText(QString::number(album.TrackCount));
     time_->setText(QString::fromUtf8(Time(album.AlbumTime)));
@@ -260,7 +261,7 @@ void TInfoPanel::SetRankingDisplay(const TAlbumRankingDisplay &display)
 
 int TInfoPanel::ShowAlbumRanking(int rows)
 {
-    const TMarlowInfo &info = host_.Info();
+    const TMarlowInfo &info = app_.Info();
     TAlbumRankingFigures figures;
     figures.RankedCount = info.Temp.RankedCount;
     figures.RankingSum = info.Album.RankingSum;

@@ -9,7 +9,8 @@
 
 class QLabel;
 class QFrame;
-class TBrowserHost;
+class TApplication;
+class TProgress;
 class TGradientFrame;
 
 // The info panel above the track list: three framed boxes.
@@ -23,7 +24,7 @@ class TInfoPanel : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TInfoPanel(TBrowserHost &host, QWidget *parent = nullptr);
+    TInfoPanel(TApplication &app, TProgress &progress, QWidget *parent = nullptr);
     ~TInfoPanel() override;
 
     // Texts from the current album: status text := CurrentFolder; genre,
@@ -87,7 +88,8 @@ private:
     void SetArtistText(const QString &text);
     void UpdateArtistElision();
 
-    TBrowserHost &host_;
+    TApplication &app_;
+    TProgress &progress_;
     std::array<TGradientFrame *, 3> boxes_{};
     QLabel *artistIcon_;
     QLabel *artist_;

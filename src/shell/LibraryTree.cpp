@@ -8,11 +8,12 @@
 #include "catalog/AlbumFile.h"
 #include "catalog/AudioFiles.h"
 #include "audio/AudioLibrary.h"
-#include "shell/BrowserHost.h"
-#include "shell/CommandGuard.h"
+#include "app/Application.h"
+#include "app/Progress.h"
+#include "commands/CommandGuard.h"
 #include "shell/InfoPanel.h"
 #include "catalog/LibraryIndex.h"
-#include "shell/MarlowInfo.h"
+#include "app/MarlowInfo.h"
 #include "shell/TrackView.h"
 
 #include <QScopeGuard>
@@ -39,8 +40,8 @@ constexpr int TreeIndentation = 19;
 
 // ---------------------------------------------------------------------------
 
-TLibraryTree::TLibraryTree(TBrowserHost &host, QWidget *parent)
-    : QTreeView(parent), host_(host), model_(new TLibraryTreeModel(this)), style_(new TLibraryTreeStyle)
+TLibraryTree::TLibraryTree(TApplication &app, TProgress &progress, QWidget *parent)
+    : QTreeView(parent), app_(app), progress_(progress), model_(new TLibraryTreeModel(this)), style_(new TLibraryTreeStyle)
 {
     setObjectName(QStringLiteral("TreeView1"));
     setAccessibleName(objectName());
@@ -84,7 +85,7 @@ void TLibraryTree::SetNodeIcons(const QIcon &album, const QIcon &artist)
 void TLibraryTree::BuildLibraryTree()
 {
     const TTreeOrder order;
-    const TLibraryIndex index(host_.Info().Path.LibraryIndexPath);
+    const TLibraryIndex index(app_.Info().Path.LibraryIndexPath);
 
     // Section names that differ only in letter case are one artist.
     QStringList names;
@@ -117,7 +118,7 @@ void TLibraryTree::BuildLibraryTree()
 
     clearSelection();
     model_->SetContent(std::move(artists));
-    host_.SetLibraryCounts(int(names.size()), albumCount);
+    progress_.SetLibraryCounts(int(names.size()), albumCount);
 }
 
 QModelIndex TLibraryTree::SelectedNode() const
@@ -173,12 +174,12 @@ void TLibraryTree::ShowSelectedNode()
     const QModelIndex node = SelectedNode();
     if (!node.isValid())
         return;
-    TMarlowInfo &info = host_.Info();
+    TMarlowInfo &info = app_.Info();
     const auto &options = info.Settings.Options;
 
     if (!TLibraryTreeModel::IsAlbum(node)) {
         SetFullRowSelect(options.Select != 0);
-        host_.ProcessEvents();
+        progress_.ProcessEvents();
         if (options.BuforAlbum)
             PreReadArtist();
         return;
@@ -194,7 +195,7 @@ void TLibraryTree::ShowSelectedNode()
 
 void TLibraryTree::ListSelectedAlbum(const QString &artist, const QString &text)
 {
-    TMarlowInfo &info = host_.Info();
+    TMarlowInfo &info = app_.Info();
     const bool hideStatusBar = !info.Settings.Options.StatusBar;
     bool statusBarShown = false;
     bool filling = false;
@@ -215,27 +216,26 @@ void TLibraryTree::ListSelectedAlbum(const QString &artist, const QString &text)
                 trackView_->ResetAlbumTotals();
             ResolveSelectedAlbum();
             if (hideStatusBar) {
-                host_.ShowStatusBarTemporarily(true);
+                progress_.ShowStatusBarTemporarily(true);
                 statusBarShown = true;
             }
-            host_.ProcessEvents();
+            progress_.ProcessEvents();
 
             if (trackView_) {
                 trackView_->BeginFill();
                 filling = true;
                 trackView_->ClearRows();
             }
-            host_.ShowProgress(true);
+            progress_.ShowProgress(true);
 
             const QString folder = info.Path.CurrentFolder;
-            info.Album.TrackCount = CountAudioFiles(folder);
-            info.Temp.ProgressStep = info.Album.TrackCount > 0 ? 100.0 / info.Album.TrackCount : 100.0;
             if (trackView_) {
-                for (const QString &file : FindAudioFiles(folder))
-                    trackView_->AddTrackRow(folder, file);
+                app_.SetReadProfile(trackView_->ColumnShown(ColumnProfil));
+                app_.ListAlbumTracks(progress_);
+            } else {
+                info.Album.TrackCount = CountAudioFiles(folder);
+                progress_.SetProgress(100);
             }
-
-            host_.SetProgress(100);
             info.Temp.LastShownAlbum.Artist = artist;
             info.Temp.LastShownAlbum.NodeText = text;
             if (infoPanel_) {
@@ -254,8 +254,8 @@ void TLibraryTree::ListSelectedAlbum(const QString &artist, const QString &text)
         // back, and rankings of vanished files go.
         {[&] {
              if (statusBarShown)
-                 host_.ShowStatusBarTemporarily(false);
-             host_.ShowProgress(false);
+                 progress_.ShowStatusBarTemporarily(false);
+             progress_.ShowProgress(false);
              if (filling)
                  trackView_->EndFill();
          },
@@ -276,17 +276,7 @@ void TLibraryTree::ResolveSelectedAlbum()
     const QModelIndex node = SelectedNode();
     if (!TLibraryTreeModel::IsAlbum(node))
         return;
-    TMarlowInfo &info = host_.Info();
-    info.Album.CurrentArtist = model_->Text(node.parent());
-    const TAlbumLookup album =
-        TLibraryIndex(info.Path.LibraryIndexPath).FindAlbumOfNode(info.Album.CurrentArtist, model_->Text(node));
-    if (album.Found) {
-        info.Album.CurrentAlbum = album.Album;
-        info.Album.CurrentYear = album.Year;
-        info.Path.CurrentFolder = album.Folder;
-    }
-    info.Album.CurrentGenre =
-        info.Path.CurrentFolder.isEmpty() ? QString() : TAlbumFile(info.Path.CurrentFolder).ReadGenre();
+    app_.ResolveAlbum(model_->Text(node.parent()), model_->Text(node));
 }
 
 bool TLibraryTree::SelectTreeNode(const QString &artist, const QString &albumText)
@@ -339,21 +329,21 @@ void TLibraryTree::SelectNode(const QModelIndex &node)
 
 void TLibraryTree::PreReadArtist()
 {
-    TMarlowInfo &info = host_.Info();
+    TMarlowInfo &info = app_.Info();
     if (trackView_) {
         trackView_->ResetAlbumTotals();
     } else {
         info.Temp.ProgressStep = 0;
         info.Temp.ProgressPosition = 0;
     }
-    host_.ShowProgress(true);
-    host_.SetBusy(true);
+    progress_.ShowProgress(true);
+    progress_.SetBusy(true);
     struct TRestore {
         TLibraryTree *tree;
         ~TRestore()
         {
-            tree->host_.ShowProgress(false);
-            tree->host_.SetBusy(false);
+            tree->progress_.ShowProgress(false);
+            tree->progress_.SetBusy(false);
             tree->setFocus();
         }
     } restore{this};
@@ -362,11 +352,11 @@ void TLibraryTree::PreReadArtist()
     if (entries.isEmpty())
         return;
     info.Temp.ProgressStep = 100.0 / entries.size();
-    TAudioLibrary &audio = host_.AudioLibrary();
+    TAudioLibrary &audio = app_.AudioLibrary();
     for (const QString &key : entries) {
         info.Temp.ProgressPosition += info.Temp.ProgressStep;
-        host_.SetProgress(qRound(info.Temp.ProgressPosition));
-        host_.ProcessEvents();
+        progress_.SetProgress(qRound(info.Temp.ProgressPosition));
+        progress_.ProcessEvents();
         const auto entry = ParseEntryKey(key);
         if (!entry || entry->Folder.isEmpty())
             continue;
@@ -384,7 +374,7 @@ void TLibraryTree::CopyArtistName()
 
 void TLibraryTree::CopyAlbumName()
 {
-    QApplication::clipboard()->setText(host_.Info().Album.CurrentAlbum);
+    QApplication::clipboard()->setText(app_.Info().Album.CurrentAlbum);
 }
 
 void TLibraryTree::ExpandAllNodes()
@@ -455,7 +445,7 @@ void TLibraryTree::SetSelectedNodeText(const QString &text)
     const QModelIndex node = SelectedNode();
     if (!node.isValid())
         return;
-    TShownAlbum &shown = host_.Info().Temp.LastShownAlbum;
+    TShownAlbum &shown = app_.Info().Temp.LastShownAlbum;
     const QString oldText = model_->Text(node);
     const bool album = TLibraryTreeModel::IsAlbum(node);
     if (album && shown.Artist == model_->Text(node.parent()) && shown.NodeText == oldText)

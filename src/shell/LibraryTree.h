@@ -4,7 +4,8 @@
 #include <QString>
 
 class QMenu;
-class TBrowserHost;
+class TApplication;
+class TProgress;
 class TTrackView;
 class TInfoPanel;
 class TLibraryTreeModel;
@@ -33,7 +34,7 @@ public:
     // The absolute index of "no node" in SaveTreeSelection / TreeSelected.
     static constexpr int NoSelection = 9999999;
 
-    explicit TLibraryTree(TBrowserHost &host, QWidget *parent = nullptr);
+    TLibraryTree(TApplication &app, TProgress &progress, QWidget *parent = nullptr);
     ~TLibraryTree() override;
 
     void SetTrackView(TTrackView *trackView) { trackView_ = trackView; }
@@ -125,7 +126,8 @@ private:
     QModelIndex NodeAtAbsoluteIndex(int index) const;
     void SelectNode(const QModelIndex &node);
 
-    TBrowserHost &host_;
+    TApplication &app_;
+    TProgress &progress_;
     TLibraryTreeModel *model_;
     TLibraryTreeStyle *style_;
     TLibraryTreeDelegate *delegate_ = nullptr;

@@ -4,17 +4,18 @@
 #include "platform/AppFolder.h"
 #include "platform/HiveRegistry.h"
 #include "settings/Look.h"
-#include "settings/SettingsStore.h"
+#include "app/SettingsStore.h"
 #include "settings/ThemeStyle.h"
 #include "settings/ThemeTable.h"
-#include "shell/CloseAnimation.h"
+#include "widgets/CloseAnimation.h"
 #include "audio/AudioLibrary.h"
 #include "platform/Version.h"
-#include "shell/CommandGuard.h"
-#include "shell/CommandSet.h"
-#include "shell/Commands.h"
+#include "commands/CommandGuard.h"
+#include "commands/CommandSet.h"
+#include "commands/Commands.h"
 #include "shell/MenuLayout.h"
-#include "shell/ControlName.h"
+#include "widgets/ControlName.h"
+#include "widgets/SettingColor.h"
 #include "shell/InfoPanel.h"
 #include "shell/LibraryTree.h"
 #include "shell/Splash.h"
@@ -68,7 +69,7 @@ public:
         NameControl(this, caption);
         setText(caption);
         setIcon(icon);
-        setIconSize(QSize(TPictures::ListPictureSize, TPictures::ListPictureSize));
+        setIconSize(QSize(TPictureLibrary::ListPictureSize, TPictureLibrary::ListPictureSize));
         setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         setAutoRaise(true);
         setCursor(Qt::PointingHandCursor);
@@ -165,9 +166,8 @@ private:
 
 TMainForm::TMainForm(const TMainFormSetup &setup, QWidget *parent)
     : QMainWindow(parent), setup_(setup),
-      registry_(std::make_unique<THiveRegistry>(setup.HivePath.isEmpty() ? THiveRegistry::DefaultHivePath()
-                                                                         : setup.HivePath)),
-      audioLibrary_(std::make_unique<TAudioLibrary>()), pictures_(setup.GraphicsLibrary), splash_(setup.Splash)
+      app_(std::make_unique<TApplication>(TApplicationSetup{setup.AppFolder, setup.HivePath})), info_(app_->Info()),
+      pictures_(setup.GraphicsLibrary), splash_(setup.Splash)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tonaris"));
@@ -177,8 +177,8 @@ TMainForm::TMainForm(const TMainFormSetup &setup, QWidget *parent)
     SetToolTipLook();
     pictures_.LoadInfoIcons(artistIcon_, albumIcon_);
     pictures_.LoadImageLists();
-    if (!pictures_.Picture(TPictures::AlbumIconNumber).isNull())
-        setWindowIcon(pictures_.Icon(TPictures::AlbumIconNumber));
+    if (!pictures_.Picture(TPictureLibrary::AlbumIconNumber).isNull())
+        setWindowIcon(pictures_.Icon(TPictureLibrary::AlbumIconNumber));
 
     commands_ = new TCommands(this);
     CreateCentre();
@@ -187,12 +187,9 @@ TMainForm::TMainForm(const TMainFormSetup &setup, QWidget *parent)
     CreateStatusBar();
     CreateTray();
 
-    LoadSettings(info_.Settings, *registry_);
-    info_.Path.PlayerPath = info_.Settings.PlayerPath;
-    info_.Path.SearchPath = info_.Settings.SearchPath;
-    info_.Path.Play1 = info_.Settings.Play1;
-    info_.Path.Play2 = info_.Settings.Play2;
-    info_.Path.Play3 = info_.Settings.Play3;
+    // The track list's lengths in the companion library's words.
+    app_->SetTimeText([](int seconds) { return QString::fromUtf8(Time(seconds)); });
+    app_->LoadSettings();
     ApplyTheme();
     if (splash_)
         splash_->SetStepDone(TSplash::StepLoading);
@@ -219,13 +216,6 @@ TMainForm::~TMainForm()
     delete tray_;
 }
 
-TAudioLibrary &TMainForm::AudioLibrary()
-{
-    return *audioLibrary_;
-}
-
-// ---------------------------------------------------------------- frame --
-
 void TMainForm::SetToolTipLook()
 {
     // Tips on a light yellow ground (0xD5FFFF as 0x00BBGGRR), in Tahoma.
@@ -247,8 +237,8 @@ void TMainForm::CreateCentre()
     auto *layout = new QVBoxLayout(centre_);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
-    infoPanel_ = new TInfoPanel(*this, centre_);
-    trackView_ = new TTrackView(*this, centre_);
+    infoPanel_ = new TInfoPanel(*app_, *this, centre_);
+    trackView_ = new TTrackView(*app_, *this, centre_);
     layout->addWidget(infoPanel_);
     layout->addWidget(trackView_, 1);
     setCentralWidget(centre_);
@@ -314,7 +304,7 @@ void TMainForm::CreateViewPanel()
     // The library tree of the library page; the playlist page shows the
     // tree its command set hands over (SetPlaylistTree), an empty one until
     // then.
-    libraryTree_ = new TLibraryTree(*this);
+    libraryTree_ = new TLibraryTree(*app_, *this);
     libraryTree_->SetTrackView(trackView_);
     libraryTree_->SetInfoPanel(infoPanel_);
     playlistTree_ = new QTreeView;
@@ -479,7 +469,7 @@ void TMainForm::CreateToolBars()
         auto *bar = new QToolBar(title, this);
         NameControl(bar, title);
         bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        bar->setIconSize(QSize(TPictures::ListPictureSize, TPictures::ListPictureSize));
+        bar->setIconSize(QSize(TPictureLibrary::ListPictureSize, TPictureLibrary::ListPictureSize));
         bar->setAllowedAreas(Qt::TopToolBarArea);
         // Compact buttons, so both bars share one row at the first-run width.
         bar->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; } QToolButton { padding: 1px 2px; }"));
@@ -573,8 +563,8 @@ void TMainForm::ApplyPictures()
         applyTo(alias);
     for (QMenu *menu : findChildren<QMenu *>())
         applyTo(menu->menuAction());
-    libraryTree_->SetNodeIcons(pictures_.Icon(TPictures::AlbumNodeNumber),
-                               pictures_.Icon(TPictures::ArtistNodeNumber));
+    libraryTree_->SetNodeIcons(pictures_.Icon(TPictureLibrary::AlbumNodeNumber),
+                               pictures_.Icon(TPictureLibrary::ArtistNodeNumber));
     infoPanel_->SetIcons(artistIcon_, albumIcon_);
 }
 
@@ -808,12 +798,12 @@ void TMainForm::SaveTreeSelection()
     // remembered one.
     if (info_.PlaylistView || !treeSelectionShown_)
         return;
-    ::SaveTreeSelection(*registry_, libraryTree_->SelectedAbsoluteIndex());
+    ::SaveTreeSelection(app_->Registry(), libraryTree_->SelectedAbsoluteIndex());
 }
 
 void TMainForm::RestoreTreeSelection()
 {
-    const int32_t index = ReadTreeSelection(*registry_);
+    const int32_t index = ReadTreeSelection(app_->Registry());
     if (index != NoTreeSelection)
         libraryTree_->SelectAbsoluteIndex(index);
 }
@@ -829,34 +819,6 @@ void TMainForm::RestoreAndRaise()
 }
 
 // ------------------------------------------------------------ lifecycle --
-
-void TMainForm::CheckAppFolders()
-{
-    if (setup_.AppFolder.isEmpty()) {
-        FolderCheck();
-        return;
-    }
-    // A given application folder (a test's, a portable copy's) gets the
-    // same three folders the companion library makes beside the program.
-    const QDir folder(setup_.AppFolder);
-    for (const char *name : {"database", "download", "playlist"})
-        folder.mkdir(QString::fromLatin1(name));
-}
-
-void TMainForm::FixPaths()
-{
-    TPath &path = info_.Path;
-    path.AppFolder = AppFolder::WithTrailingSlash(setup_.AppFolder.isEmpty() ? AppFolder::ApplicationFolder()
-                                                                             : setup_.AppFolder);
-    // The help page and the theme previews are read-only resources: beside
-    // a portable program, in the installed share folder of an installed one.
-    path.ResourceFolder = setup_.AppFolder.isEmpty() ? AppFolder::ResourceFolder() : path.AppFolder;
-    path.HelpFile = path.ResourceFolder + QStringLiteral("help/faq.html");
-    path.LibraryIndexPath = path.AppFolder + QStringLiteral("database/database.tdb");
-    path.PlaylistFolder = path.AppFolder + QStringLiteral("playlist/");
-    info_.Info.Version = Version::Text();
-    info_.Info.VersionTitle = Version::Title();
-}
 
 void TMainForm::GiveHints()
 {
@@ -876,8 +838,7 @@ void TMainForm::RunFirstActivation()
         return;
     firstActivationDone_ = true;
     CommandGuard::RunGuarded([this] {
-        CheckAppFolders();
-        FixPaths();
+        app_->PrepareFolders([] { FolderCheck(); });
         ShowPage(PageStart);
         if (info_.Settings.Position.Maximized)
             setWindowState(windowState() | Qt::WindowMaximized);
@@ -932,7 +893,7 @@ void TMainForm::ControlsToSettings()
 void TMainForm::Shutdown()
 {
     ControlsToSettings();
-    CommandGuard::RunGuarded([this] { SaveSettings(info_.Settings, *registry_); });
+    CommandGuard::RunGuarded([this] { app_->SaveSettings(); });
     CommandGuard::RunGuarded([this] { SaveTreeSelection(); });
     AnimateClose(this, TClosingWindow::Main, info_.Settings.Options.Animation, closeEffect_);
     tray_->hide();
@@ -1090,7 +1051,7 @@ void TMainForm::RestyleTheme()
 void TMainForm::SetInfoGradientColors(int32_t topLeft, int32_t bottomRight)
 {
     gradientColors_ = {topLeft, bottomRight};
-    infoPanel_->SetGradientColors(TTrackView::SettingColor(topLeft), TTrackView::SettingColor(bottomRight));
+    infoPanel_->SetGradientColors(SettingColor(topLeft), SettingColor(bottomRight));
 }
 
 void TMainForm::RefreshAfterOptions()
@@ -1223,4 +1184,93 @@ void TMainForm::WindowSize(int32_t &width, int32_t &height, bool &maximized) con
     maximized = isMaximized();
     width = this->width();
     height = this->height();
+}
+
+// ------------------------------------------------------- the frame's views --
+
+int TMainForm::SelectedTreeLevel() const
+{
+    return libraryTree_->SelectedLevel();
+}
+
+QString TMainForm::SelectedTreeText() const
+{
+    return libraryTree_->SelectedNodeText();
+}
+
+bool TMainForm::SelectTreeNode(const QString &artist, const QString &albumText)
+{
+    return libraryTree_->SelectTreeNode(artist, albumText);
+}
+
+void TMainForm::SetSelectedTreeText(const QString &text)
+{
+    libraryTree_->SetSelectedNodeText(text);
+}
+
+void TMainForm::ShowSelectedAlbumAgain()
+{
+    info_.Temp.LastShownAlbum.Clear();
+    libraryTree_->ShowSelectedNode();
+}
+
+void TMainForm::SetCoverThumbnailSource(std::function<void()> show)
+{
+    connect(libraryTree_, &TLibraryTree::CoverThumbnailRequested, this, std::move(show));
+}
+
+void TMainForm::ResetAlbumTotals()
+{
+    trackView_->ResetAlbumTotals();
+}
+
+void TMainForm::FocusTrackList()
+{
+    trackView_->viewport()->update();
+    trackView_->setFocus();
+}
+
+bool TMainForm::TrackColumnShown(int column) const
+{
+    return trackView_->ColumnShown(column);
+}
+
+void TMainForm::SetPlaylistRowSelected(std::function<void()> handler)
+{
+    connect(trackView_, &TTrackView::PlaylistRowSelected, this, std::move(handler));
+}
+
+void TMainForm::ShowAlbumInfo()
+{
+    infoPanel_->ShowAlbumInfo();
+}
+
+void TMainForm::ShowAlbumRanking()
+{
+    infoPanel_->ShowAlbumRanking(app_->Tracks().RowCount());
+}
+
+void TMainForm::SetPlayCountHints(const QString &artistText, const QString &albumText)
+{
+    infoPanel_->SetPlayCountHints(artistText, albumText);
+}
+
+void TMainForm::ShowPlaylistInfo(const QString &name, int tracks, int seconds)
+{
+    infoPanel_->ShowPlaylistInfo(name, tracks, seconds);
+}
+
+QLabel *TMainForm::CoverLabel() const
+{
+    return infoPanel_->CoverLabel();
+}
+
+bool TMainForm::CoverVisible() const
+{
+    return infoPanel_->CoverVisible();
+}
+
+void TMainForm::SetCoverThumbnail(const QPixmap &picture)
+{
+    infoPanel_->SetCoverThumbnail(picture);
 }

@@ -3,11 +3,11 @@
 #include "settings/Look.h"
 #include "settings/SettingsHost.h"
 #include "settings/WindowLayout.h"
-#include "shell/CommandIds.h"
-#include "shell/FrameHost.h"
-#include "shell/MarlowInfo.h"
+#include "commands/CommandIds.h"
+#include "commands/FrameHost.h"
+#include "app/Application.h"
 #include "shell/MenuLayout.h"
-#include "shell/Pictures.h"
+#include "widgets/PictureLibrary.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -69,9 +69,7 @@ public:
     // Every command identifier must be made by one of the sets.
     void InstallCommandSets(std::vector<std::unique_ptr<TCommandSet>> sets);
 
-    // TBrowserHost
-    TMarlowInfo &Info() override { return info_; }
-    TAudioLibrary &AudioLibrary() override;
+    // TProgress
     void SetBusy(bool busy) override;
     void ShowProgress(bool visible) override;
     void SetProgress(int percent) override;
@@ -81,13 +79,10 @@ public:
     void ProcessEvents() override;
 
     // TFrameHost
+    TApplication &App() override { return *app_; }
     QWidget *Window() override { return this; }
-    THiveRegistry &Registry() override { return *registry_; }
     TCommands &Commands() override { return *commands_; }
-    const TPictures &Pictures() const override { return pictures_; }
-    TLibraryTree *LibraryTree() const override { return libraryTree_; }
-    TTrackView *TrackView() const override { return trackView_; }
-    TInfoPanel *InfoPanel() const override { return infoPanel_; }
+    const TPictureLibrary &Pictures() const override { return pictures_; }
     void ShowPage(TPage page) override;
     TPage CurrentPage() const override;
     void ResetViews(bool rebuildTrees, bool clearAlbum) override;
@@ -96,6 +91,28 @@ public:
     void AddBusyWidget(QWidget *widget) override;
     void SetPlaylistTree(QTreeView *tree, std::function<void()> build) override;
     QTreeView *PlaylistTree() const { return playlistTree_; }
+    int SelectedTreeLevel() const override;
+    QString SelectedTreeText() const override;
+    bool SelectTreeNode(const QString &artist, const QString &albumText) override;
+    void SetSelectedTreeText(const QString &text) override;
+    void ShowSelectedAlbumAgain() override;
+    void SetCoverThumbnailSource(std::function<void()> show) override;
+    void ResetAlbumTotals() override;
+    void FocusTrackList() override;
+    bool TrackColumnShown(int column) const override;
+    void SetPlaylistRowSelected(std::function<void()> handler) override;
+    void ShowAlbumInfo() override;
+    void ShowAlbumRanking() override;
+    void SetPlayCountHints(const QString &artistText, const QString &albumText) override;
+    void ShowPlaylistInfo(const QString &name, int tracks, int seconds) override;
+    QLabel *CoverLabel() const override;
+    bool CoverVisible() const override;
+    void SetCoverThumbnail(const QPixmap &picture) override;
+
+    // The frame's own views.
+    TLibraryTree *LibraryTree() const { return libraryTree_; }
+    TTrackView *TrackView() const { return trackView_; }
+    TInfoPanel *InfoPanel() const { return infoPanel_; }
 
     // TLookTarget
     void SetCloseEffect(int effect) override { closeEffect_ = effect; }
@@ -218,8 +235,6 @@ private:
     void AddLink(QWidget *page, const QString &caption, QAction *action, int picture);
     void SetToolTipLook();
     void ApplyPictures();
-    void CheckAppFolders();
-    void FixPaths();
     void GiveHints();
     void ShowViewPanel();
     void ArrangeFocusChain();
@@ -231,10 +246,9 @@ private:
     void RestyleTheme();
 
     TMainFormSetup setup_;
-    TMarlowInfo info_;
-    std::unique_ptr<THiveRegistry> registry_;
-    std::unique_ptr<TAudioLibrary> audioLibrary_;
-    TPictures pictures_;
+    std::unique_ptr<TApplication> app_;
+    TMarlowInfo &info_;
+    TPictureLibrary pictures_;
     QPixmap artistIcon_;
     QPixmap albumIcon_;
     QPointer<TSplash> splash_;

@@ -1,7 +1,7 @@
 #include "shell/MenuLayout.h"
 
-#include "shell/Commands.h"
-#include "shell/ControlName.h"
+#include "commands/Commands.h"
+#include "widgets/ControlName.h"
 
 #include <QAction>
 #include <QMenu>

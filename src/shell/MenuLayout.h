@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/CommandIds.h"
+#include "commands/CommandIds.h"
 
 #include <QHash>
 #include <QString>

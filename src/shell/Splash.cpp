@@ -3,8 +3,8 @@
 #include "platform/Version.h"
 
 #include "Bin.h"
-#include "shell/ControlName.h"
-#include "shell/Pictures.h"
+#include "widgets/ControlName.h"
+#include "widgets/PictureLibrary.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -97,7 +97,7 @@ void TSplash::LoadPicture()
     if (pictureLoaded_)
         return;
     pictureLoaded_ = true;
-    const QPixmap picture = TPictures(graphicsLibrary_).LoadSplash();
+    const QPixmap picture = TPictureLibrary(graphicsLibrary_).LoadSplash();
     hasPicture_ = !picture.isNull();
     if (hasPicture_)
         picture_->setPixmap(picture);

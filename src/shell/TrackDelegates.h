@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/StarPainter.h"
+#include "widgets/StarPainter.h"
 
 #include <QApplication>
 #include <QColor>

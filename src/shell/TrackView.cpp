@@ -2,13 +2,14 @@
 
 #include "catalog/AlbumListing.h"
 #include "shell/TrackDelegates.h"
+#include "widgets/SettingColor.h"
 
 #include "Bin.h"
 #include "catalog/Rankings.h"
 #include "platform/Shell.h"
 #include "audio/AudioLibrary.h"
-#include "shell/BrowserHost.h"
-#include "shell/MarlowInfo.h"
+#include "app/Application.h"
+#include "app/Progress.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,8 +42,8 @@ constexpr int HintDistance = 5;
 // View
 // ---------------------------------------------------------------------------
 
-TTrackView::TTrackView(TBrowserHost &host, QWidget *parent)
-    : QTableView(parent), host_(host), model_(new TTrackModel(this)),
+TTrackView::TTrackView(TApplication &app, TProgress &progress, QWidget *parent)
+    : QTableView(parent), app_(app), progress_(progress), listing_(app.Tracks()), model_(new TTrackModel(this)),
       cellDelegate_(new TTrackCellDelegate(this)), barDelegate_(new TRankingBarDelegate(this)),
       starDelegate_(new TStarDelegate(this))
 {
@@ -51,6 +52,7 @@ TTrackView::TTrackView(TBrowserHost &host, QWidget *parent)
     // The system's window colour is the ground of lists and text fields,
     // which is QPalette::Base (QPalette::Window is the dialog ground).
     model_->SetWindowColor(palette().color(QPalette::Base));
+    model_->setSourceModel(&listing_);
     setModel(model_);
     setItemDelegate(cellDelegate_);
     setItemDelegateForColumn(ColumnRankingBar, barDelegate_);
@@ -103,6 +105,10 @@ TTrackView::TTrackView(TBrowserHost &host, QWidget *parent)
     connect(header, &QHeaderView::sortIndicatorChanged, this,
             [this](int column, Qt::SortOrder order) { model_->sort(column, order); });
 
+    // A new listing comes in name order: the sort mark goes back to the
+    // first column, as at the start (the list is empty, nothing is sorted).
+    connect(&listing_, &QAbstractItemModel::modelReset, this,
+            [header] { header->setSortIndicator(ColumnNumber, Qt::AscendingOrder); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { OnCurrentRowChanged(current); });
     SetGridStyle(0);
@@ -111,56 +117,15 @@ TTrackView::TTrackView(TBrowserHost &host, QWidget *parent)
 
 TTrackView::~TTrackView() = default;
 
-QColor TTrackView::SettingColor(int32_t value)
-{
-    const uint32_t bits = static_cast<uint32_t>(value);
-    if ((bits & 0xFF000000u) == 0xFF000000u) {
-        // A system colour: the index of the colour in the low byte.
-        const QPalette palette = QApplication::palette();
-        switch (bits & 0xFFu) {
-        case 0: return palette.color(QPalette::Active, QPalette::Dark);        // scroll bar
-        case 1: return palette.color(QPalette::Active, QPalette::Window);      // background
-        case 2: case 27: return palette.color(QPalette::Active, QPalette::Highlight); // active caption
-        case 5: return palette.color(QPalette::Active, QPalette::Base);        // window
-        case 6: return palette.color(QPalette::Active, QPalette::Shadow);      // window frame
-        case 7: case 8: return palette.color(QPalette::Active, QPalette::Text);
-        case 9: return palette.color(QPalette::Active, QPalette::HighlightedText);
-        case 13: return palette.color(QPalette::Active, QPalette::Highlight);
-        case 14: return palette.color(QPalette::Active, QPalette::HighlightedText);
-        case 15: return palette.color(QPalette::Active, QPalette::Button);      // button face
-        case 16: return palette.color(QPalette::Active, QPalette::Mid);        // button shadow
-        case 17: return palette.color(QPalette::Disabled, QPalette::Text);     // grey text
-        case 18: return palette.color(QPalette::Active, QPalette::ButtonText);
-        case 20: return palette.color(QPalette::Active, QPalette::Light);      // button highlight
-        case 21: return palette.color(QPalette::Active, QPalette::Shadow);     // 3D dark shadow
-        case 22: return palette.color(QPalette::Active, QPalette::Midlight);   // 3D light
-        case 23: return palette.color(QPalette::Active, QPalette::ToolTipText);
-        case 24: return palette.color(QPalette::Active, QPalette::ToolTipBase);
-        default: return palette.color(QPalette::Active, QPalette::Button);
-        }
-    }
-    return QColor(int(bits & 0xFF), int((bits >> 8) & 0xFF), int((bits >> 16) & 0xFF));
-}
-
 void TTrackView::ResetAlbumTotals()
 {
-    TMarlowInfo &info = host_.Info();
-    info.Temp.ProgressStep = 0;
-    info.Temp.ProgressPosition = 0;
-    host_.SetProgress(0);
-    host_.ShowProgress(false);
-    info.Album.AlbumSize = 0;
-    info.Album.AlbumTime = 0;
-    info.Album.TrackCount = 0;
-    info.Album.BitrateSum = 0;
-    info.Temp.RankedCount = 0;
-    info.Album.RankingSum = 0;
+    app_.ResetAlbumTotals(progress_);
     hint_.clear();
 }
 
 void TTrackView::ClearRows()
 {
-    model_->Clear();
+    listing_.Clear();
     // A new listing comes in name order: the sort mark goes back to the
     // first column, as at the start (the list is empty, nothing is sorted).
     horizontalHeader()->setSortIndicator(ColumnNumber, Qt::AscendingOrder);
@@ -181,42 +146,8 @@ void TTrackView::EndFill()
 void TTrackView::AddTrackRow(const QString &folder, const QString &fileName, bool fullPathInFileColumn)
 {
     ++addTrackRowCalls_;
-    TMarlowInfo &info = host_.Info();
-    const auto &options = info.Settings.Options;
-
-    // 1. Progress.
-    info.Temp.ProgressPosition += info.Temp.ProgressStep;
-    host_.SetProgress(qRound(info.Temp.ProgressPosition));
-
-    // 2. The row, its ranking and the album figures.
-    TRowOptions rowOptions;
-    rowOptions.ShowId3 = options.ShowID3;
-    rowOptions.NoneId3 = options.NoneID3;
-    rowOptions.CharId = options.CharID;
-    rowOptions.CharNameSong = options.CharNameSong;
-    rowOptions.ReadProfile = !isColumnHidden(ColumnProfil);
-    rowOptions.TimeText = [](int seconds) { return QString::fromUtf8(Time(seconds)); };
-    const TListedTrack track = ListTrack(host_.AudioLibrary(), folder, fileName, rowOptions);
-
-    TAlbumTotals totals;
-    totals.Time = info.Album.AlbumTime;
-    totals.BitrateSum = info.Album.BitrateSum;
-    totals.Size = info.Album.AlbumSize;
-    totals.RankedCount = info.Temp.RankedCount;
-    totals.RankingSum = info.Album.RankingSum;
-    totals.Add(track);
-    info.Album.AlbumTime = totals.Time;
-    info.Album.BitrateSum = totals.BitrateSum;
-    info.Album.AlbumSize = totals.Size;
-    info.Temp.RankedCount = totals.RankedCount;
-    info.Album.RankingSum = totals.RankingSum;
-    info.Album.TrackRanking = uint8_t(track.Ranking.TrackRanking);
-    info.Album.TrackStars = uint8_t(track.Ranking.TrackStars);
-
-    TTrackRow row = track.Row;
-    if (fullPathInFileColumn)
-        row.Cells[ColumnFileName] = folder + fileName;
-    model_->AppendRow(row);
+    app_.SetReadProfile(!isColumnHidden(ColumnProfil));
+    app_.AddTrackRow(progress_, folder, fileName, fullPathInFileColumn);
 }
 
 bool TTrackView::HasSelection() const
@@ -240,24 +171,10 @@ void TTrackView::SelectRow(int row)
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void TTrackView::SetRowRanking(int row, int ranking, int stars)
-{
-    model_->SetRowRanking(row, ranking, stars);
-}
-
-void TTrackView::SetCellText(int row, int column, const QString &text)
-{
-    model_->SetCellText(row, column, text);
-}
-
-void TTrackView::RemoveRow(int row)
-{
-    model_->RemoveRow(row);
-}
 
 bool TTrackView::CanOpenAlbumFolder() const
 {
-    return HasRows() && !host_.Info().PlaylistView;
+    return HasRows() && !app_.Info().PlaylistView;
 }
 
 bool TTrackView::CanShowAlbumProperties() const
@@ -267,7 +184,7 @@ bool TTrackView::CanShowAlbumProperties() const
 
 bool TTrackView::CanShowTrackProperties() const
 {
-    return HasSelection() && !host_.Info().PlaylistView;
+    return HasSelection() && !app_.Info().PlaylistView;
 }
 
 bool TTrackView::CanCopyTrackName() const
@@ -277,18 +194,18 @@ bool TTrackView::CanCopyTrackName() const
 
 void TTrackView::OpenAlbumFolder()
 {
-    Shell::OpenPath(host_.Info().Path.CurrentFolder);
+    Shell::OpenPath(app_.Info().Path.CurrentFolder);
 }
 
 void TTrackView::ShowAlbumProperties()
 {
-    const QByteArray path = host_.Info().Path.CurrentFolder.toUtf8();
+    const QByteArray path = app_.Info().Path.CurrentFolder.toUtf8();
     ShowProperties(window()->winId(), path.constData());
 }
 
 void TTrackView::ShowTrackProperties()
 {
-    const TMarlowInfo &info = host_.Info();
+    const TMarlowInfo &info = app_.Info();
     const QByteArray path = (info.Path.CurrentFolder + info.Temp.Grid.CurrentTrackFile).toUtf8();
     ShowProperties(window()->winId(), path.constData());
 }
@@ -298,7 +215,7 @@ void TTrackView::CopyTrackName()
     const int row = FocusedRow();
     if (row < 0)
         return;
-    QApplication::clipboard()->setText(model_->CellText(row, ColumnTitle).mid(1));
+    QApplication::clipboard()->setText(listing_.CellText(row, ColumnTitle).mid(1));
 }
 
 void TTrackView::SetTrackMenu(QMenu *menu, const TTrackMenuItems &items)
@@ -309,7 +226,7 @@ void TTrackView::SetTrackMenu(QMenu *menu, const TTrackMenuItems &items)
 
 void TTrackView::UpdateTrackMenuItems()
 {
-    const bool playlist = host_.Info().PlaylistView;
+    const bool playlist = app_.Info().PlaylistView;
     auto show = [](QAction *action, bool visible) {
         if (action)
             action->setVisible(visible);
@@ -451,19 +368,12 @@ void TTrackView::OnCurrentRowChanged(const QModelIndex &current)
 {
     if (!current.isValid() || !HasRows())
         return;
-    TMarlowInfo &info = host_.Info();
+    TMarlowInfo &info = app_.Info();
     TGrid &grid = info.Temp.Grid;
     const int row = current.row();
 
     hint_.clear();
-    grid.TrackNumber = model_->CellText(row, ColumnNumber).mid(1);
-    grid.Title = model_->CellText(row, ColumnTitle).mid(1);
-    grid.Length = model_->CellText(row, ColumnTime);
-    grid.Bitrate = model_->CellText(row, ColumnBitrate);
-    grid.Size = model_->CellText(row, ColumnSize);
-    grid.Format = model_->CellText(row, ColumnFormat).mid(1);
-    grid.CurrentTrackRanking = model_->Row(row).Ranking;
-    grid.CurrentTrackFile = model_->CellText(row, ColumnFileName);
+    app_.SelectTrack(row);
     grid.SelectionPosition = grid.MousePosition;
 
     if (info.PlaylistView)
@@ -484,7 +394,7 @@ void TTrackView::OnCurrentRowChanged(const QModelIndex &current)
 
 void TTrackView::TrackMouse(const QPoint &position)
 {
-    TGrid &grid = host_.Info().Temp.Grid;
+    TGrid &grid = app_.Info().Temp.Grid;
     grid.MousePosition = position;
     if (qAbs(position.x() - grid.SelectionPosition.x()) > HintDistance
         || qAbs(position.y() - grid.SelectionPosition.y()) > HintDistance) {
@@ -499,7 +409,7 @@ bool TTrackView::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
-        if (!hint_.isEmpty() && host_.Info().Settings.Options.ShowHint) {
+        if (!hint_.isEmpty() && app_.Info().Settings.Options.ShowHint) {
             QString text = hint_;
             text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
             QToolTip::showText(help->globalPos(), text, viewport(), QRect(), HintShowTime);
@@ -513,7 +423,7 @@ bool TTrackView::viewportEvent(QEvent *event)
 
 void TTrackView::mousePressEvent(QMouseEvent *event)
 {
-    host_.Info().Temp.Grid.MousePosition = event->position().toPoint();
+    app_.Info().Temp.Grid.MousePosition = event->position().toPoint();
     UpdateTrackMenuItems();
     if (event->button() == Qt::RightButton) {
         if (HasRows() && trackMenu_)

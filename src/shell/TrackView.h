@@ -2,6 +2,7 @@
 
 #include "catalog/TrackRow.h"
 #include "shell/TrackModel.h"
+#include "app/TrackListing.h"
 
 #include <QPoint>
 #include <QTableView>
@@ -11,7 +12,9 @@
 
 class QAction;
 class QMenu;
-class TBrowserHost;
+class TApplication;
+class TProgress;
+class TTrackListing;
 class TTrackCellDelegate;
 class TRankingBarDelegate;
 class TStarDelegate;
@@ -38,11 +41,12 @@ class TTrackView : public QTableView {
     Q_OBJECT
 
 public:
-    explicit TTrackView(TBrowserHost &host, QWidget *parent = nullptr);
+    TTrackView(TApplication &app, TProgress &progress, QWidget *parent = nullptr);
     ~TTrackView() override;
 
-    TTrackModel &Model() { return *model_; }
-    const TTrackModel &Model() const { return *model_; }
+    // The listed tracks the view shows (the application object's).
+    TTrackListing &Model() { return listing_; }
+    const TTrackListing &Model() const { return listing_; }
 
     // Totals of the album shown and the progress values to 0, progress bar
     // at 0 and hidden, the list's hint cleared.
@@ -60,19 +64,17 @@ public:
     // Number of AddTrackRow calls since construction (for tests).
     int AddTrackRowCalls() const { return addTrackRowCalls_; }
 
+    // Whether the column is shown.
+    bool ColumnShown(int column) const { return !isColumnHidden(column); }
+
     // Rows and selection.
-    int RowCount() const { return model_->RowCount(); }
+    int RowCount() const { return listing_.RowCount(); }
     bool HasRows() const { return RowCount() > 0; }
     bool HasSelection() const;
     // The focused row (-1 without rows); the ranking commands work on it.
     int FocusedRow() const;
     void SelectRow(int row);
-    QString CellText(int row, int column) const { return model_->CellText(row, column); }
-    // Sets the ranking cells of a row (ranking commands).
-    void SetRowRanking(int row, int ranking, int stars);
-    // Sets a text cell of a row, and removes a row (editing commands).
-    void SetCellText(int row, int column, const QString &text);
-    void RemoveRow(int row);
+    QString CellText(int row, int column) const { return listing_.CellText(row, column); }
 
     // Enabling rules of the commands.
     bool CanOpenAlbumFolder() const;      // rows and not PlaylistView
@@ -117,8 +119,6 @@ public:
     void ApplyColumnLayout(const std::array<int32_t, 14> &positions, const std::array<int32_t, 14> &sizes);
     void CaptureColumnLayout(std::array<int32_t, 14> &positions, std::array<int32_t, 14> &sizes) const;
 
-    // The colour a setting value stands for (0x00BBGGRR or system colour).
-    static QColor SettingColor(int32_t value);
 
 signals:
     // A double click while the list has rows: "Odtwórz zaznaczony".
@@ -140,7 +140,9 @@ private:
     void OnCurrentRowChanged(const QModelIndex &current);
     void TrackMouse(const QPoint &position);
 
-    TBrowserHost &host_;
+    TApplication &app_;
+    TProgress &progress_;
+    TTrackListing &listing_;
     TTrackModel *model_;
     TTrackCellDelegate *cellDelegate_;
     TRankingBarDelegate *barDelegate_;

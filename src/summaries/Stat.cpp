@@ -1,9 +1,9 @@
 #include "summaries/Stat.h"
 
-#include "shell/CloseAnimation.h"
-#include "shell/ControlName.h"
-#include "shell/FrameHost.h"
-#include "shell/MarlowInfo.h"
+#include "widgets/CloseAnimation.h"
+#include "widgets/ControlName.h"
+#include "commands/FrameHost.h"
+#include "app/MarlowInfo.h"
 #include "summaries/CountBar.h"
 
 #include <QAction>

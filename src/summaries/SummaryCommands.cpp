@@ -2,11 +2,10 @@
 
 #include "Bin.h"
 #include "platform/HiveRegistry.h"
-#include "shell/Commands.h"
-#include "shell/FrameHost.h"
-#include "shell/MarlowInfo.h"
-#include "shell/Pictures.h"
-#include "shell/TrackView.h"
+#include "commands/Commands.h"
+#include "commands/FrameHost.h"
+#include "app/MarlowInfo.h"
+#include "widgets/PictureLibrary.h"
 #include "summaries/ArtistSummary.h"
 #include "summaries/LibrarySummary.h"
 #include "summaries/Stat.h"
@@ -49,9 +48,9 @@ TSummaryCommands::~TSummaryCommands() = default;
 
 void TSummaryCommands::CreateCommands(TCommands &commands)
 {
-    commands.Add(TCommandId::AlbumSummary, QStringLiteral("Albumu"), TPictures::AlbumIconNumber,
+    commands.Add(TCommandId::AlbumSummary, QStringLiteral("Albumu"), TPictureLibrary::AlbumIconNumber,
                  [this] { ShowAlbumSummary(); }, [this] { return CanSummarizeAlbum(); });
-    commands.Add(TCommandId::ArtistSummary, QStringLiteral("Wykonawcy"), TPictures::ArtistIconNumber,
+    commands.Add(TCommandId::ArtistSummary, QStringLiteral("Wykonawcy"), TPictureLibrary::ArtistIconNumber,
                  [this] { ShowArtistSummary(); }, [this] { return CanSummarizeAlbum(); });
     commands.Add(TCommandId::LibrarySummary, QStringLiteral("Biblioteki albumów"), 14,
                  [this] { OpenLibrarySummary(); }, [] { return true; });
@@ -59,7 +58,7 @@ void TSummaryCommands::CreateCommands(TCommands &commands)
 
 bool TSummaryCommands::CanSummarizeAlbum() const
 {
-    return host_.TrackView()->HasRows() && !host_.Info().PlaylistView;
+    return host_.Tracks().HasRows() && !host_.Info().PlaylistView;
 }
 
 void TSummaryCommands::OpenLibrarySummary()

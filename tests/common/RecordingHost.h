@@ -6,8 +6,8 @@
 
 #include "audio/AudioLibrary.h"
 #include "platform/Version.h"
-#include "shell/BrowserHost.h"
-#include "shell/MarlowInfo.h"
+#include "app/Progress.h"
+#include "app/MarlowInfo.h"
 
 #include <QCoreApplication>
 #include <QList>

@@ -11,8 +11,8 @@
 #include "platform/CodePage.h"
 #include "platform/HiveRegistry.h"
 #include "audio/AudioLibrary.h"
-#include "shell/BrowserHost.h"
-#include "shell/MarlowInfo.h"
+#include "app/Progress.h"
+#include "app/MarlowInfo.h"
 
 #include <QDir>
 #include <QFile>

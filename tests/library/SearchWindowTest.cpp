@@ -7,7 +7,7 @@
 #include "library/ManualSearch.h"
 #include "library/Search.h"
 #include "platform/HiveRegistry.h"
-#include "shell/CommandGuard.h"
+#include "commands/CommandGuard.h"
 #include "shell/InfoPanel.h"
 #include "shell/LibraryTree.h"
 #include "shell/TrackView.h"

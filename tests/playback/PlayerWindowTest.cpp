@@ -4,10 +4,10 @@
 #include "catalog/PlaylistFile.h"
 #include "playback/PlayerCommands.h"
 #include "playback/PlaylistModel.h"
-#include "playback/RecentAlbums.h"
+#include "app/RecentAlbums.h"
 #include "platform/HiveRegistry.h"
 #include "shell/InfoPanel.h"
-#include "shell/MarlowInfo.h"
+#include "app/MarlowInfo.h"
 
 #include <QAction>
 #include <QMenu>

@@ -3,7 +3,7 @@
 #include "catalog/PlaylistFile.h"
 #include "playback/PlaylistModel.h"
 #include "shell/InfoPanel.h"
-#include "shell/MarlowInfo.h"
+#include "app/MarlowInfo.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,8 +4,8 @@
 #include "platform/Shell.h"
 #include "settings/About.h"
 #include "settings/WebAddresses.h"
-#include "shell/CommandGuard.h"
-#include "shell/Commands.h"
+#include "commands/CommandGuard.h"
+#include "commands/Commands.h"
 #include "shell/MainForm.h"
 #include "shell/Program.h"
 

@@ -5,11 +5,11 @@
 #include "settings/NewVersion.h"
 #include "settings/UpdateCheck.h"
 #include "settings/WebAddresses.h"
-#include "shell/CloseAnimation.h"
-#include "shell/CommandGuard.h"
-#include "shell/Commands.h"
+#include "widgets/CloseAnimation.h"
+#include "commands/CommandGuard.h"
+#include "commands/Commands.h"
 #include "shell/MainForm.h"
-#include "shell/MarlowInfo.h"
+#include "app/MarlowInfo.h"
 #include "shell/Program.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 #include "common/TestSupport.h"
 #include "platform/Error.h"
 #include "platform/HiveRegistry.h"
-#include "settings/SettingsStore.h"
+#include "app/SettingsStore.h"
 
 #include <QDir>
 #include <QFileInfo>

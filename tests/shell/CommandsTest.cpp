@@ -1,6 +1,6 @@
 #include "common/TestSupport.h"
-#include "shell/CommandGuard.h"
-#include "shell/Commands.h"
+#include "commands/CommandGuard.h"
+#include "commands/Commands.h"
 #include "shell/MenuLayout.h"
 
 #include <QAction>

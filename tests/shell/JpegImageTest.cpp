@@ -1,6 +1,6 @@
 #include "common/TestSupport.h"
 #include "platform/Jpeg.h"
-#include "shell/JpegImage.h"
+#include "widgets/JpegImage.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "common/TestSupport.h"
 #include "catalog/AlbumFile.h"
 #include "common/RecordingHost.h"
-#include "shell/CommandGuard.h"
+#include "commands/CommandGuard.h"
 #include "shell/InfoPanel.h"
 #include "catalog/LibraryIndex.h"
 #include "shell/LibraryTree.h"

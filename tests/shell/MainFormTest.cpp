@@ -1,8 +1,8 @@
 #include "common/TestSupport.h"
 #include "platform/HiveRegistry.h"
 #include "platform/SingleInstance.h"
-#include "settings/SettingsStore.h"
-#include "shell/CommandGuard.h"
+#include "app/SettingsStore.h"
+#include "commands/CommandGuard.h"
 #include "shell/InfoPanel.h"
 #include "catalog/LibraryIndex.h"
 #include "shell/LibraryTree.h"
@@ -619,7 +619,7 @@ TEST_F(MainFormTest, ApplyLookSetsTheFrameFromTheSettings)
 TEST_F(MainFormTest, PicturesFromTheGraphicsLibrary)
 {
     auto form = Start();
-    ASSERT_EQ(form->Pictures().MainList().size(), TPictures::MainListSize);
+    ASSERT_EQ(form->Pictures().MainList().size(), TPictureLibrary::MainListSize);
     for (const QPixmap &picture : form->Pictures().MainList()) {
         ASSERT_EQ(picture.size(), QSize(20, 20));
         // Every picture stands on magenta, which becomes transparent.

@@ -1,4 +1,4 @@
-#include "shell/Pictures.h"
+#include "widgets/PictureLibrary.h"
 #include "shell/Splash.h"
 
 #include <QCoreApplication>
@@ -13,7 +13,7 @@ namespace {
 
 QString GraphicsLibrary()
 {
-    return TPictures::DefaultLibraryPath();
+    return TPictureLibrary::DefaultLibraryPath();
 }
 
 TEST(Splash, WindowPictureAndSteps)
@@ -68,7 +68,7 @@ TEST(Splash, WithoutThePictureLibraryTheVersionStillShows)
 
 TEST(Pictures, ImageListsAndIcons)
 {
-    TPictures pictures(GraphicsLibrary());
+    TPictureLibrary pictures(GraphicsLibrary());
     ASSERT_TRUE(pictures.LoadImageLists());
     ASSERT_EQ(pictures.MainList().size(), 58);
     ASSERT_EQ(pictures.TreeList().size(), 2);
@@ -92,7 +92,7 @@ TEST(Pictures, MagentaBecomesTransparent)
     QImage bitmap(2, 1, QImage::Format_RGB32);
     bitmap.setPixel(0, 0, qRgb(255, 0, 255));
     bitmap.setPixel(1, 0, qRgb(254, 0, 255));
-    const QImage picture = TPictures::MakeTransparent(bitmap);
+    const QImage picture = TPictureLibrary::MakeTransparent(bitmap);
     EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
     EXPECT_EQ(picture.pixel(1, 0), qRgb(254, 0, 255));
 }
@@ -105,7 +105,7 @@ TEST(Pictures, ABrokenLibraryGivesNoPictures)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a library");
     file.close();
-    TPictures pictures(fake);
+    TPictureLibrary pictures(fake);
     EXPECT_FALSE(pictures.LoadImageLists());
     EXPECT_TRUE(pictures.MainList().isEmpty());
     EXPECT_TRUE(pictures.LoadSplash().isNull());

@@ -1,4 +1,4 @@
-#include "shell/StarPainter.h"
+#include "widgets/StarPainter.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "shell/CommandGuard.h"
+#include "commands/CommandGuard.h"
 
 #include <QApplication>
 #include <QMessageBox>

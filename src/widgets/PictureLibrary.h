@@ -11,7 +11,7 @@
 // (the splash picture; the two info-panel icons; the image lists), the named
 // bitmaps are copied out of it, and it is unloaded again. A missing or broken
 // library gives null pictures and no message.
-class TPictures {
+class TPictureLibrary {
 public:
     // Numbers of the main image list: 1..58 (list index = number - 1).
     static constexpr int MainListSize = 58;
@@ -23,7 +23,7 @@ public:
     static constexpr int ArtistNodeNumber = 22;    // library tree, artist node
 
     // libraryPath: the picture library's file; empty means DefaultLibraryPath().
-    explicit TPictures(QString libraryPath = {});
+    explicit TPictureLibrary(QString libraryPath = {});
 
     // libgraphics.so beside the program, else in the installed library
     // folder <prefix>/lib/tonaris/.

@@ -1,4 +1,4 @@
-#include "settings/SettingsStore.h"
+#include "app/SettingsStore.h"
 
 #include "platform/Error.h"
 #include "platform/Registry.h"

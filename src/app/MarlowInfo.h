@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Version.h"
-#include "settings/Settings.h"
+#include "app/Settings.h"
 
 #include <QPoint>
 #include <QString>

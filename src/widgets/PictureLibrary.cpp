@@ -1,4 +1,4 @@
-#include "shell/Pictures.h"
+#include "widgets/PictureLibrary.h"
 
 #include "platform/AppFolder.h"
 
@@ -56,26 +56,26 @@ QPixmap ListPicture(const QImage &bitmap)
 {
     if (bitmap.isNull())
         return {};
-    QImage picture = TPictures::MakeTransparent(bitmap);
-    if (picture.size() != QSize(TPictures::ListPictureSize, TPictures::ListPictureSize))
-        picture = picture.scaled(TPictures::ListPictureSize, TPictures::ListPictureSize,
+    QImage picture = TPictureLibrary::MakeTransparent(bitmap);
+    if (picture.size() != QSize(TPictureLibrary::ListPictureSize, TPictureLibrary::ListPictureSize))
+        picture = picture.scaled(TPictureLibrary::ListPictureSize, TPictureLibrary::ListPictureSize,
                                  Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return QPixmap::fromImage(picture);
 }
 
 } // namespace
 
-TPictures::TPictures(QString libraryPath)
+TPictureLibrary::TPictureLibrary(QString libraryPath)
     : libraryPath_(libraryPath.isEmpty() ? DefaultLibraryPath() : std::move(libraryPath))
 {
 }
 
-QString TPictures::DefaultLibraryPath()
+QString TPictureLibrary::DefaultLibraryPath()
 {
     return AppFolder::PrivateLibraryFor(QCoreApplication::applicationDirPath(), QStringLiteral("libgraphics.so"));
 }
 
-QImage TPictures::MakeTransparent(const QImage &bitmap)
+QImage TPictureLibrary::MakeTransparent(const QImage &bitmap)
 {
     QImage image = bitmap.convertToFormat(QImage::Format_ARGB32);
     const QRgb magenta = qRgb(255, 0, 255);
@@ -89,13 +89,13 @@ QImage TPictures::MakeTransparent(const QImage &bitmap)
     return image;
 }
 
-QPixmap TPictures::LoadSplash() const
+QPixmap TPictureLibrary::LoadSplash() const
 {
     const TGraphicsLibrary library(libraryPath_);
     return QPixmap::fromImage(library.Bitmap(QStringLiteral("ID_BITMAP_SPLASH")));
 }
 
-void TPictures::LoadInfoIcons(QPixmap &artist, QPixmap &album) const
+void TPictureLibrary::LoadInfoIcons(QPixmap &artist, QPixmap &album) const
 {
     const TGraphicsLibrary library(libraryPath_);
     const QImage artistBitmap = library.Bitmap(BitmapName(ArtistIconNumber));
@@ -104,7 +104,7 @@ void TPictures::LoadInfoIcons(QPixmap &artist, QPixmap &album) const
     album = albumBitmap.isNull() ? QPixmap() : QPixmap::fromImage(MakeTransparent(albumBitmap));
 }
 
-bool TPictures::LoadImageLists()
+bool TPictureLibrary::LoadImageLists()
 {
     mainList_.clear();
     treeList_.clear();
@@ -119,14 +119,14 @@ bool TPictures::LoadImageLists()
     return true;
 }
 
-QPixmap TPictures::Picture(int number) const
+QPixmap TPictureLibrary::Picture(int number) const
 {
     if (number < 1 || number > mainList_.size())
         return {};
     return mainList_[number - 1];
 }
 
-QIcon TPictures::Icon(int number) const
+QIcon TPictureLibrary::Icon(int number) const
 {
     const QPixmap picture = Picture(number);
     return picture.isNull() ? QIcon() : QIcon(picture);

@@ -1,4 +1,4 @@
-#include "library/ElidedLabel.h"
+#include "widgets/ElidedLabel.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -26,7 +26,7 @@ public:
     virtual void FirstActivation() {}
 };
 
-#include "shell/CommandIds.h"
+#include "commands/CommandIds.h"
 
 #include <initializer_list>
 

@@ -1,4 +1,4 @@
-#include "shell/JpegImage.h"
+#include "widgets/JpegImage.h"
 
 #include "platform/Jpeg.h"
 

@@ -1,7 +1,7 @@
-#include "shell/Commands.h"
+#include "commands/Commands.h"
 
-#include "shell/CommandGuard.h"
-#include "shell/CommandSet.h"
+#include "commands/CommandGuard.h"
+#include "commands/CommandSet.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>

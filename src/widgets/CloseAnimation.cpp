@@ -1,4 +1,4 @@
-#include "shell/CloseAnimation.h"
+#include "widgets/CloseAnimation.h"
 
 #include "Bin.h"
 

@@ -1,4 +1,4 @@
-#include "playback/RecentAlbums.h"
+#include "app/RecentAlbums.h"
 #include "platform/HiveRegistry.h"
 
 #include <QTemporaryDir>
