@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 
 #include "library/FolderWalk.h"
+#include "platform/TextChars.h"
 #include "library/LibraryCleanup.h"
 #include "catalog/AlbumFile.h"
 #include "audio/AudioLibrary.h"
@@ -48,10 +49,7 @@ QString CleanName(const QString &name)
 QString NameOrNothing(const QString &name)
 {
     const QString clean = CleanName(name);
-    for (const QChar c : clean)
-        if (c.unicode() != u' ' && c.unicode() != 0x1A)
-            return clean;
-    return QString();
+    return TextChars::IsBlankName(clean) ? QString() : clean;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "library/ImportDialogs.h"
 #include "library/ValueDialog.h"
 #include "platform/Error.h"
+#include "platform/TextChars.h"
 #include "shell/BrowserHost.h"
 #include "shell/MarlowInfo.h"
 
@@ -41,7 +42,7 @@ TAttributeEditing::TAttributeEditing(TBrowserHost &host, TEditingViews &views, T
 
 bool TAttributeEditing::IsAcceptableTrackName(const QString &name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+    if (TextChars::IsBlankName(name) || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
     return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
            && !name.contains(QChar(0));
@@ -49,7 +50,12 @@ bool TAttributeEditing::IsAcceptableTrackName(const QString &name)
 
 bool TAttributeEditing::IsAcceptableName(const QString &name)
 {
-    return !name.isEmpty();
+    return !TextChars::IsBlankName(name);
+}
+
+bool TAttributeEditing::IsAcceptableYear(const QString &year)
+{
+    return year.isEmpty() || !TextChars::IsBlankName(year);
 }
 
 QString TAttributeEditing::DeleteQuestion(const QString &trackFile)
@@ -159,8 +165,8 @@ bool TAttributeEditing::ChangeReleaseYear()
     TAlbum &album = info.Album;
     QString entry;
     const TValueRequest request{TEditPage::Name, QStringLiteral("Nowy rok wydania"), album.CurrentYear,
-                                album.CurrentYear, {}};
-    if (!dialog_.Edit(request, entry) || entry == album.CurrentYear)
+                                album.CurrentYear, &IsAcceptableYear};
+    if (!dialog_.Edit(request, entry) || entry == album.CurrentYear || !IsAcceptableYear(entry))
         return false;
     TLibraryIndex index(info.Path.LibraryIndexPath);
     if (index.IsDuplicateAlbum(album.CurrentArtist, entry, album.CurrentAlbum))

@@ -1,5 +1,7 @@
 #include "library/Edit.h"
 
+#include "platform/TextChars.h"
+
 #include "library/ElidedLabel.h"
 #include "shell/CloseAnimation.h"
 #include "platform/PolishOrder.h"
@@ -279,7 +281,7 @@ bool TEdit::CanSave() const
     case TEditPage::Ranking:
         return !entry.isEmpty() && entry != PreviousValue();
     case TEditPage::Playlist:
-        return !entry.isEmpty();
+        return !TextChars::IsBlankName(entry);
     }
     return false;
 }
