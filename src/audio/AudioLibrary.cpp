@@ -138,11 +138,16 @@ QString ProblemText(AtomicWrite::TFileCopy::TProblem problem)
 {
     using TProblem = AtomicWrite::TFileCopy::TProblem;
     switch (problem) {
-    case TProblem::None: break;
-    case TProblem::NotWritable: return QStringLiteral("plik lub jego folder nie pozwala na zapis");
-    case TProblem::NoRoom: return QStringLiteral("brak miejsca na dysku");
-    case TProblem::Changed: return QStringLiteral("plik został w tym czasie zmieniony przez inny program");
-    case TProblem::Failed: return QStringLiteral("błąd zapisu na dysk");
+    case TProblem::None:
+        break;
+    case TProblem::NotWritable:
+        return QStringLiteral("plik lub jego folder nie pozwala na zapis");
+    case TProblem::NoRoom:
+        return QStringLiteral("brak miejsca na dysku");
+    case TProblem::Changed:
+        return QStringLiteral("plik został w tym czasie zmieniony przez inny program");
+    case TProblem::Failed:
+        return QStringLiteral("błąd zapisu na dysk");
     }
     return {};
 }

@@ -126,7 +126,11 @@ QString TFolderWalk::ShownName(const QByteArray &bytes)
     qsizetype i = 0;
     while (i < bytes.size()) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const int length = lead < 0x80           ? 1
+                           : (lead >> 5) == 0x6  ? 2
+                           : (lead >> 4) == 0xE  ? 3
+                           : (lead >> 3) == 0x1E ? 4
+                                                 : 0;
         if (length > 0 && i + length <= bytes.size()) {
             // A sequence is valid when it decodes and encodes back the same
             // (no overlong form, no surrogate, nothing above U+10FFFF).

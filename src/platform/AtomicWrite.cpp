@@ -108,8 +108,7 @@ QByteArray TemporaryPath(const QByteArray &target)
 {
     static std::atomic<uint64_t> counter{0};
     const auto [folder, name] = Split(target);
-    return folder + "/." + name + ".tmp" + QByteArray::number(qint64(::getpid())) + "-"
-           + QByteArray::number(++counter);
+    return folder + "/." + name + ".tmp" + QByteArray::number(qint64(::getpid())) + "-" + QByteArray::number(++counter);
 }
 
 bool NoRoom(int error)
@@ -424,7 +423,8 @@ bool TFileCopy::CommitInPlace(int copyFd)
 
     std::vector<char> buffer(1 << 20);
     for (int64_t at = from; at < newSize;) {
-        const ssize_t got = ::pread(copyFd, buffer.data(), size_t(std::min<int64_t>(newSize - at, int64_t(buffer.size()))), at);
+        const ssize_t got =
+            ::pread(copyFd, buffer.data(), size_t(std::min<int64_t>(newSize - at, int64_t(buffer.size()))), at);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)

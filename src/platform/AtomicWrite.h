@@ -96,7 +96,7 @@ private:
 
     QByteArray target_;
     QByteArray copy_;
-    int source_ = -1; // the file, open for reading (and writing back in place)
+    int source_ = -1;  // the file, open for reading (and writing back in place)
     TFileStamp stamp_; // the file when the copy was made
     unsigned mode_ = 0;
     unsigned uid_ = 0;

@@ -84,8 +84,8 @@ bool DecodeInto(jpeg_decompress_struct &info, const QByteArray &data, int minWid
     info.scale_num = 8;
     info.scale_denom = 8;
     if (minWidth > 0 && minHeight > 0)
-        info.scale_num = std::max(ScaleInEighths(info.image_width, minWidth),
-                                  ScaleInEighths(info.image_height, minHeight));
+        info.scale_num =
+            std::max(ScaleInEighths(info.image_width, minWidth), ScaleInEighths(info.image_height, minHeight));
     jpeg_start_decompress(&info);
     out.Width = static_cast<int>(info.output_width);
     out.Height = static_cast<int>(info.output_height);

@@ -17,8 +17,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
-#include <QThread>
 #include <QScreen>
+#include <QThread>
 #include <QToolBar>
 #include <QVBoxLayout>
 

@@ -84,8 +84,7 @@ bool Verifies(const QByteArray &signature, const unsigned char *message, size_t 
 {
     return crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(signature.constData()), message,
                                        static_cast<unsigned long long>(size),
-                                       reinterpret_cast<const unsigned char *>(publicKey.constData()))
-           == 0;
+                                       reinterpret_cast<const unsigned char *>(publicKey.constData())) == 0;
 }
 
 } // namespace
@@ -134,8 +133,8 @@ TSignatureCheck VerifyInstallerFile(const QString &path, const TUpdateDescriptor
     if (area != MAP_FAILED) {
         auto *base = static_cast<unsigned char *>(area);
         std::memcpy(base + head - size_t(prefix.size()), prefix.constData(), size_t(prefix.size()));
-        if (::mmap(base + head, size, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0) != MAP_FAILED
-            && Verifies(*signature, base + head - size_t(prefix.size()), size_t(prefix.size()) + size, publicKey))
+        if (::mmap(base + head, size, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0) != MAP_FAILED &&
+            Verifies(*signature, base + head - size_t(prefix.size()), size_t(prefix.size()) + size, publicKey))
             result = TSignatureCheck::Authentic;
         ::munmap(area, head + size);
     }

@@ -2,9 +2,9 @@
 // kill at any moment leave the file whole, with its audio bytes as they were;
 // a write that takes keeps the file's mode, owner, links and attributes.
 
+#include "audio/AudioLibrary.h"
 #include "common/SmallDisk.h"
 #include "common/TestSupport.h"
-#include "audio/AudioLibrary.h"
 
 #include <gtest/gtest.h>
 

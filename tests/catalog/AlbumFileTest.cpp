@@ -1,7 +1,7 @@
-#include "common/TestSupport.h"
-#include "platform/Error.h"
 #include "catalog/AlbumFile.h"
+#include "common/TestSupport.h"
 #include "platform/CodePage.h"
+#include "platform/Error.h"
 
 #include <QDir>
 #include <QFile>
@@ -304,7 +304,8 @@ TEST_F(AlbumFileTest, AKeyInAnotherLetterCaseIsTheFilesRankingEverywhere)
             continue;
         // A new ranking takes the key's place; a delete removes it.
         album_.WriteRanking(c.Track, 90);
-        EXPECT_EQ(Bytes(), "[ranting]\r\n" + CodePage::EncodeWindows1250(c.Key.section('=', 0, 0)) + "=90\r\nX.mp3=5\r\n");
+        EXPECT_EQ(Bytes(),
+                  "[ranting]\r\n" + CodePage::EncodeWindows1250(c.Key.section('=', 0, 0)) + "=90\r\nX.mp3=5\r\n");
         album_.DeleteRanking(c.Track);
         EXPECT_EQ(Bytes(), QByteArray("[ranting]\r\nX.mp3=5\r\n"));
     }

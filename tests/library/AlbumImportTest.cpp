@@ -374,8 +374,8 @@ TEST_F(AlbumImportTest, FoldersAndFilesWhoseNamesAreNotUtf8AreNamedNotPassedOver
     ASSERT_EQ(::rename((dobry + "tmp.mp3").constData(), (dobry + "\xb3.mp3").constData()), 0);
 
     const QString error = TestSupport::ErrorOf([&] { import->Scan(Options()); });
-    EXPECT_EQ(error, TAlbumImport::RefusedNamesText({Folder("Kolekcja/Dobry") + "\\xB3.mp3",
-                                                     Folder("Kolekcja") + "\\xA3\\xF3d\\xBC/"}));
+    EXPECT_EQ(error, TAlbumImport::RefusedNamesText(
+                         {Folder("Kolekcja/Dobry") + "\\xB3.mp3", Folder("Kolekcja") + "\\xA3\\xF3d\\xBC/"}));
     EXPECT_TRUE(error.contains(Folder("Kolekcja") + "\\xA3\\xF3d\\xBC/")) << error.toStdString();
     // The other album is catalogued; nothing is written into the refused folder.
     EXPECT_EQ(Index(), IniBytes({"[Kult]", Key("1990", "Dobry", Folder("Kolekcja/Dobry"))}));

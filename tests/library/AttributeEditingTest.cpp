@@ -233,10 +233,21 @@ TEST_F(AttributeEditingTest, EmptyAndBlankOnlyNamesAreRefusedInEveryEdit)
         TEditKind Edit;
         QString Entry;
     } cases[] = {
-        {Title, ""},           {Title, " "},          {Title, "\t  "},      {Title, QStringLiteral("\u00A0")},
-        {Artist, ""},          {Artist, "   "},       {Artist, "\r\n"},    {Artist, QStringLiteral(" \u3000 ")},
-        {Year, " "},           {Year, "\t"},         {Year, QStringLiteral("\u00A0\u00A0")},
-        {TrackName, ""},       {TrackName, "  "},     {TrackName, "\t"},    {TrackName, QStringLiteral("\u2003")},
+        {Title, ""},
+        {Title, " "},
+        {Title, "\t  "},
+        {Title, QStringLiteral("\u00A0")},
+        {Artist, ""},
+        {Artist, "   "},
+        {Artist, "\r\n"},
+        {Artist, QStringLiteral(" \u3000 ")},
+        {Year, " "},
+        {Year, "\t"},
+        {Year, QStringLiteral("\u00A0\u00A0")},
+        {TrackName, ""},
+        {TrackName, "  "},
+        {TrackName, "\t"},
+        {TrackName, QStringLiteral("\u2003")},
     };
     const QByteArray index = Index();
     const QByteArray albumFile = AlbumFile(first);
@@ -247,10 +258,18 @@ TEST_F(AttributeEditingTest, EmptyAndBlankOnlyNamesAreRefusedInEveryEdit)
         dialog.SaveEnabled.clear();
         bool changed = true;
         switch (c.Edit) {
-        case Title: changed = editing->ChangeAlbumTitle(); break;
-        case Artist: changed = editing->ChangeArtist(); break;
-        case Year: changed = editing->ChangeReleaseYear(); break;
-        case TrackName: changed = editing->RenameTrack(); break;
+        case Title:
+            changed = editing->ChangeAlbumTitle();
+            break;
+        case Artist:
+            changed = editing->ChangeArtist();
+            break;
+        case Year:
+            changed = editing->ChangeReleaseYear();
+            break;
+        case TrackName:
+            changed = editing->RenameTrack();
+            break;
         }
         EXPECT_FALSE(changed);
         EXPECT_EQ(dialog.SaveEnabled, std::vector<bool>{false});
@@ -280,16 +299,16 @@ TEST_F(AttributeEditingTest, ARankingKeyInAnotherLetterCaseMovesWithTheRename)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.File);
-        WriteBytes(first + "tonaris.tnv", IniBytes({"[setup]", "Album=Pierwszy", "[ranting]",
-                                                    QString::fromUtf8(c.Key), "99 - Inny.mp3=10"}));
+        WriteBytes(first + "tonaris.tnv",
+                   IniBytes({"[setup]", "Album=Pierwszy", "[ranting]", QString::fromUtf8(c.Key), "99 - Inny.mp3=10"}));
         Select(QString::fromUtf8(c.File), TAlbumFile(first).ReadRanking(QString::fromUtf8(c.File)));
         EXPECT_EQ(host.MarlowInfo.Temp.Grid.CurrentTrackRanking,
                   QString::fromUtf8(c.Key).section(QLatin1Char('='), 1).toInt());
         dialog.Entries = {QString::fromUtf8(c.NewName)};
         ASSERT_TRUE(editing->RenameTrack());
         EXPECT_TRUE(Files(first).contains(QString::fromUtf8(c.NewName) + ".mp3"));
-        EXPECT_EQ(AlbumFile(first), IniBytes({"[setup]", "Album=Pierwszy", "[ranting]", "99 - Inny.mp3=10",
-                                              QString::fromUtf8(c.Moved)}));
+        EXPECT_EQ(AlbumFile(first),
+                  IniBytes({"[setup]", "Album=Pierwszy", "[ranting]", "99 - Inny.mp3=10", QString::fromUtf8(c.Moved)}));
     }
 }
 

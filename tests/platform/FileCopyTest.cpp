@@ -20,7 +20,8 @@ namespace {
 
 QStringList Entries(const QTemporaryDir &dir)
 {
-    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(dir.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace
@@ -56,7 +57,8 @@ TEST(FileCopy, AChangeByAnotherWriterMeanwhileIsNotOverwritten)
         void (*Change)(const QString &path);
     } cases[] = {
         {"written in place", [](const QString &p) { WriteBytes(p, "cudza zmiana"); }},
-        {"replaced", [](const QString &p) {
+        {"replaced",
+         [](const QString &p) {
              WriteBytes(p + ".new", "cudza zmiana");
              QFile::remove(p);
              QFile::rename(p + ".new", p);

@@ -1,5 +1,5 @@
-#include "common/TestSupport.h"
 #include "platform/Jpeg.h"
+#include "common/TestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>

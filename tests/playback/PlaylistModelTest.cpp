@@ -69,8 +69,8 @@ TEST_F(PlaylistModelTest, NamesThatWouldLeaveTheFolderOrNotFitAreRefused)
 TEST_F(PlaylistModelTest, ARefusedNameWritesNothingAnywhere)
 {
     TPlaylistStore store(folder);
-    for (const QString &name : {QStringLiteral("../wyjście"), QStringLiteral(".."), QStringLiteral("   "),
-                                QStringLiteral("\u00A0")}) {
+    for (const QString &name :
+         {QStringLiteral("../wyjście"), QStringLiteral(".."), QStringLiteral("   "), QStringLiteral("\u00A0")}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(PlaylistNameProblem(name).isEmpty(), false);
         EXPECT_FALSE(ErrorOf([&] { store.NewPlaylist(name); }).isEmpty());

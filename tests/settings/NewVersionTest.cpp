@@ -143,8 +143,7 @@ TEST(UpdateCheckModel, OnlyTheSignedFileOfTheSignedVersionAndNameIsAuthentic)
         EXPECT_EQ(VerifyInstaller(c.File, descriptor, c.PublicKey), c.Expected) << c.What;
         // The same answer from the file on disk, which is not read whole.
         WriteBytes(dir.path() + "/tmp_TN_setup.exe", c.File);
-        EXPECT_EQ(VerifyInstallerFile(dir.path() + "/tmp_TN_setup.exe", descriptor, c.PublicKey), c.Expected)
-            << c.What;
+        EXPECT_EQ(VerifyInstallerFile(dir.path() + "/tmp_TN_setup.exe", descriptor, c.PublicKey), c.Expected) << c.What;
     }
     EXPECT_EQ(BuiltInPublicKey().size(), crypto_sign_PUBLICKEYBYTES);
     // A missing or empty file is no installer.
