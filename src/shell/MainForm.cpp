@@ -1240,6 +1240,11 @@ void TMainForm::SetPlaylistRowSelected(std::function<void()> handler)
     connect(trackView_, &TTrackView::PlaylistRowSelected, this, std::move(handler));
 }
 
+void TMainForm::SetRowDoubleClicked(std::function<void()> handler)
+{
+    connect(trackView_, &TTrackView::PlaySelectedRequested, this, std::move(handler));
+}
+
 void TMainForm::ShowAlbumInfo()
 {
     infoPanel_->ShowAlbumInfo();
