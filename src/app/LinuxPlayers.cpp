@@ -94,12 +94,6 @@ QString UnescapeValue(const QString &value)
     return text;
 }
 
-bool IsFileCode(const QString &argument)
-{
-    return argument == QLatin1String("%f") || argument == QLatin1String("%F") || argument == QLatin1String("%u")
-           || argument == QLatin1String("%U");
-}
-
 std::optional<TDesktopProgram> SystemDesktopAudioHandler()
 {
     const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
@@ -300,24 +294,23 @@ QStringList DesktopArguments(const TDesktopProgram &program, const QStringList &
             continue;
         }
         // Codes inside an argument: one file, the name, the entry, a percent
-        // sign; the deprecated ones are dropped, and so is an argument that
-        // was one file code with no file to give.
+        // sign; the deprecated ones are dropped, and so is an argument of
+        // codes alone that gave nothing (a file code without a file).
         QString text;
-        bool dropped = false;
+        bool codes = false;
         for (qsizetype i = 0; i < argument.size(); ++i) {
             const QChar c = argument.at(i);
             if (c != QLatin1Char('%') || i + 1 == argument.size()) {
                 text += c;
                 continue;
             }
+            codes = true;
             const QChar code = argument.at(++i);
             switch (code.unicode()) {
             case 'f':
             case 'u':
                 filesGiven = true;
-                if (paths.isEmpty())
-                    dropped = IsFileCode(argument);
-                else
+                if (!paths.isEmpty())
                     text += code == QLatin1Char('f') ? Absolute(paths.first()) : FileUrl(paths.first());
                 break;
             case 'c':
@@ -333,7 +326,7 @@ QStringList DesktopArguments(const TDesktopProgram &program, const QStringList &
                 break;
             }
         }
-        if (!dropped)
+        if (!text.isEmpty() || !codes)
             arguments << text;
     }
     if (!filesGiven)

@@ -20,6 +20,8 @@
 
 namespace {
 
+std::optional<QDBusConnection> busOverride;
+
 // "brak odtwarzacza": every verb that would start something says how to
 // choose a player; transport has nothing to reach.
 class TNoPlayer : public TPlayer {
@@ -48,6 +50,11 @@ TPlayerCommands::TPlayerCommands(TFrameHost &host) : host_(host)
 {
 }
 
+void TPlayerCommands::SetBus(std::optional<QDBusConnection> bus)
+{
+    busOverride = std::move(bus);
+}
+
 TPlayerCommands::~TPlayerCommands() = default;
 
 void TPlayerCommands::SetWait(std::function<void(int)> wait)
@@ -65,7 +72,8 @@ TPlayer &TPlayerCommands::Player()
             player_ = std::make_unique<TBinPlayer>(playerKind_, playerPath_,
                                                    [this] { return TWindowHandle(host_.Window()->winId()); });
         } else if (PlayerKind::IsLinuxPlayer(playerKind_)) {
-            player_ = std::make_unique<TLinuxPlayer>(playerKind_, playerPath_, QDBusConnection::sessionBus());
+            player_ = std::make_unique<TLinuxPlayer>(playerKind_, playerPath_,
+                                                     busOverride ? *busOverride : QDBusConnection::sessionBus());
         } else {
             player_ = std::make_unique<TNoPlayer>();
         }

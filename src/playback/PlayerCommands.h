@@ -3,9 +3,11 @@
 #include "app/Player.h"
 #include "commands/CommandSet.h"
 
+#include <QDBusConnection>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QMenu;
 class TFrameHost;
@@ -39,6 +41,9 @@ public:
     // How the album commands wait for Winamp to start (default: the window
     // blocks for that long). For tests.
     static void SetWait(std::function<void(int ms)> wait);
+    // The bus the Linux players are reached on (default: the session bus).
+    // For tests.
+    static void SetBus(std::optional<QDBusConnection> bus);
 
     // The backend of the chosen player (the settings Player and
     // PlayerPath), made again when they change.

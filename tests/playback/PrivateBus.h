@@ -6,6 +6,7 @@
 // it, and the daemon ended with the object.
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>

@@ -4,6 +4,7 @@
 // one a line ("Raise", "Player.Pause"). Prints "ready" once it owns the name.
 
 #include <QCoreApplication>
+#include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QObject>
 #include <cstdio>
@@ -18,18 +19,24 @@ void Say(const char *call)
 
 } // namespace
 
-class TRoot : public QObject {
+class TRoot : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
+
+public:
+    explicit TRoot(QObject *player) : QDBusAbstractAdaptor(player) {}
 
 public slots:
     void Raise() { Say("Raise"); }
     void Quit() { Say("Quit"); }
 };
 
-class TTransport : public QObject {
+class TTransport : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
+
+public:
+    explicit TTransport(QObject *player) : QDBusAbstractAdaptor(player) {}
 
 public slots:
     void Play() { Say("Player.Play"); }
@@ -48,12 +55,10 @@ int main(int argc, char **argv)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return 2;
-    TRoot root;
-    TTransport transport;
-    const QString path = QStringLiteral("/org/mpris/MediaPlayer2");
-    if (!bus.registerObject(path, QStringLiteral("org.mpris.MediaPlayer2"), &root, QDBusConnection::ExportAllSlots)
-        || !bus.registerObject(path, QStringLiteral("org.mpris.MediaPlayer2.Player"), &transport,
-                               QDBusConnection::ExportAllSlots))
+    QObject player;
+    new TRoot(&player);
+    new TTransport(&player);
+    if (!bus.registerObject(QStringLiteral("/org/mpris/MediaPlayer2"), &player, QDBusConnection::ExportAdaptors))
         return 3;
     if (!bus.registerService(QString::fromLocal8Bit(argv[1])))
         return 4;
