@@ -14,9 +14,8 @@ namespace {
 
 const QString MprisPrefix = QStringLiteral("org.mpris.MediaPlayer2.");
 
-TEntry Entry(int32_t kind, const char *name, const char *executable, QStringList play,
-             std::optional<QStringList> add, const char *busName,
-             TFileArguments files = TFileArguments::InOrder)
+TEntry Entry(int32_t kind, const char *name, const char *executable, QStringList play, std::optional<QStringList> add,
+             const char *busName, TFileArguments files = TFileArguments::InOrder)
 {
     TEntry entry;
     entry.Kind = kind;
@@ -187,8 +186,8 @@ QStringList SplitExec(const QString &exec)
         if (quoted) {
             if (c == QLatin1Char('"')) {
                 quoted = false;
-            } else if (c == QLatin1Char('\\') && i + 1 < line.size()
-                       && QStringLiteral("\"`$\\").contains(line.at(i + 1))) {
+            } else if (c == QLatin1Char('\\') && i + 1 < line.size() &&
+                       QStringLiteral("\"`$\\").contains(line.at(i + 1))) {
                 current += line.at(++i);
             } else {
                 current += c;

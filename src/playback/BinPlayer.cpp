@@ -33,8 +33,7 @@ void TBinPlayer::SetWait(std::function<void(int)> wait)
 
 TBinPlayer::TBinPlayer(int32_t kind, const QString &path, std::function<TWindowHandle()> owner)
     : kind_(kind), path_(path), owner_(std::move(owner))
-{
-}
+{}
 
 QString TBinPlayer::Name() const
 {

@@ -70,8 +70,8 @@ bool TLinuxPlayer::Running() const
 
 QString TLinuxPlayer::PlaylistFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-           + QStringLiteral("/Tonaris/odtwarzane.m3u8");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/Tonaris/odtwarzane.m3u8");
 }
 
 QStringList TLinuxPlayer::OneFileFor(const QStringList &paths)
@@ -119,8 +119,8 @@ void TLinuxPlayer::Start()
     if (entry_.Kind == PlayerSystemDefault) {
         const auto launch = DesktopLaunch({});
         if (!launch)
-            throw TError(PlayerModel::LaunchFailedText(entry_.Name, path_,
-                                                       PlayerModel::TLaunchFailure::NoDesktopPlayer));
+            throw TError(
+                PlayerModel::LaunchFailedText(entry_.Name, path_, PlayerModel::TLaunchFailure::NoDesktopPlayer));
         Launch(launch->first, launch->second);
         return;
     }

@@ -22,8 +22,8 @@ TMprisClient::TMprisClient(const QString &busName, const QDBusConnection &bus, Q
     // The watcher first, then the names present: a name that comes in
     // between is seen by one or the other. The trailing "*" also watches
     // the names of further copies (busName + ".instance<pid>").
-    watcher_ = new QDBusServiceWatcher(busName_ + QLatin1Char('*'), bus_,
-                                       QDBusServiceWatcher::WatchForOwnerChange, this);
+    watcher_ =
+        new QDBusServiceWatcher(busName_ + QLatin1Char('*'), bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString &name, const QString &, const QString &newOwner) {
                 if (newOwner.isEmpty())

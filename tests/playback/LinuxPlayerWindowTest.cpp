@@ -130,7 +130,8 @@ TEST_F(LinuxPlayerWindowTest, APlayerThatCannotAddHasNoAddCommands)
     EXPECT_TRUE(Enabled(TCommandId::PlayAlbum));
     EXPECT_TRUE(Enabled(TCommandId::PlaySelected));
     EXPECT_TRUE(Enabled(TCommandId::PlayRated50));
-    for (TCommandId id : {TCommandId::AddAlbum, TCommandId::AddSelected, TCommandId::AddRated50, TCommandId::AddRated90})
+    for (TCommandId id :
+         {TCommandId::AddAlbum, TCommandId::AddSelected, TCommandId::AddRated50, TCommandId::AddRated90})
         EXPECT_FALSE(Enabled(id)) << CommandIdName(id);
 }
 
@@ -172,9 +173,9 @@ TEST_F(LinuxPlayerWindowTest, AFailedLaunchShowsWhyAndCountsNothing)
 
     EXPECT_TRUE(shown);
     EXPECT_EQ(title, "Tonaris");
-    EXPECT_EQ(text, "Nie można uruchomić odtwarzacza „VLC”: plik „" + root
-                        + "nowhere/vlc” nie istnieje lub nie jest programem.\n\nWybierz odtwarzacz i wskaż jego "
-                          "program w oknie „Opcje programu”, na stronie „Odtwarzacz”.");
+    EXPECT_EQ(text, "Nie można uruchomić odtwarzacza „VLC”: plik „" + root +
+                        "nowhere/vlc” nie istnieje lub nie jest programem.\n\nWybierz odtwarzacz i wskaż jego "
+                        "program w oknie „Opcje programu”, na stronie „Odtwarzacz”.");
     EXPECT_EQ(TAlbumFile(trioFolder).ReadPlayCount(), 0);
     EXPECT_TRUE(RecentAlbums::FillRecentAlbums(form->Registry()).isEmpty());
 }
@@ -201,7 +202,7 @@ TEST_F(LinuxPlayerWindowTest, TransportIsEnabledWhileThePlayersNameIsOnTheBus)
         }
         EXPECT_TRUE(form->Commands().Trigger(TCommandId::PlayerSetup));
         EXPECT_EQ(player.Calls(6), (QStringList{"Player.Play", "Player.Pause", "Player.Stop", "Player.Previous",
-                                               "Player.Next", "Raise"}));
+                                                "Player.Next", "Raise"}));
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Enabled(TCommandId::Play); }, 10000));
     for (TCommandId id : transport)
@@ -227,18 +228,23 @@ TEST_F(LinuxPlayerWindowTest, MpvPlaysTheAlbumInOrderAndTakesPauseAndNext)
 
     EXPECT_TRUE(form->Commands().Trigger(TCommandId::PlayAlbum));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(TCommandId::Pause); }, 20000)) << "mpv never came on the bus";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentFile(peer) == paths[0]; }, 10000)) << CurrentFile(peer).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentFile(peer) == paths[0]; }, 10000))
+        << CurrentFile(peer).toStdString();
     EXPECT_EQ(PlaybackStatus(peer), "Playing");
     EXPECT_EQ(TAlbumFile(trioFolder).ReadPlayCount(), 1);
 
     EXPECT_TRUE(form->Commands().Trigger(TCommandId::Pause));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return PlaybackStatus(peer) == "Paused"; }, 10000)) << PlaybackStatus(peer).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PlaybackStatus(peer) == "Paused"; }, 10000))
+        << PlaybackStatus(peer).toStdString();
     EXPECT_TRUE(form->Commands().Trigger(TCommandId::NextTrack));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return CurrentFile(peer) == paths[1]; }, 10000)) << CurrentFile(peer).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CurrentFile(peer) == paths[1]; }, 10000))
+        << CurrentFile(peer).toStdString();
     EXPECT_EQ(PlaybackStatus(peer), "Paused");
     EXPECT_TRUE(form->Commands().Trigger(TCommandId::NextTrack));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return CurrentFile(peer) == paths[2]; }, 10000)) << CurrentFile(peer).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CurrentFile(peer) == paths[2]; }, 10000))
+        << CurrentFile(peer).toStdString();
     EXPECT_TRUE(form->Commands().Trigger(TCommandId::Play));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return PlaybackStatus(peer) == "Playing"; }, 10000)) << PlaybackStatus(peer).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PlaybackStatus(peer) == "Playing"; }, 10000))
+        << PlaybackStatus(peer).toStdString();
     TearDownForm();
 }

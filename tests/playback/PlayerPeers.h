@@ -79,8 +79,8 @@ public:
     bool Start(const QString &busName)
     {
         process_.start(QStringLiteral(TONARIS_FAKE_MPRIS_PLAYER), {busName});
-        return process_.waitForStarted(10000)
-               && QTest::qWaitFor([&] { return Lines().contains(QStringLiteral("ready")); }, 10000);
+        return process_.waitForStarted(10000) &&
+               QTest::qWaitFor([&] { return Lines().contains(QStringLiteral("ready")); }, 10000);
     }
     void Stop()
     {
@@ -120,10 +120,10 @@ public:
         mpv_ = QStandardPaths::findExecutable(QStringLiteral("mpv"));
         MakeProgram(Program(), "#!/bin/sh\n"
                                "echo $$ > \"$(dirname \"$0\")/mpv.pid\"\n"
-                               "exec \""
-                                   + mpv_.toUtf8()
-                                   + "\" \"$@\" --no-video --ao=null --idle=yes --force-window=no --loop-file=inf "
-                                     "--really-quiet\n");
+                               "exec \"" +
+                                   mpv_.toUtf8() +
+                                   "\" \"$@\" --no-video --ao=null --idle=yes --force-window=no --loop-file=inf "
+                                   "--really-quiet\n");
     }
     ~TMpv()
     {

@@ -54,7 +54,8 @@ TEST(LinuxPlayer, AnAlbumGoesInOneLaunchWithEveryPathInOrder)
     TRecorder recorder;
     TLinuxPlayer vlc(PlayerVlc, recorder.Program(), NoBus());
     vlc.PlayFiles(Album, TFiles::Album);
-    EXPECT_EQ(recorder.Launches(1), (QList<QStringList>{QStringList{"--one-instance", "--no-playlist-enqueue"} + Album}));
+    EXPECT_EQ(recorder.Launches(1),
+              (QList<QStringList>{QStringList{"--one-instance", "--no-playlist-enqueue"} + Album}));
     vlc.AddFiles(Album.mid(1), TFiles::Tracks);
     EXPECT_EQ(recorder.Launches(2).value(1), (QStringList{"--one-instance", "--playlist-enqueue"} + Album.mid(1)));
     vlc.Start();
@@ -74,16 +75,17 @@ TEST(LinuxPlayer, AProgramThatCannotBeStartedIsToldByName)
         QString Path;
         QString Message;
     } cases[] = {
-        {"no path", "", "Nie można uruchomić odtwarzacza „VLC”: nie podano ścieżki dostępu do jego programu.\n\n" + where},
+        {"no path", "",
+         "Nie można uruchomić odtwarzacza „VLC”: nie podano ścieżki dostępu do jego programu.\n\n" + where},
         {"missing", dir.filePath("none/vlc"),
-         "Nie można uruchomić odtwarzacza „VLC”: plik „" + dir.filePath("none/vlc")
-             + "” nie istnieje lub nie jest programem.\n\n" + where},
+         "Nie można uruchomić odtwarzacza „VLC”: plik „" + dir.filePath("none/vlc") +
+             "” nie istnieje lub nie jest programem.\n\n" + where},
         {"not executable", notAProgram,
-         "Nie można uruchomić odtwarzacza „VLC”: plik „" + notAProgram + "” nie istnieje lub nie jest programem.\n\n"
-             + where},
+         "Nie można uruchomić odtwarzacza „VLC”: plik „" + notAProgram + "” nie istnieje lub nie jest programem.\n\n" +
+             where},
         {"a folder", dir.path(),
-         "Nie można uruchomić odtwarzacza „VLC”: plik „" + dir.path() + "” nie istnieje lub nie jest programem.\n\n"
-             + where},
+         "Nie można uruchomić odtwarzacza „VLC”: plik „" + dir.path() + "” nie istnieje lub nie jest programem.\n\n" +
+             where},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -158,7 +160,7 @@ TEST(LinuxPlayer, RunningFollowsThePlayersNameOnTheBusAndEachCommandReachesItOnc
         vlc.Next();
         vlc.Configure();
         EXPECT_EQ(player.Calls(6), (QStringList{"Player.Play", "Player.Pause", "Player.Stop", "Player.Previous",
-                                               "Player.Next", "Raise"}));
+                                                "Player.Next", "Raise"}));
         // Running: set-up brought it forward and started nothing.
         EXPECT_TRUE(recorder.Read().isEmpty());
     }

@@ -38,8 +38,8 @@ TEST(LinuxPlayers, TheTableOffersTheDesktopsPlayersByKind)
         names << entry.Name;
         kinds << entry.Kind;
     }
-    EXPECT_EQ(names, (QStringList{"domyślny odtwarzacz systemu", "Audacious", "VLC", "Strawberry", "Clementine",
-                                  "Qmmp", "DeaDBeeF", "Elisa", "Rhythmbox", "mpv"}));
+    EXPECT_EQ(names, (QStringList{"domyślny odtwarzacz systemu", "Audacious", "VLC", "Strawberry", "Clementine", "Qmmp",
+                                  "DeaDBeeF", "Elisa", "Rhythmbox", "mpv"}));
     // Stored settings name these kinds: their numbers never change.
     EXPECT_EQ(kinds, (QList<int32_t>{4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
     for (int32_t kind : {0, 1, 2, 3, 14})
@@ -52,13 +52,15 @@ TEST(LinuxPlayers, OneLaunchTakesEveryFileInOrderAsItsOwnArgument)
 {
     struct TCase {
         int32_t Kind;
-        QStringList Play;                 // before the files
-        std::optional<QStringList> Add;   // before the files; none: cannot add
+        QStringList Play;               // before the files
+        std::optional<QStringList> Add; // before the files; none: cannot add
         QString BusName;
     };
     const TCase cases[] = {
         {PlayerAudacious, {}, QStringList{"--enqueue"}, "org.mpris.MediaPlayer2.audacious"},
-        {PlayerVlc, {"--one-instance", "--no-playlist-enqueue"}, QStringList{"--one-instance", "--playlist-enqueue"},
+        {PlayerVlc,
+         {"--one-instance", "--no-playlist-enqueue"},
+         QStringList{"--one-instance", "--playlist-enqueue"},
          "org.mpris.MediaPlayer2.vlc"},
         {PlayerStrawberry, {"--load", "--play"}, QStringList{"--append"}, "org.mpris.MediaPlayer2.strawberry"},
         {PlayerClementine, {"--load", "--play"}, QStringList{"--append"}, "org.mpris.MediaPlayer2.clementine"},
@@ -108,12 +110,16 @@ TEST(LinuxPlayers, TheDesktopProgramGetsTheFilesWhereItsExecSaysAndOthersInOrder
         QStringList Expected; // without the program
         bool Several;
     } cases[] = {
-        {"vlc --started-from-file %U", two, {"--started-from-file", "file:///m/a%20b.mp3", "file:///m/%C5%BC.ogg"}, true},
+        {"vlc --started-from-file %U",
+         two,
+         {"--started-from-file", "file:///m/a%20b.mp3", "file:///m/%C5%BC.ogg"},
+         true},
         {"audacious %F", two, {"/m/a b.mp3", "/m/ż.ogg"}, true},
         {"player %f", {"/m/a b.mp3"}, {"/m/a b.mp3"}, false},
         {"player --file=%u --x", {"/m/a b.mp3"}, {"--file=file:///m/a%20b.mp3", "--x"}, false},
         {"player %f", {}, {}, false},
-        {"player %i --name %c --entry %k 100%% %d %U", two,
+        {"player %i --name %c --entry %k 100%% %d %U",
+         two,
          {"--icon", "player-icon", "--name", "Odtwarzacz", "--entry", "/usr/share/applications/p.desktop", "100%",
           "file:///m/a%20b.mp3", "file:///m/%C5%BC.ogg"},
          true},

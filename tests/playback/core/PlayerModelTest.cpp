@@ -27,11 +27,11 @@ TEST(PlayerModel, EnablingByPlayerKind)
     // The Windows players as they were; the Linux players add where their
     // command line can (mpv, Elisa, Rhythmbox and the desktop's handler
     // cannot); values no player has are none.
-    for (const TCase &c : {TCase{0, true, true}, TCase{1, true, false}, TCase{2, true, true},
-                           TCase{3, false, false}, TCase{-1, false, false}, TCase{4, true, false},
-                           TCase{5, true, true}, TCase{6, true, true}, TCase{7, true, true}, TCase{8, true, true},
-                           TCase{9, true, true}, TCase{10, true, true}, TCase{11, true, false},
-                           TCase{12, true, false}, TCase{13, true, false}, TCase{14, false, false}}) {
+    for (const TCase &c :
+         {TCase{0, true, true}, TCase{1, true, false}, TCase{2, true, true}, TCase{3, false, false},
+          TCase{-1, false, false}, TCase{4, true, false}, TCase{5, true, true}, TCase{6, true, true},
+          TCase{7, true, true}, TCase{8, true, true}, TCase{9, true, true}, TCase{10, true, true},
+          TCase{11, true, false}, TCase{12, true, false}, TCase{13, true, false}, TCase{14, false, false}}) {
         SCOPED_TRACE(c.Kind);
         EXPECT_EQ(PlayerModel::CanPlayAlbum(c.Kind, 3), c.Play);
         EXPECT_EQ(PlayerModel::CanPlaySelected(c.Kind, true), c.Play);
@@ -53,8 +53,9 @@ TEST(PlayerModel, PlayAlbumLaunches)
               (QList<TPlayerStep>{Launch(" \"/m/A/01 a.mp3\" \"/m/A/02 b.mp3\"")}));
     EXPECT_EQ(PlayerModel::PlayAlbumSteps(2, paths, true),
               (QList<TPlayerStep>{Launch("\"/m/A/01 a.mp3\""), Launch("\"/m/A/02 b.mp3\"")}));
-    EXPECT_EQ(PlayerModel::PlayAlbumSteps(2, paths, false),
-              (QList<TPlayerStep>{Launch({}), WaitForWinamp, Launch("\"/m/A/01 a.mp3\""), Launch("\"/m/A/02 b.mp3\"")}));
+    EXPECT_EQ(
+        PlayerModel::PlayAlbumSteps(2, paths, false),
+        (QList<TPlayerStep>{Launch({}), WaitForWinamp, Launch("\"/m/A/01 a.mp3\""), Launch("\"/m/A/02 b.mp3\"")}));
     EXPECT_TRUE(PlayerModel::PlayAlbumSteps(3, paths, false).isEmpty());
 }
 
@@ -91,8 +92,8 @@ TEST(PlayerModel, AFailedLaunchNamesTheProgramAndWhereToChooseAnother)
     const QString where = QStringLiteral("\n\nWybierz odtwarzacz i wskaż jego program w oknie „Opcje programu”, "
                                          "na stronie „Odtwarzacz”.");
     EXPECT_EQ(PlayerModel::LaunchFailedText("VLC", "/usr/bin/vlc", TLaunchFailure::NotAProgram),
-              "Nie można uruchomić odtwarzacza „VLC”: plik „/usr/bin/vlc” nie istnieje lub nie jest programem."
-                  + where);
+              "Nie można uruchomić odtwarzacza „VLC”: plik „/usr/bin/vlc” nie istnieje lub nie jest programem." +
+                  where);
     EXPECT_EQ(PlayerModel::LaunchFailedText("mpv", "", TLaunchFailure::NoPath),
               "Nie można uruchomić odtwarzacza „mpv”: nie podano ścieżki dostępu do jego programu." + where);
     EXPECT_EQ(PlayerModel::LaunchFailedText("foobar2000", "/opt/f.exe", TLaunchFailure::Refused),
