@@ -148,7 +148,7 @@ TEST_F(TagEditingTest, OnAFullDiskTheMessageNamesTheFileAndTheFileKeepsEveryByte
     host.MarlowInfo.Path.CurrentFolder = album;
     host.MarlowInfo.Temp.Grid.CurrentTrackFile = "01 - Intro.mp3";
     views.Files = {"01 - Intro.mp3"};
-    views.Focused = 0;
+    host.ListRows(views.Files, {}, 0);
     const QString path = album + "01 - Intro.mp3";
     const QByteArray before = TestSupport::ReadBytes(path);
     ASSERT_TRUE(disk.Fill());

@@ -3,6 +3,7 @@
 #include "platform/HiveRegistry.h"
 #include "settings/Options.h"
 #include "settings/OptionsCommands.h"
+#include "app/LinuxPlayers.h"
 #include "app/SettingsStore.h"
 #include "settings/ThemeStyle.h"
 #include "settings/ThemeTable.h"
@@ -48,6 +49,11 @@ protected:
         hivePath = root + "config/Tonaris.reg";
         QDir().mkpath(appFolder + "database");
         CommandGuard::SetErrorSink([this](const QString &text) { errors.append(text); });
+        // The players of this machine stay out: a first start finds none.
+        LinuxPlayers::TLookup nothing;
+        nothing.FindExecutable = [](const QString &) { return QString(); };
+        nothing.DesktopAudioHandler = [] { return std::optional<LinuxPlayers::TDesktopProgram>(); };
+        LinuxPlayers::SetLookup(nothing);
         SetCloseAnimationSink([this](QWidget *window, int effect) {
             animated.append(window->objectName() + QStringLiteral(" %1").arg(effect));
         });
@@ -55,6 +61,7 @@ protected:
     void TearDown() override
     {
         SetCloseAnimationSink({});
+        LinuxPlayers::SetLookup(std::nullopt);
         CommandGuard::SetErrorSink({});
         EXPECT_TRUE(errors.isEmpty()) << errors.join(" | ").toStdString();
     }
@@ -174,7 +181,7 @@ TEST_F(OptionsWindowTest, EveryControlCarriesItsSettingBothWays)
     TSettings outside = changed;
     outside.Options.Grid = 7;
     outside.Options.Tray = -1;
-    outside.Player = 9;
+    outside.Player = 14; // no player has it
     options->SettingsToControls(outside);
     options->ControlsToSettings(read);
     EXPECT_EQ(read.Options.Grid, 1);
@@ -255,6 +262,40 @@ TEST_F(OptionsWindowTest, PlayerRadiosShowTheRememberedPathsAndSaveWritesThem)
     EXPECT_EQ(saved.Player, PlayerNone);
     EXPECT_EQ(saved.PlayerPath, "");
     EXPECT_EQ(saved.Play1, "/usr/local/foobar2000.exe");
+    form->Info().Settings.Options.Animation = 0;
+    form->close();
+}
+
+TEST_F(OptionsWindowTest, TheLinuxPlayersAreOfferedBesideTheWindowsOnes)
+{
+    PrepareHive([](TSettings &s) { s.PlayLinux = {{PlayerVlc, "/usr/bin/vlc"}}; });
+    auto form = Start();
+    TOptions *options = OptionsOf(*form);
+    auto *path = Control<QLineEdit>(options, "PlayerPath");
+    QStringList captions;
+    for (int kind = 4; kind <= 13; ++kind)
+        captions << Control<QRadioButton>(options, QStringLiteral("Player_%1").arg(kind))->text();
+    EXPECT_EQ(captions, (QStringList{"domyślny odtwarzacz systemu", "Audacious", "VLC", "Strawberry", "Clementine",
+                                     "Qmmp", "DeaDBeeF", "Elisa", "Rhythmbox", "mpv"}));
+    EXPECT_TRUE(Control<QRadioButton>(options, "Player_3")->isChecked());
+
+    Control<QRadioButton>(options, "Player_6")->click();
+    EXPECT_FALSE(Control<QRadioButton>(options, "Player_3")->isChecked());
+    EXPECT_EQ(path->text(), "/usr/bin/vlc");
+    EXPECT_TRUE(path->isEnabled());
+    Control<QRadioButton>(options, "Player_13")->click();
+    EXPECT_EQ(path->text(), "");
+    options->SetFolderChooser([](const QString &) { return QStringLiteral("/opt/mpv"); });
+    options->BrowsePlayer();
+    EXPECT_EQ(path->text(), "/opt/mpv/mpv");
+    EXPECT_EQ(form->Info().Settings.PlayLinux.value(PlayerMpv), "/opt/mpv/mpv");
+
+    WhileOpen([&] { options->SaveAction()->trigger(); });
+    form->Command(TCommandId::Options)->trigger();
+    const TSettings saved = SavedSettings();
+    EXPECT_EQ(saved.Player, PlayerMpv);
+    EXPECT_EQ(saved.PlayerPath, "/opt/mpv/mpv");
+    EXPECT_EQ(saved.PlayLinux, (QMap<int32_t, QString>{{PlayerVlc, "/usr/bin/vlc"}, {PlayerMpv, "/opt/mpv/mpv"}}));
     form->Info().Settings.Options.Animation = 0;
     form->close();
 }
