@@ -135,5 +135,6 @@ ffmpeg -v error -y -i "$work/tiny.wav" -c:a aac -b:a 32k -map_metadata -1 -fflag
 opusenc --quiet --bitrate 16 "$work/tiny.wav" "$out/tiny.opus"
 wavpack -q -y "$work/tiny8.wav" -o "$out/tiny.wv"
 ffmpeg -v error -y -i "$work/tiny8.wav" -c:a pcm_s16be -map_metadata -1 -fflags +bitexact "$out/tiny.aiff"
+ffmpeg -v error -y -i "$work/tiny8.wav" -c:a pcm_s16le -map_metadata -1 -fflags +bitexact "$out/tiny.aif"
 
 ls -l "$out"
