@@ -5,13 +5,14 @@
 // the binding is a new object (empty cache) in every iteration.
 //
 // Two corpora: the tracks of the first 200 album folders of the benchmark
-// library (BenchLibrary.h, scale 1: about 2,000 files of mp3, flac, ogg, wma,
-// mpc and wav made by real encoders, tagged per file, a quarter with covers;
-// its .m4a albums left out, as the binding does not read them), and a mixed
+// library (BenchLibrary.h, scale 1: about 2,000 files of mp3, flac, ogg, aac
+// and Apple Lossless in m4a, opus, wavpack, aiff, wma, mpc and wav made by
+// real encoders, tagged per file, a quarter with covers), and a mixed
 // corpus made in a temporary folder of the fixtures of tests/data/audio and
 // the shared real-world samples (without the deliberately broken ones),
 // copied into albums of 20 files until there are at least 2,000 files; it
-// holds the formats the library lacks (ape, aac, vqf, ofr, mpp, mp+).
+// holds the formats the library lacks (ape, aac, vqf, ofr, mpp, mp+). A third
+// set is the library's tracks of today's formats alone.
 
 #include "BenchLibrary.h"
 #include "audio/AudioLibrary.h"
@@ -38,7 +39,7 @@ const QStringList BrokenSamples = {
 };
 
 // Formats TagLib::FileRef opens by the name's extension.
-const QStringList FileRefFormats = {"mp3", "wma", "ogg", "mpc", "ape", "wav", "flac"};
+const QStringList FileRefFormats = {"mp3", "wma", "ogg", "mpc", "ape", "wav", "flac", "m4a", "opus", "wv", "aif", "aiff"};
 
 struct TCorpus {
     std::unique_ptr<QTemporaryDir> Dir;
@@ -103,14 +104,35 @@ const QStringList &LibraryTracks()
         QStringList files;
         int albums = 0;
         for (const BenchLibrary::TAlbum &album : library.Albums) {
-            if (!album.Readable())
-                continue;
             if (++albums > 200)
                 break;
             QDir folder(library.Root + album.Folder);
             for (const QString &name : folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
                 if (FileRefFormats.contains(FormatKey(name)))
                     files << folder.filePath(name);
+        }
+        return files;
+    }();
+    return tracks;
+}
+
+// The tracks of the library's albums of today's formats (aac and Apple
+// Lossless in m4a, opus, wavpack, aiff), up to 2,000, in folder order.
+const QStringList &TodayTracks()
+{
+    static const QStringList tracks = [] {
+        const BenchLibrary::TLibrary &library = BenchLibrary::Library(1);
+        QStringList files;
+        for (const BenchLibrary::TAlbum &album : library.Albums) {
+            const QString format = FormatKey(album.Seed);
+            if (format != u"m4a" && format != u"opus" && format != u"wv" && format != u"aiff")
+                continue;
+            QDir folder(library.Root + album.Folder);
+            for (const QString &name : folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
+                if (FormatKey(name) == format)
+                    files << folder.filePath(name);
+            if (files.size() >= 2000)
+                break;
         }
         return files;
     }();
@@ -176,6 +198,8 @@ void ReadWithFileRef(benchmark::State &state, const QStringList &files)
 
 void BM_Binding_Library(benchmark::State &state) { ReadWithBinding(state, LibraryTracks()); }
 void BM_FileRef_Library(benchmark::State &state) { ReadWithFileRef(state, LibraryTracks()); }
+void BM_Binding_TodaysFormats(benchmark::State &state) { ReadWithBinding(state, TodayTracks()); }
+void BM_FileRef_TodaysFormats(benchmark::State &state) { ReadWithFileRef(state, TodayTracks()); }
 void BM_Binding_MixedCorpus(benchmark::State &state) { ReadWithBinding(state, Corpus().All); }
 void BM_FileRef_MixedCorpus(benchmark::State &state) { ReadWithFileRef(state, Corpus().All); }
 void BM_Binding_FileRefFormats(benchmark::State &state) { ReadWithBinding(state, Corpus().FileRefReadable); }
@@ -183,6 +207,8 @@ void BM_FileRef_FileRefFormats(benchmark::State &state) { ReadWithFileRef(state,
 
 BENCHMARK(BM_Binding_Library)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FileRef_Library)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Binding_TodaysFormats)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FileRef_TodaysFormats)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Binding_MixedCorpus)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FileRef_MixedCorpus)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Binding_FileRefFormats)->Unit(benchmark::kMillisecond)->MinTime(2.0);
