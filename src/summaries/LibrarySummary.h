@@ -79,10 +79,10 @@ struct TSummaryTotals {
 // Figures
 // ---------------------------------------------------------------------------
 
-// Slots 1 to 48 hold the figures of the twelve formats' program; slots 49 to
-// 53 the counts of m4a, opus, wv, aif and aiff files. A copy of the program
-// that knows only the 48 reads its own and leaves the others alone; a
-// summary stored by such a copy reads back with these five empty.
+// Slots 1 to 48 are the figures every copy of the program stores; slots 49
+// to 53 the counts of m4a, opus, wv, aif and aiff files. A copy of the
+// program that knows only the 48 reads its own and leaves the others alone;
+// a summary stored by such a copy reads back with these five empty.
 constexpr int SlotCount = 53;
 constexpr int FirstTodaySlot = 49;
 
