@@ -117,6 +117,8 @@ QString Mp4Profile(const TMp4AudioInfo &mp4, const TagLib::MP4::Properties *prop
 
 void ParseMp4(TagLib::IOStream &stream, TTrackInfo &info)
 {
+    if (!Mp4NestingWithinBounds(stream))
+        return;
     TagLib::MP4::File file(&stream, true, Style);
     if (!file.isValid())
         return;
@@ -146,6 +148,8 @@ void ParseMp4(TagLib::IOStream &stream, TTrackInfo &info)
 // Written only into a file with a sound track whose sample entry was read.
 bool WriteMp4(TagLib::IOStream &stream, TField field, const QString &value)
 {
+    if (!Mp4NestingWithinBounds(stream))
+        return false;
     TagLib::MP4::File file(&stream, true, Style);
     if (!file.isValid() || !file.tag() || !ReadMp4Audio(stream).Valid)
         return false;

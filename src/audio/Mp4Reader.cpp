@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -274,4 +277,69 @@ TMp4AudioInfo ReadMp4Audio(TagLib::IOStream &stream)
         return info;
     }
     return info;
+}
+
+bool Mp4NestingWithinBounds(TagLib::IOStream &stream)
+{
+    static const char *const Containers[] = {"moov", "udta", "mdia", "meta", "ilst", "stbl",
+                                             "minf", "moof", "traf", "trak", "stsd"};
+    static const char *const MetaChildren[] = {"hdlr", "ilst", "mhdr", "ctry", "lang"};
+    const long long length = stream.length();
+    // The ends of the containers whose children are being read.
+    std::vector<long long> open;
+    long long pos = 0;
+    auto read = [&stream](long long offset, unsigned long size) {
+        stream.seek(static_cast<long>(offset));
+        return stream.readBlock(size);
+    };
+    for (;;) {
+        if (open.empty() ? pos + 8 > length : pos >= open.back()) {
+            if (open.empty())
+                return true;
+            open.pop_back();
+            continue;
+        }
+        const TagLib::ByteVector header = read(pos, 8);
+        if (header.size() != 8)
+            return true; // the parse ends here
+        long long size = qFromBigEndian<quint32>(header.data());
+        long long body = pos + 8;
+        if (size == 0) {
+            size = length - pos;
+        } else if (size == 1) {
+            const TagLib::ByteVector large = read(pos + 8, 8);
+            if (large.size() != 8)
+                return true;
+            const quint64 value = qFromBigEndian<quint64>(large.data());
+            if (value > static_cast<quint64>(std::numeric_limits<long>::max()))
+                return true;
+            size = static_cast<long long>(value);
+            body = pos + 16;
+        }
+        if (size < 8)
+            return true;
+        // A box past the end of the file ends where the file does: there the
+        // next header cannot be read and the parse ends, as TagLib's does.
+        const long long end = size > length - pos ? length : pos + size;
+        const QByteArray type(header.data() + 4, 4);
+        const bool container =
+            std::any_of(std::begin(Containers), std::end(Containers), [&type](const char *c) { return type == c; });
+        if (!container) {
+            pos = end;
+            continue;
+        }
+        if (type == "meta") {
+            const TagLib::ByteVector next = read(body, 8);
+            const QByteArray nextType = next.size() >= 8 ? QByteArray(next.data() + 4, 4) : QByteArray();
+            const bool full = std::none_of(std::begin(MetaChildren), std::end(MetaChildren),
+                                           [&nextType](const char *c) { return nextType == c; });
+            body += full ? 4 : 0;
+        } else if (type == "stsd") {
+            body += 8;
+        }
+        open.push_back(end);
+        if (static_cast<int>(open.size()) > Mp4Reader::MaxDepth)
+            return false;
+        pos = body;
+    }
 }

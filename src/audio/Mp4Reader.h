@@ -34,6 +34,18 @@ struct TMp4AudioInfo {
 
 TMp4AudioInfo ReadMp4Audio(TagLib::IOStream &stream);
 
+// Whether TagLib's MP4 classes may be given the file: they parse the boxes
+// of eleven container types (moov, udta, mdia, meta, ilst, stbl, minf, moof,
+// traf, trak, stsd) by recursion, a level of the stack for each level of
+// nesting, and a file of boxes nested a hundred thousand deep ends the
+// process. The walk follows TagLib's own rules (a box's children are read
+// until its end, each up to the end of the file; the first box that is not
+// whole ends the parse) and answers false when the nesting passes MaxDepth.
+// Every step moves on at least 8 bytes, so the walk is bounded by the file.
+bool Mp4NestingWithinBounds(TagLib::IOStream &stream);
+
 namespace Mp4Reader {
 constexpr int MaxBoxes = 4096;
+// Real files nest six deep (moov/trak/mdia/minf/stbl/stsd).
+constexpr int MaxDepth = 32;
 }

@@ -343,6 +343,31 @@ long PeakResidentKb()
     return usage.ru_maxrss;
 }
 
+TEST(AudioLibraryBounds, AnMp4FileNestedDeeperThanAStackHoldsIsNeitherReadNorWritten)
+{
+    // A hundred thousand "moov" boxes, each holding the next: TagLib's MP4
+    // parse descends a level of the stack for each.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("deep.m4a"));
+    const int depth = 100000;
+    QByteArray bytes = QByteArray("\0\0\0\x10" "ftypM4A \0\0\0\0", 16);
+    for (int i = 0; i < depth; ++i) {
+        QByteArray header(8, '\0');
+        qToBigEndian(static_cast<quint32>(8 * (depth - i) + 8), header.data());
+        header.replace(4, 4, "moov");
+        bytes += header;
+    }
+    bytes += QByteArray("\0\0\0\x08" "free", 8);
+    TestSupport::WriteBytes(path, bytes);
+
+    TAudioLibrary audio;
+    EXPECT_EQ(audio.DllReadTitle(path, QStringLiteral("m4a")), QString());
+    EXPECT_EQ(audio.DllReadTime(path, QStringLiteral("m4a")), 0);
+    EXPECT_EQ(audio.DllReadProfil(path, QStringLiteral("m4a")), QString());
+    EXPECT_FALSE(audio.DllWriteTitle(QStringLiteral("Tytuł"), path, QStringLiteral("m4a")));
+    EXPECT_EQ(TestSupport::ReadBytes(path), bytes);
+}
+
 TEST(AudioLibraryBounds, APacketSizeSmallerThanItsHeaderIsReadInBoundedMemory)
 {
     // A Musepack SV8 stream whose stream header packet says it is 1 byte

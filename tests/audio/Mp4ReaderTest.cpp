@@ -3,6 +3,7 @@
 // refuses.
 
 #include "audio/Mp4Reader.h"
+#include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,59 @@ TEST(Mp4Reader, ReadsAtMostItsAllowanceOfBoxHeaders)
     const QByteArray aac = Track("soun", SoundEntry("mp4a", Esds("\x12\x10")));
     EXPECT_FALSE(Read(File(Box("moov", filler + aac))).Valid);
     EXPECT_TRUE(Read(File(Box("moov", filler.left(8 * 100) + aac))).Valid);
+}
+
+} // namespace
+
+namespace {
+
+// Containers nested depth deep around a sound track's boxes.
+QByteArray Nested(const char *type, int depth, const QByteArray &inside = Box("free"))
+{
+    QByteArray bytes = inside;
+    for (int i = 0; i < depth; ++i)
+        bytes = Box(type, bytes);
+    return bytes;
+}
+
+bool WithinBounds(const QByteArray &bytes)
+{
+    const TagLib::ByteVector data(bytes.constData(), static_cast<unsigned int>(bytes.size()));
+    TagLib::ByteVectorStream stream(data);
+    return Mp4NestingWithinBounds(stream);
+}
+
+TEST(Mp4Reader, NestingDeeperThanTagLibCanParseIsRefusedAndRealFilesAreNot)
+{
+    const QByteArray aac = Track("soun", SoundEntry("mp4a", Esds("\x12\x10")));
+    EXPECT_TRUE(WithinBounds(File(Box("moov", aac))));
+    EXPECT_TRUE(WithinBounds(File(Nested("udta", Mp4Reader::MaxDepth - 1))));
+    EXPECT_FALSE(WithinBounds(File(Nested("udta", Mp4Reader::MaxDepth + 1))));
+    // Boxes of a type TagLib does not descend into nest as deep as they like.
+    EXPECT_TRUE(WithinBounds(File(Nested("free", 1000))));
+    // "meta" boxes with their version and flags (a full box, as the standard
+    // has it) and without (as QuickTime writes it: a child's header follows).
+    QByteArray full = Box("hdlr");
+    for (int i = 0; i < Mp4Reader::MaxDepth + 1; ++i)
+        full = Box("meta", QByteArray(4, '\0') + full);
+    EXPECT_FALSE(WithinBounds(File(full)));
+    QByteArray bare = Box("hdlr");
+    for (int i = 0; i < Mp4Reader::MaxDepth + 1; ++i)
+        bare = Box("meta", Box("hdlr") + bare);
+    EXPECT_FALSE(WithinBounds(File(bare)));
+    EXPECT_TRUE(WithinBounds(File(full.mid(12 * 2))));
+    // Boxes that claim the rest of the file (size 0) or more than the file.
+    QByteArray open;
+    for (int i = 0; i < Mp4Reader::MaxDepth + 1; ++i)
+        open += U32(i % 2 ? 0 : 0x7fffffff) + QByteArray("moov", 4);
+    EXPECT_FALSE(WithinBounds(File(open)));
+    EXPECT_TRUE(WithinBounds(File(open.left(8 * Mp4Reader::MaxDepth))));
+
+    for (const QString &fixture : {QStringLiteral("ffmpeg-aac.m4a"), QStringLiteral("ffmpeg-alac.m4a"),
+                                   QStringLiteral("tiny.m4a")}) {
+        const QByteArray bytes = TestSupport::ReadBytes(TestSupport::DataPath(QStringLiteral("audio/") + fixture));
+        EXPECT_TRUE(WithinBounds(bytes)) << fixture.toStdString();
+    }
 }
 
 } // namespace
