@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -116,27 +117,32 @@ const QStringList &LibraryTracks()
     return tracks;
 }
 
-// The tracks of the library's albums of today's formats (aac and Apple
-// Lossless in m4a, opus, wavpack, aiff), up to 2,000, in folder order.
-const QStringList &TodayTracks()
+// The seeds of today's formats in the library, by the benchmarks' argument:
+// 0 all of them, 1 aac in m4a, 2 Apple Lossless in m4a, 3 opus, 4 wavpack,
+// 5 aiff.
+const QStringList TodaySeeds = {"aac.m4a", "alac.m4a", "opus.opus", "wv.wv", "aiff.aiff"};
+
+// The library's tracks of albums of the seeds the argument names, up to
+// 2,000, in folder order.
+const QStringList &TodayTracks(int which)
 {
-    static const QStringList tracks = [] {
-        const BenchLibrary::TLibrary &library = BenchLibrary::Library(1);
-        QStringList files;
-        for (const BenchLibrary::TAlbum &album : library.Albums) {
-            const QString format = FormatKey(album.Seed);
-            if (format != u"m4a" && format != u"opus" && format != u"wv" && format != u"aiff")
-                continue;
-            QDir folder(library.Root + album.Folder);
-            for (const QString &name : folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
-                if (FormatKey(name) == format)
-                    files << folder.filePath(name);
-            if (files.size() >= 2000)
-                break;
-        }
-        return files;
-    }();
-    return tracks;
+    static std::map<int, QStringList> made;
+    auto found = made.find(which);
+    if (found != made.end())
+        return found->second;
+    const BenchLibrary::TLibrary &library = BenchLibrary::Library(1);
+    QStringList files;
+    for (const BenchLibrary::TAlbum &album : library.Albums) {
+        if (which == 0 ? !TodaySeeds.contains(album.Seed) : album.Seed != TodaySeeds.at(which - 1))
+            continue;
+        QDir folder(library.Root + album.Folder);
+        for (const QString &name : folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
+            if (FormatKey(name) == FormatKey(album.Seed))
+                files << folder.filePath(name);
+        if (files.size() >= 2000)
+            break;
+    }
+    return made.emplace(which, files).first->second;
 }
 
 QString ToQString(const TagLib::String &text)
@@ -198,8 +204,8 @@ void ReadWithFileRef(benchmark::State &state, const QStringList &files)
 
 void BM_Binding_Library(benchmark::State &state) { ReadWithBinding(state, LibraryTracks()); }
 void BM_FileRef_Library(benchmark::State &state) { ReadWithFileRef(state, LibraryTracks()); }
-void BM_Binding_TodaysFormats(benchmark::State &state) { ReadWithBinding(state, TodayTracks()); }
-void BM_FileRef_TodaysFormats(benchmark::State &state) { ReadWithFileRef(state, TodayTracks()); }
+void BM_Binding_TodaysFormats(benchmark::State &state) { ReadWithBinding(state, TodayTracks(int(state.range(0)))); }
+void BM_FileRef_TodaysFormats(benchmark::State &state) { ReadWithFileRef(state, TodayTracks(int(state.range(0)))); }
 void BM_Binding_MixedCorpus(benchmark::State &state) { ReadWithBinding(state, Corpus().All); }
 void BM_FileRef_MixedCorpus(benchmark::State &state) { ReadWithFileRef(state, Corpus().All); }
 void BM_Binding_FileRefFormats(benchmark::State &state) { ReadWithBinding(state, Corpus().FileRefReadable); }
@@ -207,8 +213,8 @@ void BM_FileRef_FileRefFormats(benchmark::State &state) { ReadWithFileRef(state,
 
 BENCHMARK(BM_Binding_Library)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FileRef_Library)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Binding_TodaysFormats)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FileRef_TodaysFormats)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Binding_TodaysFormats)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FileRef_TodaysFormats)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Binding_MixedCorpus)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FileRef_MixedCorpus)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Binding_FileRefFormats)->Unit(benchmark::kMillisecond)->MinTime(2.0);
