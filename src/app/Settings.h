@@ -126,6 +126,16 @@ struct TSettings {
         bool flac = false;
         bool ofr = false;
 
+        // Today's formats: values beside the twelve, which a copy of the
+        // program that knows only the twelve leaves alone. They keep the
+        // import window's boxes of these types (the twelve boxes keep their
+        // own state): m4a, opus, wv, aif, aiff.
+        bool m4a = true;
+        bool opus = true;
+        bool wv = false;
+        bool aif = false;
+        bool aiff = false;
+
         bool operator==(const FormatSearchValues &) const = default;
     } FormatSearch;
 

@@ -11,8 +11,9 @@ const char *const ColumnValueNames[TSettings::ColumnCount] = {
     "Size",     "Profil", "FileName", "Genre",        "Artist",       "Album",   "Year",
 };
 
-const char *const FormatSearchValueNames[12] = {
+const char *const FormatSearchValueNames[FormatSearchCount] = {
     "mpc", "mpp", "mpplus", "mp3", "wma", "ogg", "wav", "vqf", "aac", "ape", "flac", "ofr",
+    "m4a", "opus", "wv", "aif", "aiff",
 };
 
 namespace {
@@ -102,9 +103,10 @@ const TPositionEntry PositionEntries[] = {
 constexpr int32_t ColumnSizeFallbacks[TSettings::ColumnCount] = {28, 190, 46, 86, 65, 55, 53,
                                                                  60, 70, 230, 80, 140, 170, 90};
 
-bool TFormats::*const FormatFlags[12] = {
+bool TFormats::*const FormatFlags[FormatSearchCount] = {
     &TFormats::mpc, &TFormats::mpp, &TFormats::mpplus, &TFormats::mp3, &TFormats::wma, &TFormats::ogg,
     &TFormats::wav, &TFormats::vqf, &TFormats::aac,    &TFormats::ape, &TFormats::flac, &TFormats::ofr,
+    &TFormats::m4a, &TFormats::opus, &TFormats::wv,    &TFormats::aif, &TFormats::aiff,
 };
 
 // The value that keeps the remembered executable of a Linux player.
@@ -185,7 +187,7 @@ void LoadSettings(TSettings &settings, TRegistry &registry)
         return;
     }
 
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < FormatSearchCount; ++i)
         settings.FormatSearch.*FormatFlags[i] =
             ReadFlag(registry, SettingsFormatSearchKey, QLatin1String(FormatSearchValueNames[i]));
 
@@ -245,7 +247,7 @@ void SaveSettings(const TSettings &settings, TRegistry &registry)
 
     // Every key is created when missing, also when no value of it is written.
     registry.CreateKey(User, SettingsFormatSearchKey);
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < FormatSearchCount; ++i)
         WriteFlag(registry, SettingsFormatSearchKey, QLatin1String(FormatSearchValueNames[i]),
                   settings.FormatSearch.*FormatFlags[i]);
 

@@ -18,9 +18,10 @@ inline const QString SettingsFormatSearchKey = QStringLiteral("Software\\quillfo
 inline constexpr int32_t NoTreeSelection = 9999999;
 
 // Value names of the Columns key by column index, and of the FormatSearch key
-// in the order of TSettings::FormatSearchValues.
+// in the order of TSettings::FormatSearchValues (the twelve, then today's).
+inline constexpr int FormatSearchCount = 17;
 extern const char *const ColumnValueNames[TSettings::ColumnCount];
-extern const char *const FormatSearchValueNames[12];
+extern const char *const FormatSearchValueNames[FormatSearchCount];
 
 // Fills every field of the record from the registry. When the root key has no
 // value Default (the settings were never written) nothing is read and

@@ -20,6 +20,12 @@
 
 QString FormatKey(const QString &fileName)
 {
+    // Extensions the three characters would cut or mistake: the whole
+    // extension is the key.
+    for (const QStringView extension : {u".opus", u".aiff", u".wv"}) {
+        if (fileName.endsWith(extension, Qt::CaseInsensitive))
+            return extension.mid(1).toString();
+    }
     const QString key = fileName.right(3).toLower();
     return key == u"lac" ? QStringLiteral("flac") : key;
 }
@@ -50,6 +56,11 @@ const TFormat Formats[] = {
     {u"flac", AudioFormats::ParseFlac, AudioFormats::WriteFlac, nullptr},
     {u"vqf", AudioFormats::ParseVqf, nullptr, AudioFormats::WriteVqf},
     {u"ofr", AudioFormats::ParseOptimFrog, AudioFormats::WriteOptimFrog, nullptr},
+    {u"m4a", AudioFormats::ParseMp4, AudioFormats::WriteMp4, nullptr},
+    {u"opus", AudioFormats::ParseOpus, AudioFormats::WriteOpus, nullptr},
+    {u"wv", AudioFormats::ParseWavPack, AudioFormats::WriteWavPack, nullptr},
+    {u"aif", AudioFormats::ParseAiff, AudioFormats::WriteAiff, nullptr},
+    {u"aiff", AudioFormats::ParseAiff, AudioFormats::WriteAiff, nullptr},
 };
 
 const TFormat *FindFormat(const QString &key)
@@ -94,8 +105,9 @@ const QString &FieldText(const TTrackInfo &info, TField field)
 }
 
 // What the track list shows for a text stored in a field: a year is the
-// number the text starts with, a track the number part, a genre a name,
-// every text trimmed.
+// number the text starts with, a track the number part (a number without
+// its leading zeros, nothing for 0: an MP4 file keeps "09" as the number 9),
+// a genre a name, every text trimmed.
 QString ShownText(TField field, const QString &stored)
 {
     const QString text = stored.trimmed();
@@ -109,7 +121,14 @@ QString ShownText(TField field, const QString &stored)
         return TagText::YearText(number ? year : 0);
     }
     case TField::Genre: return GenreFromText(text);
-    case TField::Track: return TagText::TrackText(text);
+    case TField::Track: {
+        QString track = TagText::TrackText(text);
+        if (!std::all_of(track.cbegin(), track.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            return track;
+        while (track.startsWith(u'0'))
+            track.remove(0, 1);
+        return track;
+    }
     default: return text;
     }
 }

@@ -397,6 +397,51 @@ TEST(AlbumImportTexts, ALongListOfRefusedNamesIsCut)
     EXPECT_EQ(lines.last(), QString::fromUtf8("… i jeszcze 5"));
 }
 
+TEST_F(AlbumImportTest, AFolderOfEachOfTodaysFormatsIsAnAlbum)
+{
+    // One album per format, extensions in any letter case, beside folders of
+    // files that are none of them (a WavPack correction file, an MP4 video).
+    const struct {
+        const char *folder;
+        const char *file;
+        const char *album;
+    } albums[] = {
+        {"Dziś/M4A", "01 - Wstęp.M4A", "W kontenerze"}, {"Dziś/Opus", "01.opus", "Opus magnum"},
+        {"Dziś/WavPack", "01.wv", "Paczka"},           {"Dziś/AIFF-C", "01.aif", "Krótka nazwa"},
+        {"Dziś/AIFF", "01.aiff", "Długa nazwa"},
+    };
+    for (const auto &a : albums)
+        AddTrack(Folder(QString::fromUtf8(a.folder)), QString::fromUtf8(a.file),
+                 {"Nowa Fala", QString::fromUtf8(a.album), "Rock", 2024});
+    for (const char *other : {"Dziś/Korekta/01.wvc", "Dziś/Film/film.mp4"}) {
+        QDir().mkpath(QFileInfo(root + QString::fromUtf8(other)).path());
+        WriteBytes(root + QString::fromUtf8(other), "x");
+    }
+
+    TImportOptions options = Options();
+    options.Masks = {"*.m4a", "*.opus", "*.wv", "*.aif", "*.aiff"};
+    import->Scan(options);
+
+    EXPECT_TRUE(dialog.Shown.empty());
+    // In the order the file system lists the folders.
+    QList<QByteArray> keys = Index().split('\n');
+    ASSERT_GE(keys.size(), 2);
+    EXPECT_EQ(keys.takeFirst(), IniBytes({"[Nowa Fala]"}).chopped(1));
+    QList<QByteArray> expected;
+    for (const auto &a : albums)
+        expected << IniBytes({Key("2024", QString::fromUtf8(a.album), Folder(QString::fromUtf8(a.folder)))}).chopped(1);
+    expected << QByteArray();
+    std::sort(keys.begin(), keys.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(keys, expected);
+    for (const auto &a : albums)
+        EXPECT_EQ(Tnv(Folder(QString::fromUtf8(a.folder))),
+                  Setup(QString::fromUtf8(a.album), "Nowa Fala", "2024", "Rock"))
+            << a.folder;
+    EXPECT_FALSE(QFile::exists(Folder("Dziś/Korekta") + "tonaris.tnv"));
+    EXPECT_FALSE(QFile::exists(Folder("Dziś/Film") + "tonaris.tnv"));
+}
+
 TEST_F(AlbumImportTest, RunsItsStepsInOrderAndAlwaysFinishes)
 {
     host.MarlowInfo.Settings.Options.ShowBallonHint = true;

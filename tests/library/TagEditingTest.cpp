@@ -185,3 +185,34 @@ TEST_F(TagEditingTest, AValueReadBackInTheReadersSpellingIsNoFailure)
         EXPECT_EQ(views.Cells.at({1, ColumnGenre}), " " + c.Genre);
     }
 }
+
+// The tag editor on an album of today's formats: every field reaches the
+// selected file, a checked box every file, each read back as written (the
+// MP4 file's track is a number).
+TEST_F(TagEditingTest, TodaysFormatsTakeEveryFieldAndTheBoxesReachThemAll)
+{
+    folder = base + QStringLiteral("dziś/");
+    views.Files = {"01.m4a", "02.opus", "03.wv", "04.aif", "05.aiff"};
+    for (const QString &file : views.Files)
+        AddTrack(folder, file, {"Stary", "Dawny", "Pop", 1990});
+    host.MarlowInfo.Path.CurrentFolder = folder;
+    TApplyToAll boxes;
+    boxes.Album = boxes.Genre = true;
+    for (int selected = 0; selected < views.Files.size(); ++selected) {
+        const QString file = views.Files.at(selected);
+        SCOPED_TRACE(file.toStdString());
+        host.MarlowInfo.Temp.Grid.CurrentTrackFile = file;
+        views.Focused = selected;
+        TTagFields fields = entered;
+        fields.Track = QStringLiteral("0%1").arg(selected + 1);
+        fields.Album = QStringLiteral("Wspólny %1").arg(selected);
+        EXPECT_EQ(ErrorOf([&] { tags->Save(fields, boxes); }), QString());
+        EXPECT_EQ(tags->Read(),
+                  (TTagFields{file.endsWith(".m4a") ? "1" : fields.Track, "1990", "Nowy", "Stary", fields.Album,
+                              "Rock", ""}));
+        for (const QString &other : views.Files) {
+            host.MarlowInfo.Temp.Grid.CurrentTrackFile = other;
+            EXPECT_EQ(tags->Read().Album, fields.Album) << other.toStdString();
+        }
+    }
+}

@@ -112,7 +112,7 @@ TSettings NonDefault()
 
     auto &f = s.FormatSearch;
     for (bool *flag : {&f.mpc, &f.mpp, &f.mpplus, &f.mp3, &f.wma, &f.ogg, &f.wav, &f.vqf, &f.aac, &f.ape, &f.flac,
-                       &f.ofr})
+                       &f.ofr, &f.m4a, &f.opus, &f.wv, &f.aif, &f.aiff})
         *flag = !*flag;
     return s;
 }
@@ -131,7 +131,8 @@ TSettings Fallbacks()
     o.Select = 0;
     s.Position.ColumnSize[4] = 65;
     s.Columns.fill(false);
-    s.FormatSearch = {false, false, false, false, false, false, false, false, false, false, false, false};
+    s.FormatSearch = {false, false, false, false, false, false, false, false, false,
+                      false, false, false, false, false, false, false, false};
     return s;
 }
 
@@ -382,14 +383,47 @@ TEST_F(SettingsTest, SaveThenLoadGivesTheSameRecord)
                                               "\"Play13\"=\"\"\n\"Play14\"=\"\"\n\n");
 }
 
+TEST_F(SettingsTest, TodaysFormatsAreValuesBesideTheTwelveThatNeitherCopyDisturbs)
+{
+    // A hive of a copy that knows the twelve: its flags read as they did, and
+    // today's formats, which it never wrote, are off.
+    PutHive(DefaultOnly + "\n" + FormatSearchKey + "\"mpc\"=dword:00000001\n\"flac\"=dword:00000001\n\n");
+    TSettings settings;
+    LoadSettings(settings, registry_);
+    TSettings::FormatSearchValues expected = Fallbacks().FormatSearch;
+    expected.mpc = true;
+    expected.flac = true;
+    EXPECT_EQ(settings.FormatSearch, expected);
+
+    // Saved with two of today's on: their values follow the twelve's in the
+    // key, under their own names.
+    settings.FormatSearch.opus = true;
+    settings.FormatSearch.aiff = true;
+    SaveSettings(settings, registry_);
+    EXPECT_EQ(Block(FormatSearchKey), FormatSearchKey + "\"mpc\"=dword:00000001\n\"flac\"=dword:00000001\n"
+                                                        "\"opus\"=dword:00000001\n\"aiff\"=dword:00000001\n\n");
+
+    // A value this copy does not know (one of a later copy's formats) stays
+    // through a load and a save, as today's stay through the older copy's.
+    registry_.WriteInteger(User, SettingsFormatSearchKey, QStringLiteral("dsf"), 1);
+    LoadSettings(settings, registry_);
+    SaveSettings(settings, registry_);
+    EXPECT_TRUE(registry_.ValueExists(User, SettingsFormatSearchKey, QStringLiteral("dsf")));
+    TSettings again;
+    LoadSettings(again, registry_);
+    EXPECT_EQ(again.FormatSearch, settings.FormatSearch);
+}
+
 TEST_F(SettingsTest, SavingTheFirstRunRecordWritesTheWholeLayout)
 {
     SaveSettings(TSettings{}, registry_);
     EXPECT_EQ(Block(ColumnsKey), ColumnsKey + "\"ID\"=dword:00000001\n\"Name\"=dword:00000001\n"
                                               "\"Time\"=dword:00000001\n\"RantingStars\"=dword:00000001\n"
                                               "\"Bitrate\"=dword:00000001\n\"Format\"=dword:00000001\n\n");
+    // The twelve, then today's formats (m4a and opus checked at first).
     EXPECT_EQ(Block(FormatSearchKey), FormatSearchKey + "\"mpc\"=dword:00000001\n\"mp3\"=dword:00000001\n"
-                                                        "\"wma\"=dword:00000001\n\"ogg\"=dword:00000001\n\n");
+                                                        "\"wma\"=dword:00000001\n\"ogg\"=dword:00000001\n"
+                                                        "\"m4a\"=dword:00000001\n\"opus\"=dword:00000001\n\n");
     QByteArray position = PositionKey + "\"MenuBar\"=dword:00000000\n\"MenuBarLeft\"=dword:00000000\n"
                                         "\"Toolbar1\"=dword:00000001\n\"Toolbar1Left\"=dword:00000000\n"
                                         "\"Toolbar2\"=dword:00000001\n\"Toolbar2Left\"=dword:00000202\n"
@@ -522,7 +556,8 @@ TEST_F(SettingsTest, SaveWritesTheKeysInTheirOrder)
     for (int value = 5; value <= 14; ++value)
         root << SettingsRootKey + QStringLiteral(" Play%1").arg(value);
     EXPECT_EQ(recording.Log.mid(recording.Log.size() - root.size()), root);
-    EXPECT_EQ(recording.Log.size(), 12 + 1 + 10 + 28 + 14 + 32 + 7 + 10);
+    // The twelve format flags and today's five, then the other keys.
+    EXPECT_EQ(recording.Log.size(), 12 + 5 + 1 + 10 + 28 + 14 + 32 + 7 + 10);
 }
 
 TEST_F(SettingsTest, ResetKeepsPlayerPathAndSearchPathAndWritesNothing)
