@@ -196,13 +196,14 @@ TEST_F(TagEditingTest, TodaysFormatsTakeEveryFieldAndTheBoxesReachThemAll)
     for (const QString &file : views.Files)
         AddTrack(folder, file, {"Stary", "Dawny", "Pop", 1990});
     host.MarlowInfo.Path.CurrentFolder = folder;
+    host.ListRows(views.Files);
     TApplyToAll boxes;
     boxes.Album = boxes.Genre = true;
     for (int selected = 0; selected < views.Files.size(); ++selected) {
         const QString file = views.Files.at(selected);
         SCOPED_TRACE(file.toStdString());
         host.MarlowInfo.Temp.Grid.CurrentTrackFile = file;
-        views.Focused = selected;
+        host.App.Tracks().SetSelectedRow(selected);
         TTagFields fields = entered;
         fields.Track = QStringLiteral("0%1").arg(selected + 1);
         fields.Album = QStringLiteral("Wspólny %1").arg(selected);
