@@ -1,4 +1,5 @@
 #include "common/MainWindow.h"
+#include "common/ModalWindows.h"
 #include "common/TestSupport.h"
 #include "catalog/LibraryIndex.h"
 #include "library/CoverArt.h"
@@ -37,32 +38,15 @@
 
 using TestSupport::DataPath;
 using TestSupport::ReadBytes;
+using TestSupport::WhenModal;
 using TestSupport::WriteBytes;
 
 namespace {
 
-// Runs step once a modal window of type T is up (the command that opens it
-// is called right after this).
-template <typename T>
-void WhenModal(std::function<void(T *)> step)
+// Answers the question box that open() shows with Yes or No.
+void AnswerQuestion(bool yes, const std::function<void()> &open, QString *text = nullptr)
 {
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        auto *window = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (window == nullptr || !window->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        step(window);
-    });
-    timer->start();
-}
-
-// Answers the next question box with Yes or No.
-void AnswerQuestion(bool yes, QString *text = nullptr)
-{
-    WhenModal<QMessageBox>([yes, text](QMessageBox *box) {
+    WhenModal<QMessageBox>(open, [yes, text](QMessageBox *box) {
         if (text)
             *text = box->text();
         EXPECT_EQ(box->windowTitle(), "Tonaris");
@@ -71,10 +55,11 @@ void AnswerQuestion(bool yes, QString *text = nullptr)
     });
 }
 
-// Chooses the file in the next file dialog (or cancels it with an empty name).
-void ChooseFile(const QString &path, QStringList *filters = nullptr)
+// Chooses the file in the file dialog that open() shows (or cancels it with
+// an empty name).
+void ChooseFile(const QString &path, const std::function<void()> &open, QStringList *filters = nullptr)
 {
-    WhenModal<QFileDialog>([path, filters](QFileDialog *dialog) {
+    WhenModal<QFileDialog>(open, [path, filters](QFileDialog *dialog) {
         if (filters)
             *filters = dialog->nameFilters();
         if (path.isEmpty()) {
@@ -91,6 +76,12 @@ void ChooseFile(const QString &path, QStringList *filters = nullptr)
             dialog->reject();
         }
     });
+}
+
+// The action of the cover window's "Zapisz okładkę jako..." item.
+std::function<void()> SaveAs(TPicture *window)
+{
+    return [window] { window->findChild<QAction *>(QString::fromUtf8("Zapisz okładkę jako..."))->trigger(); };
 }
 
 QImage TestImage(int width, int height)
@@ -164,6 +155,11 @@ protected:
         form->UpdateCommands();
         return form->Command(id)->isEnabled();
     }
+    // The action that runs the command.
+    std::function<void()> Run(TCommandId id)
+    {
+        return [this, id] { form->Command(id)->trigger(); };
+    }
     TPicture *Picture() { return form->findChild<TPicture *>("Picture"); }
     bool ThumbnailShown() { return form->InfoPanel()->CoverVisible(); }
 
@@ -221,7 +217,7 @@ TEST_F(CoverTest, TheBitmapWinsAndDeletingItRevealsTheJpeg)
     EXPECT_FALSE(Enabled(TCommandId::AddCover));
 
     // The window shows the bitmap with its facts.
-    WhenModal<TPicture>([](TPicture *window) {
+    WhenModal<TPicture>(Run(TCommandId::CoverWindow), [](TPicture *window) {
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Okładka albumu"));
         EXPECT_EQ(window->FileNameText(), "folder.bmp");
         EXPECT_EQ(window->ResolutionText(), "60 x 50");
@@ -229,18 +225,15 @@ TEST_F(CoverTest, TheBitmapWinsAndDeletingItRevealsTheJpeg)
         EXPECT_EQ(window->SizeText(), " 9 KB"); // 54 + 60 * 50 * 4 bytes
         window->reject();
     });
-    form->Command(TCommandId::CoverWindow)->trigger();
 
     // No keeps the file.
     QString question;
-    AnswerQuestion(false, &question);
-    form->Command(TCommandId::DeleteCover)->trigger();
+    AnswerQuestion(false, Run(TCommandId::DeleteCover), &question);
     EXPECT_EQ(question, QString::fromUtf8("Czy na pewno mam usunąć okładkę albumu?"));
     EXPECT_TRUE(QFile::exists(album + "folder.bmp"));
     EXPECT_TRUE(ThumbnailShown());
 
-    AnswerQuestion(true);
-    form->Command(TCommandId::DeleteCover)->trigger();
+    AnswerQuestion(true, Run(TCommandId::DeleteCover));
     EXPECT_FALSE(QFile::exists(album + "folder.bmp"));
     EXPECT_TRUE(QFile::exists(album + "folder.jpg"));
     EXPECT_FALSE(ThumbnailShown());
@@ -249,12 +242,11 @@ TEST_F(CoverTest, TheBitmapWinsAndDeletingItRevealsTheJpeg)
 
     OpenAlbum();
     EXPECT_TRUE(ThumbnailShown());
-    WhenModal<TPicture>([](TPicture *window) {
+    WhenModal<TPicture>(Run(TCommandId::CoverWindow), [](TPicture *window) {
         EXPECT_EQ(window->FileNameText(), "folder.jpg");
         EXPECT_EQ(window->ResolutionText(), "40 x 30");
         window->reject();
     });
-    form->Command(TCommandId::CoverWindow)->trigger();
     EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
 }
 
@@ -270,16 +262,14 @@ TEST_F(CoverTest, AddingNeedsListedTracksNoCoverAndTheLibraryView)
 
     // Cancel adds nothing.
     QStringList filters;
-    ChooseFile(QString(), &filters);
-    form->Command(TCommandId::AddCover)->trigger();
+    ChooseFile(QString(), Run(TCommandId::AddCover), &filters);
     EXPECT_EQ(filters, CoverArt::DialogFilters(CoverArt::AddFilter()));
     EXPECT_FALSE(ThumbnailShown());
 
     // A .JPEG picture becomes folder.jpg and shows at once.
     const QString chosen = root + "Cover.JPEG";
     WriteJpeg(chosen, 50, 50);
-    ChooseFile(chosen);
-    form->Command(TCommandId::AddCover)->trigger();
+    ChooseFile(chosen, Run(TCommandId::AddCover));
     EXPECT_EQ(ReadBytes(album + "folder.jpg"), ReadBytes(chosen));
     EXPECT_TRUE(ThumbnailShown());
     EXPECT_FALSE(Enabled(TCommandId::AddCover));
@@ -295,12 +285,10 @@ TEST_F(CoverTest, TheWindowSavesCopiesByTheCoversKind)
     } cases[] = {{"kopia", "kopia.jpg"}, {"kopia.jpg", "kopia.jpg.jpg"}};
     for (const auto &c : cases) {
         QStringList filters;
-        WhenModal<TPicture>([&](TPicture *window) {
-            ChooseFile(root + c.Typed, &filters);
-            window->findChild<QAction *>(QString::fromUtf8("Zapisz okładkę jako..."))->trigger();
+        WhenModal<TPicture>(Run(TCommandId::CoverWindow), [&](TPicture *window) {
+            ChooseFile(root + c.Typed, SaveAs(window), &filters);
             window->reject();
         });
-        form->Command(TCommandId::CoverWindow)->trigger();
         EXPECT_EQ(filters, QStringList{"JPEG Image File (*.jpg)"});
         const QByteArray written = ReadBytes(root + c.Written);
         ASSERT_GT(written.size(), 2) << c.Written;
@@ -312,12 +300,10 @@ TEST_F(CoverTest, TheWindowSavesCopiesByTheCoversKind)
     QFile::remove(album + "folder.jpg");
     WriteBitmap(album + "folder.bmp", 20, 10);
     OpenAlbum();
-    WhenModal<TPicture>([&](TPicture *window) {
-        ChooseFile(root + "kopia");
-        window->findChild<QAction *>(QString::fromUtf8("Zapisz okładkę jako..."))->trigger();
+    WhenModal<TPicture>(Run(TCommandId::CoverWindow), [&](TPicture *window) {
+        ChooseFile(root + "kopia", SaveAs(window));
         window->reject();
     });
-    form->Command(TCommandId::CoverWindow)->trigger();
     EXPECT_TRUE(ReadBytes(root + "kopia.bmp").startsWith("BM"));
     EXPECT_EQ(QImage(root + "kopia.bmp").size(), QSize(20, 10));
     EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
@@ -327,7 +313,7 @@ TEST_F(CoverTest, ViewChoicesScaleThePictureAndAreKept)
 {
     WriteJpeg(album + "folder.jpg", 100, 50);
     OpenAlbum();
-    WhenModal<TPicture>([&](TPicture *window) {
+    WhenModal<TPicture>(Run(TCommandId::CoverWindow), [&](TPicture *window) {
         window->resize(700, 500);
         QApplication::processEvents();
         TCoverView *view = window->View();
@@ -359,26 +345,24 @@ TEST_F(CoverTest, ViewChoicesScaleThePictureAndAreKept)
         EXPECT_FALSE(panel->isChecked());
         window->findChild<QAction *>(QString::fromUtf8("Zamknij podgląd okładki"))->trigger();
     });
-    form->Command(TCommandId::CoverWindow)->trigger();
 
-    WhenModal<TPicture>([&](TPicture *window) {
+    WhenModal<TPicture>(Run(TCommandId::CoverWindow), [&](TPicture *window) {
         EXPECT_TRUE(window->findChild<QRadioButton *>("FitRadio")->isChecked());
         EXPECT_FALSE(window->findChild<QCheckBox *>("SmoothCheckBox")->isChecked());
         EXPECT_EQ(window->View()->Mode(), TCoverView::Fit);
         window->reject();
     });
-    form->Command(TCommandId::CoverWindow)->trigger();
 }
 
 TEST_F(CoverTest, DeletingFromTheWindowClosesIt)
 {
     WriteJpeg(album + "folder.jpeg", 10, 10);
     OpenAlbum();
-    WhenModal<TPicture>([&](TPicture *window) {
-        AnswerQuestion(true);
-        window->findChild<QAction *>(QString::fromUtf8("Usuń okładkę albumu"))->trigger();
+    WhenModal<TPicture>(Run(TCommandId::CoverWindow), [&](TPicture *window) {
+        AnswerQuestion(true, [window] {
+            window->findChild<QAction *>(QString::fromUtf8("Usuń okładkę albumu"))->trigger();
+        });
     });
-    form->Command(TCommandId::CoverWindow)->trigger();
     EXPECT_FALSE(Picture()->isVisible());
     EXPECT_FALSE(QFile::exists(album + "folder.jpeg"));
     EXPECT_FALSE(ThumbnailShown());
@@ -398,8 +382,7 @@ TEST_F(CoverTest, APictureThatCannotBeReadIsReportedAndCanBeDeleted)
     EXPECT_EQ(errors.size(), 2);
     EXPECT_FALSE(Picture()->isVisible());
 
-    AnswerQuestion(true);
-    form->Command(TCommandId::DeleteCover)->trigger();
+    AnswerQuestion(true, Run(TCommandId::DeleteCover));
     EXPECT_FALSE(QFile::exists(album + "folder.jpg"));
     EXPECT_FALSE(ThumbnailShown());
 }
