@@ -4,7 +4,6 @@
 #include "settings/Options.h"
 #include "settings/OptionsCommands.h"
 #include "app/SettingsStore.h"
-#include "settings/ThemeStyle.h"
 #include "settings/ThemeTable.h"
 #include "settings/Themes.h"
 #include "widgets/CloseAnimation.h"
@@ -25,7 +24,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QSet>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -478,14 +477,25 @@ TEST_F(OptionsWindowTest, ThemesFifteenAndSixteenShareTheLookButNotTheDesktopSty
 
 TEST_F(OptionsWindowTest, EighteenDistinctLooks)
 {
-    QSet<QString> sheets;
-    QSet<QRgb> grounds;
+    // The main window's toolbar and the whole window as each theme draws
+    // them: no two themes look alike in either.
+    auto form = Start();
+    std::vector<QImage> bars, windows;
     for (int theme = 0; theme < ThemeCount; ++theme) {
-        const TThemeLook look = ThemeLook(QString::fromLatin1(ThemeAt(theme)->Identifier), theme == NativeStyleTheme);
-        sheets.insert(look.StyleSheet);
-        grounds.insert(look.Ground.rgb());
+        form->Info().Settings.Theme = theme;
+        form->ApplyTheme();
+        bars.push_back(form->ToolBar()->grab().toImage());
+        windows.push_back(form->grab().toImage());
+        ASSERT_FALSE(bars.back().isNull());
     }
-    EXPECT_EQ(sheets.size(), ThemeCount);
+    for (int a = 0; a < ThemeCount; ++a) {
+        for (int b = a + 1; b < ThemeCount; ++b) {
+            EXPECT_NE(bars[a], bars[b]) << ThemeAt(a)->DisplayName << " / " << ThemeAt(b)->DisplayName;
+            EXPECT_NE(windows[a], windows[b]) << ThemeAt(a)->DisplayName << " / " << ThemeAt(b)->DisplayName;
+        }
+    }
+    form->Info().Settings.Options.Animation = 0;
+    form->close();
 }
 
 TEST_F(OptionsWindowTest, ThemeWindowAppliesSavesAndCancels)
