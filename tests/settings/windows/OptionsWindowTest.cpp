@@ -1,4 +1,5 @@
 #include "common/MainWindow.h"
+#include "common/ModalWindows.h"
 #include "common/TestSupport.h"
 #include "platform/HiveRegistry.h"
 #include "settings/Options.h"
@@ -27,7 +28,6 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -85,8 +85,12 @@ protected:
         EXPECT_NE(control, nullptr) << name.toStdString();
         return control;
     }
-    // Runs during the next modal window's event loop.
-    static void WhileOpen(std::function<void()> steps) { QTimer::singleShot(0, qApp, std::move(steps)); }
+    // Runs the command and the steps while its window is up; the test fails
+    // when the window never comes up.
+    static void WhileOpen(TMainForm &form, TCommandId command, QWidget *window, const std::function<void()> &steps)
+    {
+        TestSupport::WhileShown(window, [&] { form.Command(command)->trigger(); }, steps);
+    }
 
     QTemporaryDir dir;
     QString root;
@@ -189,24 +193,22 @@ TEST_F(OptionsWindowTest, OpensOnTheFirstPageAndCancelKeepsTheSettings)
     TOptions *options = OptionsOf(*form);
     const TSettings before = form->Info().Settings;
     int pageShown = -1;
-    WhileOpen([&] {
+    WhileOpen(*form, TCommandId::Options, options, [&] {
         pageShown = options->CurrentPage();
         QTest::mouseClick(Control<QWidget>(options, "Kolumny listy utworów"), Qt::LeftButton);
         EXPECT_EQ(options->CurrentPage(), 7);
         Control<QCheckBox>(options, "ShowHint")->setChecked(false);
         options->CancelAction()->trigger();
     });
-    form->Command(TCommandId::Options)->trigger();
     EXPECT_EQ(pageShown, 0);
     EXPECT_EQ(form->Info().Settings, before);
 
-    WhileOpen([&] {
+    WhileOpen(*form, TCommandId::Options, options, [&] {
         pageShown = options->CurrentPage();
         // The controls keep what the user left in them.
         EXPECT_FALSE(Control<QCheckBox>(options, "ShowHint")->isChecked());
         options->CancelAction()->trigger();
     });
-    form->Command(TCommandId::Options)->trigger();
     EXPECT_EQ(pageShown, 0);
     EXPECT_TRUE(form->Command(TCommandId::Options)->isEnabled());
     EXPECT_TRUE(form->Command(TCommandId::Themes)->isEnabled());
@@ -236,8 +238,7 @@ TEST_F(OptionsWindowTest, PlayerRadiosShowTheRememberedPathsAndSaveWritesThem)
     Control<QRadioButton>(options, "Player_0")->click();
     EXPECT_EQ(path->text(), "/opt/foobar/foobar2000.exe");
     path->setText("/usr/local/foobar2000.exe");
-    WhileOpen([&] { options->SaveAction()->trigger(); });
-    form->Command(TCommandId::Options)->trigger();
+    WhileOpen(*form, TCommandId::Options, options, [&] { options->SaveAction()->trigger(); });
     TSettings saved = SavedSettings();
     EXPECT_EQ(saved.Player, PlayerFoobar2000);
     EXPECT_EQ(saved.PlayerPath, "/usr/local/foobar2000.exe");
@@ -248,8 +249,7 @@ TEST_F(OptionsWindowTest, PlayerRadiosShowTheRememberedPathsAndSaveWritesThem)
     EXPECT_EQ(path->text(), "");
     EXPECT_FALSE(path->isEnabled());
     EXPECT_FALSE(Control<QWidget>(options, "BrowsePlayer")->isEnabled());
-    WhileOpen([&] { options->SaveAction()->trigger(); });
-    form->Command(TCommandId::Options)->trigger();
+    WhileOpen(*form, TCommandId::Options, options, [&] { options->SaveAction()->trigger(); });
     saved = SavedSettings();
     EXPECT_EQ(saved.Player, PlayerNone);
     EXPECT_EQ(saved.PlayerPath, "");
@@ -336,8 +336,7 @@ TEST_F(OptionsWindowTest, SaveAppliesTheLookAndListsTheAlbumAgain)
     TOptions *options = OptionsOf(*form);
     Control<QRadioButton>(options, "Grid_2")->click();
     Control<QCheckBox>(options, "ColumnFileName")->setChecked(true);
-    WhileOpen([&] { options->SaveAction()->trigger(); });
-    form->Command(TCommandId::Options)->trigger();
+    WhileOpen(*form, TCommandId::Options, options, [&] { options->SaveAction()->trigger(); });
     EXPECT_FALSE(options->isVisible());
     EXPECT_EQ(form->TrackView()->verticalHeader()->defaultSectionSize(), 18);
     EXPECT_FALSE(form->TrackView()->showGrid());
@@ -381,19 +380,17 @@ TEST_F(OptionsWindowTest, RestoreDefaultsAsksAndResetsTheLayoutAtOnce)
     });
     const TSettings before = form->Info().Settings;
     bool stillOpen = false;
-    WhileOpen([&] {
+    WhileOpen(*form, TCommandId::Options, options, [&] {
         options->RestoreAction()->trigger();
         stillOpen = options->isVisible();
         options->CancelAction()->trigger();
     });
-    form->Command(TCommandId::Options)->trigger();
     EXPECT_EQ(asked, QStringList{"Czy na pewno mam przywrócić domyślną konfigurację?"});
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(form->Info().Settings, before);
 
     answer = true;
-    WhileOpen([&] { options->RestoreAction()->trigger(); });
-    form->Command(TCommandId::Options)->trigger();
+    WhileOpen(*form, TCommandId::Options, options, [&] { options->RestoreAction()->trigger(); });
     EXPECT_FALSE(options->isVisible());
     QCoreApplication::processEvents();
     for (int column = 0; column < TSettings::ColumnCount; ++column)
@@ -515,7 +512,7 @@ TEST_F(OptionsWindowTest, ThemeWindowAppliesSavesAndCancels)
 
     bool applyEnabled = true, saveEnabled = false, previewShown = true;
     int selected = -1;
-    WhileOpen([&] {
+    WhileOpen(*form, TCommandId::Themes, themes, [&] {
         selected = list->currentRow();
         applyEnabled = themes->ApplyAction()->isEnabled();
         saveEnabled = themes->SaveAction()->isEnabled();
@@ -534,7 +531,6 @@ TEST_F(OptionsWindowTest, ThemeWindowAppliesSavesAndCancels)
         EXPECT_FALSE(themes->ApplyAction()->isEnabled());
         themes->CancelAction()->trigger();
     });
-    form->Command(TCommandId::Themes)->trigger();
     EXPECT_EQ(selected, 2);
     EXPECT_FALSE(applyEnabled);
     EXPECT_TRUE(saveEnabled);
@@ -543,22 +539,20 @@ TEST_F(OptionsWindowTest, ThemeWindowAppliesSavesAndCancels)
     EXPECT_EQ(form->Info().Settings.Theme, 3);
     EXPECT_EQ(form->ThemeIdentifier(), "Nexos2");
 
-    WhileOpen([&] {
+    WhileOpen(*form, TCommandId::Themes, themes, [&] {
         list->setCurrentRow(17);
         themes->SaveAction()->trigger();
     });
-    form->Command(TCommandId::Themes)->trigger();
     EXPECT_FALSE(themes->isVisible());
     EXPECT_EQ(form->Info().Settings.Theme, 17);
     EXPECT_EQ(form->ThemeIdentifier(), "Xito");
 
     // Theme 25: the window opens with the entry it had.
     form->Info().Settings.Theme = 25;
-    WhileOpen([&] {
+    WhileOpen(*form, TCommandId::Themes, themes, [&] {
         selected = list->currentRow();
         themes->CancelAction()->trigger();
     });
-    form->Command(TCommandId::Themes)->trigger();
     EXPECT_EQ(selected, 17);
     form->Info().Settings.Theme = 17;
     form->Info().Settings.Options.Animation = 0;
@@ -572,10 +566,8 @@ TEST_F(OptionsWindowTest, CloseAnimationByWindow)
     TOptions *options = OptionsOf(*form);
     TThemes *themes = ThemesOf(*form);
     auto closeBoth = [&] {
-        WhileOpen([&] { options->CancelAction()->trigger(); });
-        form->Command(TCommandId::Options)->trigger();
-        WhileOpen([&] { themes->CancelAction()->trigger(); });
-        form->Command(TCommandId::Themes)->trigger();
+        WhileOpen(*form, TCommandId::Options, options, [&] { options->CancelAction()->trigger(); });
+        WhileOpen(*form, TCommandId::Themes, themes, [&] { themes->CancelAction()->trigger(); });
     };
     form->Info().Settings.Options.Animation = 1;
     closeBoth();
