@@ -114,12 +114,6 @@ QString TAlbumFile::AlbumPlayCountText() const
     return QStringLiteral("Album został wczytany do odtwarzacza: ") + TimesText(ReadPlayCount());
 }
 
-QString TAlbumFile::ArtistPlayCountText(const TLibraryIndex &index, const QString &artist)
-{
-    return QStringLiteral("Wykonawca został wczytany do odtwarzacza: ")
-         + TimesText(index.ArtistPlayCount(artist));
-}
-
 QString TAlbumFile::RankingKey(const TProfileSection &rankings, const QString &trackFile, bool *stored) const
 {
     // The track's case-exact key, when it met another track's name before.

@@ -19,6 +19,9 @@
 #include "shell/InfoPanel.h"
 #include "shell/LibraryTree.h"
 #include "shell/Splash.h"
+#include "shell/AlbumBrowser.h"
+#include "shell/StatusFields.h"
+#include "shell/ViewPages.h"
 #include "shell/TrackView.h"
 
 #include <QAbstractEventDispatcher>
@@ -54,115 +57,9 @@ const QString LinkFontFamily = QStringLiteral("Tahoma");
 constexpr int ViewPanelWidth = 220;
 constexpr int ViewPanelMaxWidth = 400;
 constexpr int ViewPanelFloatingHeight = 400;
-constexpr int ArtistFieldWidth = 108;
-constexpr int AlbumFieldWidth = 90;
-constexpr int ProgressFieldWidth = 100;
 constexpr int ToolTipDurationMs = 20000;
 
-// A link of the view panel: a caption with its picture that runs a command
-// when clicked, enabled with the command.
-class TLink : public QToolButton {
-public:
-    TLink(const QString &caption, QAction *command, const QIcon &icon, QWidget *parent)
-        : QToolButton(parent), command_(command)
-    {
-        NameControl(this, caption);
-        setText(caption);
-        setIcon(icon);
-        setIconSize(QSize(TPictureLibrary::ListPictureSize, TPictureLibrary::ListPictureSize));
-        setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        setAutoRaise(true);
-        setCursor(Qt::PointingHandCursor);
-        // Reached by Tab and Shift+Tab; a click leaves the focus where it is.
-        setFocusPolicy(Qt::TabFocus);
-        QFont font(LinkFontFamily);
-        setFont(font);
-        // Blue while the command can run; a disabled link keeps the style's
-        // grey.
-        QPalette palette = this->palette();
-        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-            palette.setColor(group, QPalette::ButtonText, QColor(0x1D, 0x3F, 0x8F));
-        setPalette(palette);
-        setEnabled(command->isEnabled());
-        QObject::connect(command, &QAction::changed, this, [this] { setEnabled(command_->isEnabled()); });
-        QObject::connect(this, &QToolButton::clicked, command, &QAction::trigger);
-    }
-
-protected:
-    // Enter runs the link as Space does.
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier
-            && !event->isAutoRepeat()) {
-            click();
-            event->accept();
-            return;
-        }
-        QToolButton::keyPressEvent(event);
-    }
-    void enterEvent(QEnterEvent *event) override
-    {
-        QFont underlined = font();
-        underlined.setUnderline(true);
-        setFont(underlined);
-        QToolButton::enterEvent(event);
-    }
-    void leaveEvent(QEvent *event) override
-    {
-        QFont plain = font();
-        plain.setUnderline(false);
-        setFont(plain);
-        QToolButton::leaveEvent(event);
-    }
-
-private:
-    QAction *command_;
-};
-
 } // namespace
-
-// The status text field: the whole text, shown shortened in the middle with
-// an ellipsis when the field is too narrow.
-class TStatusText : public QFrame {
-public:
-    explicit TStatusText(QWidget *parent) : QFrame(parent)
-    {
-        NameControl(this, QStringLiteral("StatusText"));
-        setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        setFont(QFont(LinkFontFamily));
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setMinimumHeight(fontMetrics().height() + 6);
-    }
-    void SetText(const QString &text)
-    {
-        text_ = text;
-        setAccessibleDescription(text);
-        setToolTip(DisplayedText() != text ? text : QString());
-        update();
-    }
-    const QString &Text() const { return text_; }
-    QString DisplayedText() const
-    {
-        return fontMetrics().elidedText(text_, Qt::ElideMiddle, qMax(0, contentsRect().width() - 8));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QFrame::paintEvent(event);
-        QPainter painter(this);
-        painter.drawText(contentsRect().adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         DisplayedText());
-    }
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QFrame::resizeEvent(event);
-        setToolTip(DisplayedText() != text_ ? text_ : QString());
-    }
-
-private:
-    QString text_;
-};
 
 TMainForm::TMainForm(const TMainFormSetup &setup, QWidget *parent)
     : QMainWindow(parent), setup_(setup),
@@ -232,50 +129,12 @@ void TMainForm::SetToolTipLook()
 
 void TMainForm::CreateCentre()
 {
-    centre_ = new QWidget(this);
-    NameControl(centre_, QStringLiteral("CentrePanel"));
-    auto *layout = new QVBoxLayout(centre_);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(2);
-    infoPanel_ = new TInfoPanel(*app_, *this, centre_);
-    trackView_ = new TTrackView(*app_, *this, centre_);
-    layout->addWidget(infoPanel_);
-    layout->addWidget(trackView_, 1);
+    browser_ = new TAlbumBrowser(*app_, *this, this);
+    centre_ = browser_->Centre();
+    infoPanel_ = browser_->InfoPanel();
+    trackView_ = browser_->TrackView();
+    libraryTree_ = browser_->LibraryTree();
     setCentralWidget(centre_);
-}
-
-QWidget *TMainForm::CreatePage(const QString &name)
-{
-    auto *page = new QWidget(pages_);
-    NameControl(page, name);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->setSpacing(2);
-    pages_->addWidget(page);
-    return page;
-}
-
-void TMainForm::AddHeading(QWidget *page, const QString &caption)
-{
-    auto *heading = new QLabel(caption, page);
-    heading->setObjectName(QStringLiteral("Heading ") + caption);
-    heading->setAccessibleName(caption);
-    QFont font(LinkFontFamily);
-    font.setBold(true);
-    font.setUnderline(true);
-    heading->setFont(font);
-    auto *layout = static_cast<QVBoxLayout *>(page->layout());
-    if (layout->count() > 0)
-        layout->addSpacing(8);
-    layout->addWidget(heading);
-}
-
-void TMainForm::AddLink(QWidget *page, const QString &caption, QAction *action, int picture)
-{
-    auto *link = new TLink(caption, action, pictures_.Icon(picture), page);
-    link->setProperty("picture", picture);
-    static_cast<QVBoxLayout *>(page->layout())->addWidget(link, 0, Qt::AlignLeft);
-    links_.append(link);
 }
 
 void TMainForm::CreateViewPanel()
@@ -286,9 +145,7 @@ void TMainForm::CreateViewPanel()
     viewPanel_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
                             | QDockWidget::DockWidgetFloatable);
     viewPanel_->setMaximumWidth(ViewPanelMaxWidth);
-    pages_ = new QStackedWidget(viewPanel_);
-    NameControl(pages_, QStringLiteral("ViewPages"));
-    pages_->setMinimumWidth(120);
+    pages_ = new TViewPages(viewPanel_);
     viewPanel_->setWidget(pages_);
     addDockWidget(Qt::LeftDockWidgetArea, viewPanel_);
     resizeDocks({viewPanel_}, {ViewPanelWidth}, Qt::Horizontal);
@@ -304,9 +161,6 @@ void TMainForm::CreateViewPanel()
     // The library tree of the library page; the playlist page shows the
     // tree its command set hands over (SetPlaylistTree), an empty one until
     // then.
-    libraryTree_ = new TLibraryTree(*app_, *this);
-    libraryTree_->SetTrackView(trackView_);
-    libraryTree_->SetInfoPanel(infoPanel_);
     playlistTree_ = new QTreeView;
     NameControl(playlistTree_, QStringLiteral("PlaylistTree"));
     playlistTree_->setHeaderHidden(true);
@@ -327,40 +181,7 @@ void TMainForm::CreateStatusBar()
     connect(bar, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { BarsMenu()->popup(statusBar()->mapToGlobal(at)); });
 
-    auto field = [bar](QLabel *label, const QString &name, int width) {
-        NameControl(label, name);
-        label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        label->setFixedWidth(width);
-        label->setFont(QFont(LinkFontFamily));
-        bar->addWidget(label);
-    };
-    artistCount_ = new QLabel(bar);
-    field(artistCount_, QStringLiteral("ArtistCount"), ArtistFieldWidth);
-    albumCount_ = new QLabel(bar);
-    field(albumCount_, QStringLiteral("AlbumCount"), AlbumFieldWidth);
-
-    progressField_ = new QFrame(bar);
-    NameControl(progressField_, QStringLiteral("ProgressField"));
-    static_cast<QFrame *>(progressField_)->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    progressField_->setFixedWidth(ProgressFieldWidth);
-    auto *progressLayout = new QVBoxLayout(progressField_);
-    progressLayout->setContentsMargins(2, 2, 2, 2);
-    progress_ = new QProgressBar(progressField_);
-    NameControl(progress_, QStringLiteral("ProgressBar"));
-    progress_->setRange(0, 100);
-    progress_->setTextVisible(true);
-    progress_->setFormat(QStringLiteral("%p%"));
-    progress_->setStyleSheet(QStringLiteral(
-        "QProgressBar { border: 1px solid #8c9bb2; border-radius: 2px; background: white;"
-        " text-align: center; font-size: 8pt; }"
-        "QProgressBar::chunk { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-        " stop:0 #b9d6f5, stop:0.5 #6fa3de, stop:1 #3f76c0); }"));
-    progress_->hide();
-    progressLayout->addWidget(progress_);
-    bar->addWidget(progressField_);
-
-    statusText_ = new TStatusText(bar);
-    bar->addWidget(statusText_, 1);
+    fields_ = new TStatusFields(bar);
     SetLibraryCounts(0, 0);
 }
 
@@ -415,52 +236,13 @@ void TMainForm::CreateMenus()
     }
 }
 
-void TMainForm::AddLinks(QWidget *page, const std::vector<TLinkEntry> &links, QWidget *view)
-{
-    for (const TLinkEntry &entry : links) {
-        const QString caption = QString::fromUtf8(entry.Caption);
-        if (entry.Heading) {
-            AddHeading(page, caption);
-            // A page's view stands below its first heading.
-            if (view && page->layout()->count() <= 1) {
-                view->setParent(page);
-                static_cast<QVBoxLayout *>(page->layout())->addWidget(view, 1);
-            }
-        } else {
-            AddLink(page, caption, commands_->Action(entry.Id), entry.Picture);
-        }
-    }
-}
-
 void TMainForm::CreatePages()
 {
-    QWidget *start = CreatePage(QStringLiteral("StartPage"));
-    AddLinks(start, MenuLayout::StartPage(), nullptr);
-    static_cast<QVBoxLayout *>(start->layout())->addStretch(1);
-
-    QWidget *libraryPage = CreatePage(QStringLiteral("LibraryPage"));
-    AddLinks(libraryPage, MenuLayout::LibraryPage(), libraryTree_);
-
-    QWidget *playlistPage = CreatePage(QStringLiteral("PlaylistPage"));
-    AddLinks(playlistPage, MenuLayout::PlaylistPage(), playlistTree_);
-    FitPanelToLinks();
-}
-
-void TMainForm::FitPanelToLinks()
-{
-    // The panel is never narrower than its widest link: no caption is cut,
-    // whatever font stands in for Tahoma.
-    int widest = 0;
-    for (QWidget *link : std::as_const(links_)) {
-        link->ensurePolished();
-        widest = qMax(widest, link->sizeHint().width());
-    }
-    int margins = 0;
-    if (QWidget *page = pages_->widget(PageStart); page && page->layout()) {
-        const QMargins m = page->layout()->contentsMargins();
-        margins = m.left() + m.right();
-    }
-    pages_->setMinimumWidth(qBound(120, widest + margins, ViewPanelMaxWidth));
+    pages_->AddPage(QStringLiteral("StartPage"), MenuLayout::StartPage(), *commands_, pictures_, nullptr);
+    pages_->AddPage(QStringLiteral("LibraryPage"), MenuLayout::LibraryPage(), *commands_, pictures_, libraryTree_);
+    pages_->AddPage(QStringLiteral("PlaylistPage"), MenuLayout::PlaylistPage(), *commands_, pictures_,
+                    playlistTree_);
+    pages_->FitToLinks(ViewPanelMaxWidth);
 }
 
 void TMainForm::CreateToolBars()
@@ -568,6 +350,16 @@ void TMainForm::ApplyPictures()
     infoPanel_->SetIcons(artistIcon_, albumIcon_);
 }
 
+TAlbumViews &TMainForm::Views()
+{
+    return *browser_;
+}
+
+QStackedWidget *TMainForm::Pages() const
+{
+    return pages_;
+}
+
 QAction *TMainForm::Command(TCommandId id) const
 {
     return commands_->Action(id);
@@ -600,53 +392,27 @@ void TMainForm::AddBusyWidget(QWidget *widget)
 
 void TMainForm::ShowProgress(bool visible)
 {
-    progress_->setVisible(visible);
+    fields_->ShowProgress(visible);
 }
 
 void TMainForm::SetProgress(int percent)
 {
-    progress_->setValue(qBound(0, percent, 100));
+    fields_->SetProgress(percent);
 }
 
 void TMainForm::SetStatusText(const QString &text)
 {
-    statusText_->SetText(text);
+    fields_->SetStatusText(text);
 }
 
 QString TMainForm::StatusText() const
 {
-    return statusText_->Text();
-}
-
-QString TMainForm::StatusTextShown() const
-{
-    return statusText_->DisplayedText();
+    return fields_->StatusText();
 }
 
 void TMainForm::SetLibraryCounts(int artists, int albums)
 {
-    artistCount_->setText(QStringLiteral("Wykonawców: %1").arg(artists));
-    albumCount_->setText(QStringLiteral("Albumów: %1").arg(albums));
-}
-
-QString TMainForm::ArtistCountText() const
-{
-    return artistCount_->text();
-}
-
-QString TMainForm::AlbumCountText() const
-{
-    return albumCount_->text();
-}
-
-bool TMainForm::ProgressVisible() const
-{
-    return !progress_->isHidden();
-}
-
-int TMainForm::ProgressValue() const
-{
-    return progress_->value();
+    fields_->SetLibraryCounts(artists, albums);
 }
 
 void TMainForm::ShowStatusBarTemporarily(bool show)
@@ -741,10 +507,10 @@ void TMainForm::ArrangeFocusChain()
     // shown are passed over. The track list is left by Tab, never walked
     // cell by cell. (The pages are made with the menus; until then the
     // trees stand outside the window.)
-    if (links_.isEmpty())
+    if (pages_->Links().isEmpty())
         return;
     QList<QWidget *> chain = {libraryTree_, playlistTree_, trackView_};
-    for (QWidget *link : std::as_const(links_))
+    for (QWidget *link : pages_->Links())
         chain.append(link);
     for (qsizetype i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
@@ -822,7 +588,7 @@ void TMainForm::RestoreAndRaise()
 
 void TMainForm::GiveHints()
 {
-    for (QWidget *link : std::as_const(links_))
+    for (QWidget *link : pages_->Links())
         link->setToolTip(static_cast<QToolButton *>(link)->text());
     for (QMenu *menu : menuBar()->findChildren<QMenu *>()) {
         for (QAction *action : menu->actions()) {
@@ -1184,93 +950,4 @@ void TMainForm::WindowSize(int32_t &width, int32_t &height, bool &maximized) con
     maximized = isMaximized();
     width = this->width();
     height = this->height();
-}
-
-// ------------------------------------------------------- the frame's views --
-
-int TMainForm::SelectedTreeLevel() const
-{
-    return libraryTree_->SelectedLevel();
-}
-
-QString TMainForm::SelectedTreeText() const
-{
-    return libraryTree_->SelectedNodeText();
-}
-
-bool TMainForm::SelectTreeNode(const QString &artist, const QString &albumText)
-{
-    return libraryTree_->SelectTreeNode(artist, albumText);
-}
-
-void TMainForm::SetSelectedTreeText(const QString &text)
-{
-    libraryTree_->SetSelectedNodeText(text);
-}
-
-void TMainForm::ShowSelectedAlbumAgain()
-{
-    info_.Temp.LastShownAlbum.Clear();
-    libraryTree_->ShowSelectedNode();
-}
-
-void TMainForm::SetCoverThumbnailSource(std::function<void()> show)
-{
-    connect(libraryTree_, &TLibraryTree::CoverThumbnailRequested, this, std::move(show));
-}
-
-void TMainForm::ResetAlbumTotals()
-{
-    trackView_->ResetAlbumTotals();
-}
-
-void TMainForm::FocusTrackList()
-{
-    trackView_->viewport()->update();
-    trackView_->setFocus();
-}
-
-bool TMainForm::TrackColumnShown(int column) const
-{
-    return trackView_->ColumnShown(column);
-}
-
-void TMainForm::SetPlaylistRowSelected(std::function<void()> handler)
-{
-    connect(trackView_, &TTrackView::PlaylistRowSelected, this, std::move(handler));
-}
-
-void TMainForm::ShowAlbumInfo()
-{
-    infoPanel_->ShowAlbumInfo();
-}
-
-void TMainForm::ShowAlbumRanking()
-{
-    infoPanel_->ShowAlbumRanking(app_->Tracks().RowCount());
-}
-
-void TMainForm::SetPlayCountHints(const QString &artistText, const QString &albumText)
-{
-    infoPanel_->SetPlayCountHints(artistText, albumText);
-}
-
-void TMainForm::ShowPlaylistInfo(const QString &name, int tracks, int seconds)
-{
-    infoPanel_->ShowPlaylistInfo(name, tracks, seconds);
-}
-
-QLabel *TMainForm::CoverLabel() const
-{
-    return infoPanel_->CoverLabel();
-}
-
-bool TMainForm::CoverVisible() const
-{
-    return infoPanel_->CoverVisible();
-}
-
-void TMainForm::SetCoverThumbnail(const QPixmap &picture)
-{
-    infoPanel_->SetCoverThumbnail(picture);
 }

@@ -7,6 +7,7 @@
 #include "commands/FrameHost.h"
 #include "app/Application.h"
 #include "commands/MenuLayout.h"
+#include "shell/StatusFields.h"
 #include "widgets/PictureLibrary.h"
 
 #include <QMainWindow>
@@ -33,7 +34,9 @@ class THiveRegistry;
 class TInfoPanel;
 class TLibraryTree;
 class TSplash;
-class TStatusText;
+class TAlbumBrowser;
+class TStatusFields;
+class TViewPages;
 class TTrackView;
 
 // Where the main window finds its files. Empty fields take the program's
@@ -91,23 +94,7 @@ public:
     void AddBusyWidget(QWidget *widget) override;
     void SetPlaylistTree(QTreeView *tree, std::function<void()> build) override;
     QTreeView *PlaylistTree() const { return playlistTree_; }
-    int SelectedTreeLevel() const override;
-    QString SelectedTreeText() const override;
-    bool SelectTreeNode(const QString &artist, const QString &albumText) override;
-    void SetSelectedTreeText(const QString &text) override;
-    void ShowSelectedAlbumAgain() override;
-    void SetCoverThumbnailSource(std::function<void()> show) override;
-    void ResetAlbumTotals() override;
-    void FocusTrackList() override;
-    bool TrackColumnShown(int column) const override;
-    void SetPlaylistRowSelected(std::function<void()> handler) override;
-    void ShowAlbumInfo() override;
-    void ShowAlbumRanking() override;
-    void SetPlayCountHints(const QString &artistText, const QString &albumText) override;
-    void ShowPlaylistInfo(const QString &name, int tracks, int seconds) override;
-    QLabel *CoverLabel() const override;
-    bool CoverVisible() const override;
-    void SetCoverThumbnail(const QPixmap &picture) override;
+    TAlbumViews &Views() override;
 
     // The frame's own views.
     TLibraryTree *LibraryTree() const { return libraryTree_; }
@@ -179,18 +166,19 @@ public:
     QToolBar *PlaybackBar() const { return playbackBar_; }
     QDockWidget *ViewPanel() const { return viewPanel_; }
     QWidget *CentrePanel() const { return centre_; }
-    QStackedWidget *Pages() const { return pages_; }
+    QStackedWidget *Pages() const;
     QMenu *ArtistMenu() const { return artistMenu_; }
     QMenu *AlbumMenu() const { return albumMenu_; }
     QMenu *TrackMenu() const { return trackMenu_; }
     QMenu *TrayMenu() const { return trayMenu_; }
     QMenu *BarsMenu();
-    // The status text as the field shows it (shortened in the middle).
-    QString StatusTextShown() const;
-    QString ArtistCountText() const;
-    QString AlbumCountText() const;
-    bool ProgressVisible() const;
-    int ProgressValue() const;
+    // The status bar's fields (counts, progress bar, status text).
+    const TStatusFields &StatusFields() const { return *fields_; }
+    QString StatusTextShown() const { return fields_->StatusTextShown(); }
+    QString ArtistCountText() const { return fields_->ArtistCountText(); }
+    QString AlbumCountText() const { return fields_->AlbumCountText(); }
+    bool ProgressVisible() const { return fields_->ProgressVisible(); }
+    int ProgressValue() const { return fields_->ProgressValue(); }
 
     // Look state set by ApplyLook.
     int CloseEffect() const { return closeEffect_; }
@@ -224,21 +212,16 @@ private:
     void CreateToolBars();
     void FillToolBars();
     void CreatePages();
-    void AddLinks(QWidget *page, const std::vector<TLinkEntry> &links, QWidget *view);
     void CreateViewPanel();
     void CreateCentre();
     void CreateStatusBar();
     void CreateTray();
     void CreateContextMenus();
-    QWidget *CreatePage(const QString &name);
-    void AddHeading(QWidget *page, const QString &caption);
-    void AddLink(QWidget *page, const QString &caption, QAction *action, int picture);
     void SetToolTipLook();
     void ApplyPictures();
     void GiveHints();
     void ShowViewPanel();
     void ArrangeFocusChain();
-    void FitPanelToLinks();
     void Shutdown();
 
     void RestoreTreeSelection();
@@ -260,25 +243,21 @@ private:
     QToolBar *toolBar_ = nullptr;
     QToolBar *playbackBar_ = nullptr;
     QDockWidget *viewPanel_ = nullptr;
-    QStackedWidget *pages_ = nullptr;
+    TViewPages *pages_ = nullptr;
     TLibraryTree *libraryTree_ = nullptr;
     QTreeView *playlistTree_ = nullptr;
     std::function<void()> buildPlaylistTree_;
     QWidget *centre_ = nullptr;
     TInfoPanel *infoPanel_ = nullptr;
     TTrackView *trackView_ = nullptr;
-    QLabel *artistCount_ = nullptr;
-    QLabel *albumCount_ = nullptr;
-    QWidget *progressField_ = nullptr;
-    QProgressBar *progress_ = nullptr;
-    TStatusText *statusText_ = nullptr;
+    TStatusFields *fields_ = nullptr;
+    TAlbumBrowser *browser_ = nullptr;
     QSystemTrayIcon *tray_ = nullptr;
     QMenu *trayMenu_ = nullptr;
     QMenu *artistMenu_ = nullptr;
     QMenu *albumMenu_ = nullptr;
     QMenu *trackMenu_ = nullptr;
     QMenu *barsMenu_ = nullptr;
-    QList<QWidget *> links_;
 
     QAction *statusBarToggle_ = nullptr;
 
