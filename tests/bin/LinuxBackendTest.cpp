@@ -290,11 +290,11 @@ TEST(AnimationCloseForm, HidesTheWindowAndPutsItBackAsItWas)
     // (1), or a line where the moving edge meets the other one (2 to 5).
     const QRect geometry(100, 120, 300, 200);
     const QRect slideEnds[] = {
-        QRect(geometry.center(), QSize(1, 1)),                 // to the centre
-        QRect(geometry.left(), geometry.top(), 300, 1),        // the bottom edge up
-        QRect(geometry.left(), geometry.bottom(), 300, 1),     // the top edge down
-        QRect(geometry.left(), geometry.top(), 1, 200),        // the right edge left
-        QRect(geometry.right(), geometry.top(), 1, 200),       // the left edge right
+        QRect(geometry.center(), QSize(1, 1)),             // to the centre
+        QRect(geometry.left(), geometry.top(), 300, 1),    // the bottom edge up
+        QRect(geometry.left(), geometry.bottom(), 300, 1), // the top edge down
+        QRect(geometry.left(), geometry.top(), 1, 200),    // the right edge left
+        QRect(geometry.right(), geometry.top(), 1, 200),   // the left edge right
     };
     const auto area = [](const QRect &rect) { return rect.width() * rect.height(); };
     for (int32_t kind = 1; kind <= 6; ++kind) {

@@ -1,7 +1,7 @@
+#include "settings/UpdateCheck.h"
 #include "common/TestSupport.h"
 #include "platform/CodePage.h"
 #include "settings/ReleaseFixtures.h"
-#include "settings/UpdateCheck.h"
 
 #include <QLocale>
 #include <QTemporaryDir>

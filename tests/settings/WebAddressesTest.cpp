@@ -1,6 +1,6 @@
+#include "settings/WebAddresses.h"
 #include "common/TestSupport.h"
 #include "platform/HiveRegistry.h"
-#include "settings/WebAddresses.h"
 
 #include <QTemporaryDir>
 #include <QUrl>

@@ -359,9 +359,8 @@ TEST_F(CoverTest, DeletingFromTheWindowClosesIt)
     WriteJpeg(album + "folder.jpeg", 10, 10);
     OpenAlbum();
     WhenModal<TPicture>(Run(TCommandId::CoverWindow), [&](TPicture *window) {
-        AnswerQuestion(true, [window] {
-            window->findChild<QAction *>(QString::fromUtf8("Usuń okładkę albumu"))->trigger();
-        });
+        AnswerQuestion(true,
+                       [window] { window->findChild<QAction *>(QString::fromUtf8("Usuń okładkę albumu"))->trigger(); });
     });
     EXPECT_FALSE(Picture()->isVisible());
     EXPECT_FALSE(QFile::exists(album + "folder.jpeg"));
