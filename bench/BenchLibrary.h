@@ -5,8 +5,9 @@
 // import and start-up benchmarks.
 //
 // Scale 1 is 1,200 album folders with 12,000 tracks (8 to 12 per album): mp3
-// (CBR and VBR, each with and without the Xing/Info header), flac, ogg, aac in
-// mp4 (.m4a), wma, mpc and wav, one format per album. Every track has tags of
+// (CBR and VBR, each with and without the Xing/Info header), flac, ogg, aac and
+// Apple Lossless in mp4 (.m4a), opus, wavpack, aiff, wma, mpc and wav, one
+// format per album. Every track has tags of
 // its own (title, artist, album, year, track, genre, comment), a quarter of
 // the albums have a cover embedded in every track, others a folder.jpg, a
 // .cue and a .log beside the tracks or a "Skany" folder below them; artists
@@ -44,6 +45,7 @@
 #include <taglib/apefile.h>
 #include <taglib/apeitem.h>
 #include <taglib/apetag.h>
+#include <taglib/aifffile.h>
 #include <taglib/asffile.h>
 #include <taglib/asfpicture.h>
 #include <taglib/asftag.h>
@@ -57,9 +59,11 @@
 #include <taglib/mp4tag.h>
 #include <taglib/mpcfile.h>
 #include <taglib/mpegfile.h>
+#include <taglib/opusfile.h>
 #include <taglib/tag.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
+#include <taglib/wavpackfile.h>
 #include <taglib/xiphcomment.h>
 
 #include <cstdio>
@@ -72,15 +76,13 @@ namespace BenchLibrary {
 
 constexpr int AlbumsPerScale = 1200;
 // Raised whenever the library is made differently: older copies are made again.
-constexpr const char *Version = "2";
+constexpr const char *Version = "3";
 
 // One album folder (a folder that directly holds tracks).
 struct TAlbum {
     QString Folder; // below the music folder, ends in "/"
     QString Seed;   // the seed file name, e.g. "mp3-vbr-xing.mp3"
     int Tracks = 0;
-    // True when the program reads its format (every format but .m4a).
-    bool Readable() const { return !Seed.endsWith(QLatin1String(".m4a")); }
 };
 
 struct TLibrary {
@@ -89,21 +91,13 @@ struct TLibrary {
     QString Root;  // the music folder, ends in "/"
     QList<TAlbum> Albums;
     int AudioFiles = 0;
-
-    // The album folders the program catalogues and their tracks.
-    int ReadableAlbums() const
-    {
-        int count = 0;
-        for (const TAlbum &album : Albums)
-            count += album.Readable();
-        return count;
-    }
 };
 
 // Every type box of the import window checked.
 inline QStringList AllMasks()
 {
-    return {"*.mp3", "*.wma", "*.ogg", "*.mpc", "*.mpp", "*.mp+", "*.ape", "*.flac", "*.wav", "*.aac", "*.vqf", "*.ofr"};
+    return {"*.mp3", "*.wma", "*.ogg", "*.mpc", "*.mpp", "*.mp+", "*.ape", "*.flac", "*.wav", "*.aac", "*.vqf", "*.ofr",
+            "*.m4a", "*.opus", "*.wv", "*.aif", "*.aiff"};
 }
 
 inline QString CacheFolder()
@@ -147,10 +141,12 @@ inline TagLib::String Text(const QString &text)
 }
 
 const char *const Seeds[] = {"mp3-cbr-xing.mp3", "mp3-cbr.mp3", "mp3-vbr-xing.mp3", "mp3-vbr.mp3", "flac.flac",
-                             "ogg.ogg",          "aac.m4a",     "wma.wma",          "mpc.mpc",     "wav.wav"};
-// Albums per 100 of each seed: mp3 45 (CBR 15 + 10, VBR 15 + 5), flac 20,
-// ogg 10, m4a 10, wma 5, mpc 5, wav 5.
-const int SeedWeights[] = {15, 10, 15, 5, 20, 10, 10, 5, 5, 5};
+                             "ogg.ogg",          "aac.m4a",     "wma.wma",          "mpc.mpc",     "wav.wav",
+                             "alac.m4a",         "opus.opus",   "wv.wv",            "aiff.aiff"};
+// Albums per 100 of each seed: mp3 45 (CBR 15 + 10, VBR 15 + 5), flac 16,
+// ogg 6, aac in m4a 8, wma 5, mpc 5, wav 5, Apple Lossless in m4a 2, opus 4,
+// wavpack 2, aiff 2.
+const int SeedWeights[] = {15, 10, 15, 5, 16, 6, 8, 5, 5, 5, 2, 4, 2, 2};
 
 // The seed with the cover embedded, made with TagLib's own picture calls.
 inline void EmbedCover(const QString &path, const QByteArray &jpeg)
@@ -168,7 +164,7 @@ inline void EmbedCover(const QString &path, const QByteArray &jpeg)
         picture->setData(data);
         return picture;
     };
-    if (path.endsWith(".mp3") || path.endsWith(".wav")) {
+    if (path.endsWith(".mp3") || path.endsWith(".wav") || path.endsWith(".aiff")) {
         auto *frame = new TagLib::ID3v2::AttachedPictureFrame;
         frame->setMimeType("image/jpeg");
         frame->setType(TagLib::ID3v2::AttachedPictureFrame::FrontCover);
@@ -177,9 +173,13 @@ inline void EmbedCover(const QString &path, const QByteArray &jpeg)
             TagLib::MPEG::File file(name.constData());
             file.ID3v2Tag(true)->addFrame(frame);
             saved = file.save();
-        } else {
+        } else if (path.endsWith(".wav")) {
             TagLib::RIFF::WAV::File file(name.constData());
             file.ID3v2Tag()->addFrame(frame);
+            saved = file.save();
+        } else {
+            TagLib::RIFF::AIFF::File file(name.constData());
+            file.tag()->addFrame(frame);
             saved = file.save();
         }
     } else if (path.endsWith(".flac")) {
@@ -188,6 +188,10 @@ inline void EmbedCover(const QString &path, const QByteArray &jpeg)
         saved = file.save();
     } else if (path.endsWith(".ogg")) {
         TagLib::Ogg::Vorbis::File file(name.constData());
+        file.tag()->addPicture(flacPicture());
+        saved = file.save();
+    } else if (path.endsWith(".opus")) {
+        TagLib::Ogg::Opus::File file(name.constData());
         file.tag()->addPicture(flacPicture());
         saved = file.save();
     } else if (path.endsWith(".m4a")) {
@@ -204,14 +208,20 @@ inline void EmbedCover(const QString &path, const QByteArray &jpeg)
         picture.setPicture(data);
         file.tag()->setAttribute("WM/Picture", TagLib::ASF::Attribute(picture));
         saved = file.save();
-    } else if (path.endsWith(".mpc")) {
-        TagLib::MPC::File file(name.constData());
+    } else if (path.endsWith(".mpc") || path.endsWith(".wv")) {
         TagLib::APE::Item item;
         item.setKey("Cover Art (Front)");
         item.setType(TagLib::APE::Item::Binary);
         item.setBinaryData(TagLib::ByteVector("cover.jpg", 10) + data);
-        file.APETag(true)->setItem("Cover Art (Front)", item);
-        saved = file.save();
+        if (path.endsWith(".mpc")) {
+            TagLib::MPC::File file(name.constData());
+            file.APETag(true)->setItem("Cover Art (Front)", item);
+            saved = file.save();
+        } else {
+            TagLib::WavPack::File file(name.constData());
+            file.APETag(true)->setItem("Cover Art (Front)", item);
+            saved = file.save();
+        }
     }
     if (!saved)
         Fail("cannot embed the cover in " + path);

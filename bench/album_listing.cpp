@@ -35,7 +35,8 @@ QString FixtureFolder()
 }
 
 // A library of one artist with one album of 20 tracks (copies of the
-// committed fixtures), the tree, the track view and the info panel wired as
+// committed fixtures, two of each of ten formats and variants: mp3, ogg,
+// flac, mpc, aac and Apple Lossless in m4a, opus, wavpack, aiff), the tree, the track view and the info panel wired as
 // the main window wires them, and the album node selected.
 struct TListedAlbum {
     QTemporaryDir dir;
@@ -46,14 +47,16 @@ struct TListedAlbum {
 
     TListedAlbum()
     {
-        const char *fixtures[] = {"lame-v2.mp3", "lame-cbr-id3v1.mp3", "oggenc-q0.ogg", "flac-8k.flac",
-                                  "mpcenc-telephone.mpc"};
+        const char *fixtures[] = {"lame-v2.mp3",       "lame-cbr-id3v1.mp3", "oggenc-q0.ogg",
+                                  "flac-8k.flac",      "mpcenc-telephone.mpc", "ffmpeg-aac.m4a",
+                                  "opusenc-16k.opus",  "wavpack-hh.wv",      "ffmpeg-pcm16.aiff",
+                                  "ffmpeg-alac.m4a"};
         const QString folder = dir.filePath("Artysta/Album") + u'/';
         QDir().mkpath(folder);
         TAlbumFile album(folder);
         album.WriteSetup({"Album", "Artysta", "2004", "Rock"});
         for (int i = 1; i <= 20; ++i) {
-            const QString fixture = QString::fromLatin1(fixtures[i % 5]);
+            const QString fixture = QString::fromLatin1(fixtures[i % 10]);
             const QString name = QStringLiteral("%1 - Utwór numer %1.").arg(i, 2, 10, QLatin1Char('0'))
                                + fixture.section(u'.', -1);
             QFile::copy(FixtureFolder() + fixture, folder + name);

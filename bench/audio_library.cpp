@@ -5,13 +5,14 @@
 // the binding is a new object (empty cache) in every iteration.
 //
 // Two corpora: the tracks of the first 200 album folders of the benchmark
-// library (BenchLibrary.h, scale 1: about 2,000 files of mp3, flac, ogg, wma,
-// mpc and wav made by real encoders, tagged per file, a quarter with covers;
-// its .m4a albums left out, as the binding does not read them), and a mixed
+// library (BenchLibrary.h, scale 1: about 2,000 files of mp3, flac, ogg, aac
+// and Apple Lossless in m4a, opus, wavpack, aiff, wma, mpc and wav made by
+// real encoders, tagged per file, a quarter with covers), and a mixed
 // corpus made in a temporary folder of the fixtures of tests/data/audio and
 // the shared real-world samples (without the deliberately broken ones),
 // copied into albums of 20 files until there are at least 2,000 files; it
-// holds the formats the library lacks (ape, aac, vqf, ofr, mpp, mp+).
+// holds the formats the library lacks (ape, aac, vqf, ofr, mpp, mp+). A third
+// set is the library's tracks of today's formats alone.
 
 #include "BenchLibrary.h"
 #include "audio/AudioLibrary.h"
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -38,7 +40,7 @@ const QStringList BrokenSamples = {
 };
 
 // Formats TagLib::FileRef opens by the name's extension.
-const QStringList FileRefFormats = {"mp3", "wma", "ogg", "mpc", "ape", "wav", "flac"};
+const QStringList FileRefFormats = {"mp3", "wma", "ogg", "mpc", "ape", "wav", "flac", "m4a", "opus", "wv", "aif", "aiff"};
 
 struct TCorpus {
     std::unique_ptr<QTemporaryDir> Dir;
@@ -103,8 +105,6 @@ const QStringList &LibraryTracks()
         QStringList files;
         int albums = 0;
         for (const BenchLibrary::TAlbum &album : library.Albums) {
-            if (!album.Readable())
-                continue;
             if (++albums > 200)
                 break;
             QDir folder(library.Root + album.Folder);
@@ -115,6 +115,34 @@ const QStringList &LibraryTracks()
         return files;
     }();
     return tracks;
+}
+
+// The seeds of today's formats in the library, by the benchmarks' argument:
+// 0 all of them, 1 aac in m4a, 2 Apple Lossless in m4a, 3 opus, 4 wavpack,
+// 5 aiff.
+const QStringList TodaySeeds = {"aac.m4a", "alac.m4a", "opus.opus", "wv.wv", "aiff.aiff"};
+
+// The library's tracks of albums of the seeds the argument names, up to
+// 2,000, in folder order.
+const QStringList &TodayTracks(int which)
+{
+    static std::map<int, QStringList> made;
+    auto found = made.find(which);
+    if (found != made.end())
+        return found->second;
+    const BenchLibrary::TLibrary &library = BenchLibrary::Library(1);
+    QStringList files;
+    for (const BenchLibrary::TAlbum &album : library.Albums) {
+        if (which == 0 ? !TodaySeeds.contains(album.Seed) : album.Seed != TodaySeeds.at(which - 1))
+            continue;
+        QDir folder(library.Root + album.Folder);
+        for (const QString &name : folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
+            if (FormatKey(name) == FormatKey(album.Seed))
+                files << folder.filePath(name);
+        if (files.size() >= 2000)
+            break;
+    }
+    return made.emplace(which, files).first->second;
 }
 
 QString ToQString(const TagLib::String &text)
@@ -176,6 +204,8 @@ void ReadWithFileRef(benchmark::State &state, const QStringList &files)
 
 void BM_Binding_Library(benchmark::State &state) { ReadWithBinding(state, LibraryTracks()); }
 void BM_FileRef_Library(benchmark::State &state) { ReadWithFileRef(state, LibraryTracks()); }
+void BM_Binding_TodaysFormats(benchmark::State &state) { ReadWithBinding(state, TodayTracks(int(state.range(0)))); }
+void BM_FileRef_TodaysFormats(benchmark::State &state) { ReadWithFileRef(state, TodayTracks(int(state.range(0)))); }
 void BM_Binding_MixedCorpus(benchmark::State &state) { ReadWithBinding(state, Corpus().All); }
 void BM_FileRef_MixedCorpus(benchmark::State &state) { ReadWithFileRef(state, Corpus().All); }
 void BM_Binding_FileRefFormats(benchmark::State &state) { ReadWithBinding(state, Corpus().FileRefReadable); }
@@ -183,6 +213,8 @@ void BM_FileRef_FileRefFormats(benchmark::State &state) { ReadWithFileRef(state,
 
 BENCHMARK(BM_Binding_Library)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FileRef_Library)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Binding_TodaysFormats)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FileRef_TodaysFormats)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Binding_MixedCorpus)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FileRef_MixedCorpus)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Binding_FileRefFormats)->Unit(benchmark::kMillisecond)->MinTime(2.0);

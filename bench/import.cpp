@@ -85,14 +85,14 @@ struct TImportRig {
 void ExpectCatalogued(const BenchLibrary::TLibrary &library, const QString &indexPath)
 {
     const int albums = TLibraryIndex(indexPath).CountAlbums();
-    if (albums != library.ReadableAlbums())
+    if (albums != static_cast<int>(library.Albums.size()))
         throw std::runtime_error("the index holds " + std::to_string(albums) + " albums, not "
-                                 + std::to_string(library.ReadableAlbums()));
+                                 + std::to_string(static_cast<int>(library.Albums.size())));
 }
 
 void Rates(benchmark::State &state, const BenchLibrary::TLibrary &library)
 {
-    state.counters["albums/s"] = benchmark::Counter(double(library.ReadableAlbums()) * double(state.iterations()),
+    state.counters["albums/s"] = benchmark::Counter(double(static_cast<int>(library.Albums.size())) * double(state.iterations()),
                                                     benchmark::Counter::kIsRate);
 }
 
@@ -127,7 +127,7 @@ void BM_FirstFileWalk(benchmark::State &state)
     const BenchLibrary::TLibrary &library = BenchLibrary::Library(int(state.range(0)));
     for (auto _ : state) {
         const int albums = FirstFileWalk(library);
-        if (albums != library.ReadableAlbums())
+        if (albums != static_cast<int>(library.Albums.size()))
             throw std::runtime_error("the walk found " + std::to_string(albums) + " albums");
     }
     Rates(state, library);

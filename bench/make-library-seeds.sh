@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Encodes the seed tracks of the benchmark library into the given folder with
-# real encoders (lame, flac, oggenc, mpcenc, ffmpeg; scripts/setup installs
-# them): one second of quiet pink noise over a tone, stereo 44.1 kHz, in every
+# real encoders (lame, flac, oggenc, mpcenc, ffmpeg, opusenc, wavpack;
+# installed here when missing): one second of quiet pink noise over a tone, stereo 44.1 kHz, in every
 # format and variant the library holds, and the two pictures (an embedded
 # cover and a side folder.jpg). BenchLibrary.h copies these seeds into the
 # library and writes distinct tags into every copy; see bench/README.md.
 set -euo pipefail
 out=$1
+"$(dirname "$0")/../scripts/need" lame flac vorbis-tools musepack-tools ffmpeg opus-tools wavpack imagemagick
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -25,6 +26,10 @@ flac --silent -5 --no-padding "$work/src.wav" -o "$out/flac.flac"
 oggenc -Q -q 4 "$work/src.wav" -o "$out/ogg.ogg"
 # AAC-LC in an MP4 container, as a store or a ripper writes it.
 ffmpeg -v error -y -i "$work/src.wav" -c:a aac -b:a 160k -movflags +faststart "$out/aac.m4a"
+ffmpeg -v error -y -i "$work/src.wav" -c:a alac -movflags +faststart "$out/alac.m4a"
+opusenc --quiet --bitrate 128 "$work/src.wav" "$out/opus.opus"
+wavpack -q -y "$work/src.wav" -o "$out/wv.wv"
+ffmpeg -v error -y -i "$work/src.wav" -c:a pcm_s16be "$out/aiff.aiff"
 ffmpeg -v error -y -i "$work/src.wav" -c:a wmav2 -b:a 128k "$out/wma.wma"
 mpcenc --silent --overwrite --standard "$work/src.wav" "$out/mpc.mpc"
 cp "$work/src.wav" "$out/wav.wav"

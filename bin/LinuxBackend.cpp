@@ -15,6 +15,11 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <cerrno>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace Bin {
 
 bool ShowItemProperties(const QDBusConnection &bus, const QString &path, int timeoutMs)
@@ -27,6 +32,26 @@ bool ShowItemProperties(const QDBusConnection &bus, const QString &path, int tim
     request << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
     const QDBusMessage reply = bus.call(request, QDBus::Block, timeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+bool WaitForProgramEnd(qint64 pid, int timeoutMs)
+{
+#ifdef SYS_pidfd_open
+    const int pidfd = int(syscall(SYS_pidfd_open, pid_t(pid), 0));
+    if (pidfd < 0)
+        return errno == ESRCH; // already gone (or no way to tell: carry on)
+    pollfd end{pidfd, POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = poll(&end, 1, timeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    close(pidfd);
+    return ready > 0;
+#else
+    Q_UNUSED(pid);
+    Q_UNUSED(timeoutMs);
+    return false;
+#endif
 }
 
 QWidget *FindProgramWindow(TWindowHandle window)
@@ -147,7 +172,11 @@ bool TLinuxBackend::Execute(TWindowHandle, const QString &verb, const QString &f
     environment.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
     process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
-    return process.startDetached();
+    qint64 pid = 0;
+    if (!process.startDetached(&pid))
+        return false;
+    Bin::WaitForProgramEnd(pid, Bin::ExecuteSettleMs);
+    return true;
 }
 
 bool TLinuxBackend::ShowProperties(TWindowHandle, const QString &path)

@@ -7,7 +7,11 @@
 //   commands do nothing, as for a player that is not running.
 // - Execute runs the program itself (never through a shell) with the
 //   parameter text split by the Windows command-line rules. Only the verb
-//   "Open" is known. There is no hidden start for a native program; the child
+//   "Open" is known. Like the shell, it returns once the program has taken
+//   the request: when it has ended (a player's second copy hands its file to
+//   the running one and ends), or after ExecuteSettleMs while it keeps
+//   running (it is the player itself). So launches made one after another
+//   reach the player in that order. There is no hidden start for a native program; the child
 //   never receives a startup-notification or activation token (ours or one we
 //   inherited), so the window manager's focus-stealing prevention keeps the
 //   focus with the calling program where it has any.
@@ -36,6 +40,12 @@ namespace Bin {
 
 // How long a properties request may wait for the file manager's answer.
 inline constexpr int PropertiesTimeoutMs = 3000;
+
+// How long Execute waits for a started program that keeps running.
+inline constexpr int ExecuteSettleMs = 1500;
+
+// Waits until the process has ended, at most timeoutMs; true when it ended.
+bool WaitForProgramEnd(qint64 pid, int timeoutMs);
 
 // Sends ShowItemProperties([file URI of path], "") over bus; true when the
 // file manager answered without an error within timeoutMs.

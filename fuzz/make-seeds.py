@@ -69,6 +69,64 @@ write("audio", "twinvq-utf8.vqf", vqf([
 write("audio", "optimfrog.ofr",
       b"OFR " + struct.pack("<IIHBBIHB", 15, 88200, 0, 1, 1, 44100, 0x0150, 2) + b"\x00" * 40)
 
+
+
+# MP4 (.m4a) skeletons: the boxes the sample entry reader walks, with an AAC
+# decoder configuration (LC; explicitly signalled HE-AAC; an escaped object
+# type), an Apple Lossless entry behind a video track, a 64-bit box size and
+# the media data before "moov".
+def box(kind, body=b""):
+    return struct.pack(">I", 8 + len(body)) + kind + body
+
+
+def large_box(kind, body=b""):
+    return struct.pack(">I", 1) + kind + struct.pack(">Q", 16 + len(body)) + body
+
+
+def descriptor(tag, body):
+    return bytes([tag, len(body)]) + body
+
+
+def esds(config):
+    decoder = bytes([0x40, 0x15]) + b"\x00\x03\x00" + struct.pack(">II", 128000, 96000) + descriptor(5, config)
+    es = struct.pack(">HB", 1, 0) + descriptor(4, decoder) + descriptor(6, b"\x02")
+    return box(b"esds", b"\x00\x00\x00\x00" + descriptor(3, es))
+
+
+def sound_entry(kind, channels, rate, children=b""):
+    return box(kind, b"\x00" * 6 + struct.pack(">HHHIHHHHI", 1, 0, 0, 0, channels, 16, 0, 0, rate << 16) + children)
+
+
+def track(handler, entry, timescale=44100, duration=44100):
+    mdhd = box(b"mdhd", struct.pack(">IIIIIHH", 0, 0, 0, timescale, duration, 0x55C4, 0))
+    hdlr = box(b"hdlr", struct.pack(">II", 0, 0) + handler + b"\x00" * 13)
+    stsd = box(b"stsd", struct.pack(">II", 0, 1) + entry)
+    stbl = box(b"stbl", stsd + box(b"stts", b"\x00" * 8) + box(b"stsz", b"\x00" * 12))
+    return box(b"trak", box(b"tkhd", b"\x00" * 84) + box(b"mdia", mdhd + hdlr + box(b"minf", stbl)))
+
+
+def mp4(tracks, mdat=b"\x00" * 200, moov_first=True, large_moov=False):
+    ftyp = box(b"ftyp", b"M4A \x00\x00\x02\x00isomiso2")
+    moov_body = box(b"mvhd", b"\x00" * 100) + b"".join(tracks)
+    moov = large_box(b"moov", moov_body) if large_moov else box(b"moov", moov_body)
+    media = box(b"mdat", mdat)
+    return ftyp + (moov + media if moov_first else media + moov)
+
+
+write("audio", "mp4-aac-lc.m4a", mp4([track(b"soun", sound_entry(b"mp4a", 2, 44100, esds(b"\x12\x10")))]))
+# AOT 5 (SBR), 24 kHz core, stereo, 48 kHz output, then AOT 2.
+write("audio", "mp4-he-aac-large-moov.m4a",
+      mp4([track(b"soun", sound_entry(b"mp4a", 2, 24000, esds(b"\x2b\x11\x88\x00")))], large_moov=True))
+# AOT 31 + 6 bits: 42 (USAC), explicit 24-bit rate.
+write("audio", "mp4-escaped-object-type.m4a",
+      mp4([track(b"soun", sound_entry(b"mp4a", 1, 32000, esds(b"\xf9\x5e\x00\xfa\x00\x20")))]))
+write("audio", "mp4-alac-after-video.m4a",
+      mp4([track(b"vide", box(b"avc1", b"\x00" * 78)),
+           track(b"soun", sound_entry(b"alac", 2, 44100,
+                                      box(b"alac", b"\x00" * 4 + struct.pack(">IBBBBBBHIII", 4096, 0, 16, 40, 10, 14,
+                                                                            2, 255, 0, 1411200, 44100))))],
+          moov_first=False))
+
 # ---------------------------------------------------------------- vqf_write
 
 for i, (chunk, value) in enumerate([(0, "Pieśń o ziemi"), (1, " Łukasz Żółć "), (2, ""),

@@ -1,16 +1,33 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <array>
 #include <cstdint>
 
-// The player chosen for playback; also the first argument of bin's commands.
+// The player chosen for playback. 0..2 are the Windows players reached
+// through the companion library (also the first argument of its commands);
+// the players of a Linux desktop follow the "no player" value, so a stored
+// setting means the same on every system. The Linux players' table is
+// app/LinuxPlayers.cpp.
 enum TPlayerKind : int32_t {
     PlayerFoobar2000 = 0,
     PlayerMediaPlayer = 1,
     PlayerWinamp = 2,
     PlayerNone = 3,
+    PlayerSystemDefault = 4, // the desktop's handler of audio files
+    PlayerAudacious = 5,
+    PlayerVlc = 6,
+    PlayerStrawberry = 7,
+    PlayerClementine = 8,
+    PlayerQmmp = 9,
+    PlayerDeadbeef = 10,
+    PlayerElisa = 11,
+    PlayerRhythmbox = 12,
+    PlayerMpv = 13,
 };
+inline constexpr int32_t FirstLinuxPlayer = PlayerSystemDefault;
+inline constexpr int32_t LastLinuxPlayer = PlayerMpv;
 
 // Every user preference, one field per registry value, named after the value.
 // Defaults here are the first-run values; LoadSettings/ResetSettings set them.
@@ -25,6 +42,10 @@ struct TSettings {
     QString Play1;
     QString Play2;
     QString Play3;
+    // Remembered executables of the Linux players by kind, kept as the
+    // values Play<kind + 1> (Play5 .. Play14) beside Play1..Play3 of kinds
+    // 0..2; a kind missing here has no path.
+    QMap<int32_t, QString> PlayLinux;
 
     // Key Options
     struct OptionsValues {
@@ -104,6 +125,16 @@ struct TSettings {
         bool ape = false;
         bool flac = false;
         bool ofr = false;
+
+        // Today's formats: values beside the twelve, which a copy of the
+        // program that knows only the twelve leaves alone. They keep the
+        // import window's boxes of these types (the twelve boxes keep their
+        // own state): m4a, opus, wv, aif, aiff.
+        bool m4a = true;
+        bool opus = true;
+        bool wv = false;
+        bool aif = false;
+        bool aiff = false;
 
         bool operator==(const FormatSearchValues &) const = default;
     } FormatSearch;

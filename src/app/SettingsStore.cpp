@@ -1,5 +1,6 @@
 #include "app/SettingsStore.h"
 
+#include "app/LinuxPlayers.h"
 #include "platform/Error.h"
 #include "platform/Registry.h"
 
@@ -10,8 +11,9 @@ const char *const ColumnValueNames[TSettings::ColumnCount] = {
     "Size",     "Profil", "FileName", "Genre",        "Artist",       "Album",   "Year",
 };
 
-const char *const FormatSearchValueNames[12] = {
+const char *const FormatSearchValueNames[FormatSearchCount] = {
     "mpc", "mpp", "mpplus", "mp3", "wma", "ogg", "wav", "vqf", "aac", "ape", "flac", "ofr",
+    "m4a", "opus", "wv", "aif", "aiff",
 };
 
 namespace {
@@ -101,10 +103,17 @@ const TPositionEntry PositionEntries[] = {
 constexpr int32_t ColumnSizeFallbacks[TSettings::ColumnCount] = {28, 190, 46, 86, 65, 55, 53,
                                                                  60, 70, 230, 80, 140, 170, 90};
 
-bool TFormats::*const FormatFlags[12] = {
+bool TFormats::*const FormatFlags[FormatSearchCount] = {
     &TFormats::mpc, &TFormats::mpp, &TFormats::mpplus, &TFormats::mp3, &TFormats::wma, &TFormats::ogg,
     &TFormats::wav, &TFormats::vqf, &TFormats::aac,    &TFormats::ape, &TFormats::flac, &TFormats::ofr,
+    &TFormats::m4a, &TFormats::opus, &TFormats::wv,    &TFormats::aif, &TFormats::aiff,
 };
+
+// The value that keeps the remembered executable of a Linux player.
+QString LinuxPlayName(int32_t kind)
+{
+    return QStringLiteral("Play%1").arg(kind + 1);
+}
 
 QString ColumnName(int column)
 {
@@ -154,6 +163,15 @@ void LoadSettings(TSettings &settings, TRegistry &registry)
 {
     if (!registry.ValueExists(User, SettingsRootKey, QStringLiteral("Default"))) {
         ResetSettings(settings, registry);
+        // A first start on a Linux desktop plays with the desktop's handler
+        // of audio files, or with the first player found: the catalogue can
+        // hand an album to a player from the start.
+        const LinuxPlayers::TLookup lookup = LinuxPlayers::CurrentLookup();
+        const int32_t player = LinuxPlayers::FirstChoice(lookup, settings.PlayLinux);
+        if (player != PlayerNone) {
+            settings.Player = player;
+            settings.PlayerPath = settings.PlayLinux.value(player);
+        }
         // The first-run values go to the hive together with the marker: a
         // run that ends without closing (killed, crashed) must not leave the
         // marker alone, which the next start would read as every flag off
@@ -169,7 +187,7 @@ void LoadSettings(TSettings &settings, TRegistry &registry)
         return;
     }
 
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < FormatSearchCount; ++i)
         settings.FormatSearch.*FormatFlags[i] =
             ReadFlag(registry, SettingsFormatSearchKey, QLatin1String(FormatSearchValueNames[i]));
 
@@ -207,6 +225,12 @@ void LoadSettings(TSettings &settings, TRegistry &registry)
     settings.Play1 = registry.ReadString(User, SettingsRootKey, QStringLiteral("Play1"));
     settings.Play2 = registry.ReadString(User, SettingsRootKey, QStringLiteral("Play2"));
     settings.Play3 = registry.ReadString(User, SettingsRootKey, QStringLiteral("Play3"));
+    settings.PlayLinux.clear();
+    for (int32_t kind = FirstLinuxPlayer; kind <= LastLinuxPlayer; ++kind) {
+        const QString path = registry.ReadString(User, SettingsRootKey, LinuxPlayName(kind));
+        if (!path.isEmpty())
+            settings.PlayLinux.insert(kind, path);
+    }
 
     // The marker is written on every load. A hive that cannot be written
     // leaves the program with the values just read; the next save reports it.
@@ -223,7 +247,7 @@ void SaveSettings(const TSettings &settings, TRegistry &registry)
 
     // Every key is created when missing, also when no value of it is written.
     registry.CreateKey(User, SettingsFormatSearchKey);
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < FormatSearchCount; ++i)
         WriteFlag(registry, SettingsFormatSearchKey, QLatin1String(FormatSearchValueNames[i]),
                   settings.FormatSearch.*FormatFlags[i]);
 
@@ -261,6 +285,8 @@ void SaveSettings(const TSettings &settings, TRegistry &registry)
     registry.WriteString(User, SettingsRootKey, QStringLiteral("Play1"), settings.Play1);
     registry.WriteString(User, SettingsRootKey, QStringLiteral("Play2"), settings.Play2);
     registry.WriteString(User, SettingsRootKey, QStringLiteral("Play3"), settings.Play3);
+    for (int32_t kind = FirstLinuxPlayer; kind <= LastLinuxPlayer; ++kind)
+        registry.WriteString(User, SettingsRootKey, LinuxPlayName(kind), settings.PlayLinux.value(kind));
     update.Commit();
 }
 
@@ -280,6 +306,7 @@ void ResetSettings(TSettings &settings, TRegistry &registry)
                                   QStringLiteral("Installation Directory"), QStringLiteral("wmplayer.exe"));
     settings.Play3 = DetectPlayer(registry, TRegistryRoot::CurrentUser, QStringLiteral("Software\\WinAmp\\"),
                                   QString(), QStringLiteral("winamp.exe"));
+    settings.PlayLinux = LinuxPlayers::Detect(LinuxPlayers::CurrentLookup());
 }
 
 void SaveTreeSelection(TRegistry &registry, int32_t absoluteIndex)

@@ -18,13 +18,16 @@ inline const QString SettingsFormatSearchKey = QStringLiteral("Software\\quillfo
 inline constexpr int32_t NoTreeSelection = 9999999;
 
 // Value names of the Columns key by column index, and of the FormatSearch key
-// in the order of TSettings::FormatSearchValues.
+// in the order of TSettings::FormatSearchValues (the twelve, then today's).
+inline constexpr int FormatSearchCount = 17;
 extern const char *const ColumnValueNames[TSettings::ColumnCount];
-extern const char *const FormatSearchValueNames[12];
+extern const char *const FormatSearchValueNames[FormatSearchCount];
 
 // Fills every field of the record from the registry. When the root key has no
 // value Default (the settings were never written) nothing is read and
-// ResetSettings gives the first-run values instead. Flags are true exactly when
+// ResetSettings gives the first-run values instead, and the player becomes
+// the desktop's handler of audio files when there is one, else the first
+// Linux player found, else none (LinuxPlayers::FirstChoice). Flags are true exactly when
 // their value exists, whatever its type or content; integers take their
 // fallback when missing or not a number (a string holding a decimal number is
 // read as that number); Player becomes 3 when PlayerPath is missing. Ends by
@@ -43,9 +46,10 @@ void LoadSettings(TSettings &settings, TRegistry &registry);
 void SaveSettings(const TSettings &settings, TRegistry &registry);
 
 // Sets every field to its first-run value, except PlayerPath and SearchPath,
-// which stay as they are, and looks up the three players' executables
-// (Play1..Play3; empty for a player that is not installed). Player stays 3.
-// Reads the registry only.
+// which stay as they are, and looks up the three Windows players'
+// executables in the registry (Play1..Play3; empty for a player that is not
+// installed) and the Linux players' on the PATH (PlayLinux, values Play5 ..
+// Play14). Player stays 3. Writes nothing.
 void ResetSettings(TSettings &settings, TRegistry &registry);
 
 // TreeSelected in the root key: the absolute index of the selected library

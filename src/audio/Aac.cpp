@@ -100,6 +100,8 @@ void ParseAac(TagLib::IOStream &stream, TTrackInfo &info)
         info.Time = static_cast<int>(aac.LengthMs / 1000);
         info.Bitrate = aac.Bitrate;
         info.Profil = aac.Profile;
+        info.SampleRate = aac.SampleRate;
+        info.Channels = aac.Channels;
     }
 }
 

@@ -1,5 +1,5 @@
-// Musepack and Monkey's Audio files, and the APE tag other families read and
-// write too.
+// Musepack, Monkey's Audio and WavPack files, and the APE tag other families
+// read and write too.
 
 #include "audio/AudioFormats.h"
 #include "audio/EncoderProfile.h"
@@ -7,6 +7,7 @@
 
 #include <taglib/apefooter.h>
 #include <taglib/apetag.h>
+#include <taglib/wavpackfile.h>
 
 namespace AudioFormats {
 
@@ -138,6 +139,18 @@ void ParseMonkeysAudio(TagLib::IOStream &stream, TTrackInfo &info)
 bool WriteMonkeysAudio(TagLib::IOStream &stream, TField field, const QString &value)
 {
     return WriteApeTagged<TagLib::APE::File>(stream, field, value);
+}
+
+void ParseWavPack(TagLib::IOStream &stream, TTrackInfo &info)
+{
+    ParseApeTagged<TagLib::WavPack::File>(stream, info, [](const TagLib::WavPack::Properties &properties) {
+        return EncoderProfile::WavPack(properties.isLossless(), properties.bitsPerSample(), properties.sampleRate());
+    });
+}
+
+bool WriteWavPack(TagLib::IOStream &stream, TField field, const QString &value)
+{
+    return WriteApeTagged<TagLib::WavPack::File>(stream, field, value);
 }
 
 } // namespace AudioFormats

@@ -84,6 +84,17 @@ bool WriteFlac(TagLib::IOStream &stream, TField field, const QString &value);
 
 void ParseWave(TagLib::IOStream &stream, TTrackInfo &info);
 bool WriteWave(TagLib::IOStream &stream, TField field, const QString &value);
+void ParseAiff(TagLib::IOStream &stream, TTrackInfo &info);
+bool WriteAiff(TagLib::IOStream &stream, TField field, const QString &value);
+
+void ParseOpus(TagLib::IOStream &stream, TTrackInfo &info);
+bool WriteOpus(TagLib::IOStream &stream, TField field, const QString &value);
+
+void ParseWavPack(TagLib::IOStream &stream, TTrackInfo &info);
+bool WriteWavPack(TagLib::IOStream &stream, TField field, const QString &value);
+
+void ParseMp4(TagLib::IOStream &stream, TTrackInfo &info);
+bool WriteMp4(TagLib::IOStream &stream, TField field, const QString &value);
 
 void ParseAac(TagLib::IOStream &stream, TTrackInfo &info);
 bool WriteAac(TagLib::IOStream &stream, TField field, const QString &value);

@@ -9,8 +9,13 @@
 #include <list>
 
 // The format key of an audio file: the last three characters of its name in
-// lower case, "lac" read as "flac" (so "mp3", "mp+", "flac"). Every caller
-// that passes a format to TAudioLibrary takes it from here.
+// lower case, "lac" read as "flac" (so "mp3", "mp+", "flac", and "m4a" and
+// "aif" for the MP4 and AIFF-C files of today's collections). Three
+// extensions of today are keyed by the whole extension in lower case:
+// ".opus" (three characters would give "pus"), ".aiff" ("iff") and ".wv"
+// (".wv"). Each key is the file's extension, none is one of another format,
+// and a file renamed by its key keeps its extension. Every caller that
+// passes a format to TAudioLibrary takes it from here.
 QString FormatKey(const QString &fileName);
 
 // The binding to the tag library: every fact of a file by its own call, as
@@ -40,11 +45,13 @@ public:
 
     // The texts of the tags, trimmed; of several tags in a file the first
     // that has the field gives it (ID3v2, APE, ID3v1; Vorbis comment, ID3v2,
-    // ID3v1 in FLAC; ID3v2, RIFF INFO in WAV). Several values of one field
+    // ID3v1 in FLAC; ID3v2, RIFF INFO in WAV; APE, ID3v1 in WavPack; the
+    // iTunes items of MP4, Vorbis comments of Opus, ID3v2 of AIFF). Several values of one field
     // are joined with " / ". The genre is a name (a numeric ID3v1 reference
     // is looked up in GenreNames()), the year the number the date starts
     // with, the track the number part as stored ("05" stays "05", "3/12"
-    // gives "3") and empty when the file has none. The time is cut to whole
+    // gives "3"; an MP4 file keeps a number, so "05" reads "5") and empty
+    // when the file has none. The time is cut to whole
     // seconds, the bitrate the stream's average in whole kbit/s, the size the
     // file's bytes / 1048576.
     QString DllReadTitle(const QString &path, const QString &format);
@@ -65,16 +72,26 @@ public:
     // Each write changes one field of the file's tags and returns whether
     // the file now shows the value: ID3v2 (version 2.3 when new; an ID3v1 or
     // APE tag already there is updated too) for MP3 and AAC, APE for
-    // Musepack, Monkey's Audio and OptimFROG, Vorbis comments for Ogg and
-    // FLAC, ASF attributes for WMA, ID3v2 and RIFF INFO for WAV, header text
-    // chunks for TwinVQ. The tags of a raw AAC file are written only where
+    // Musepack, Monkey's Audio, OptimFROG and WavPack (an ID3v1 tag there is
+    // updated too), Vorbis comments for Ogg, Opus and FLAC, ASF attributes
+    // for WMA, ID3v2 and RIFF INFO for WAV, ID3v2 for AIFF, iTunes items for
+    // MP4 (the track a number pair: a text not starting with a number is not
+    // written), header text chunks for TwinVQ. The tags of a raw AAC file are written only where
     // they are read (ID3v2 at the start, APE and ID3v1 at the end), never
-    // inside the audio. A file that cannot be parsed as its format, an
-    // unknown format, a read-only file and anything that is not a regular
-    // file (a named pipe is refused before it is opened) give false and leave
-    // the file untouched. A write the file does not take (it reads back
-    // without the value, as with a frame TagLib cannot edit) gives false. An
-    // empty value removes the field.
+    // inside the audio. An empty value removes the field.
+    //
+    // The write is made on a copy of the file in its folder (a reflink clone
+    // where the file system allows, else a copy), which is read back and
+    // then renamed over the file, keeping its mode, owner and access time
+    // (AtomicWrite::TFileCopy; a file with several hard links is written
+    // back in place after a check for room). So a write that gives false
+    // leaves every byte of the file as it was, and so do a full disk and a
+    // kill at any moment: a file that cannot be parsed as its format, an
+    // unknown format, a read-only file or folder, anything that is not a
+    // regular file (a named pipe is refused before it is opened), a write
+    // the file does not take (it reads back without the value, as with a
+    // frame TagLib cannot edit) or after which its stream does not read as
+    // before, and no room on the disk for the copy.
     bool DllWriteTitle(const QString &value, const QString &path, const QString &format);
     bool DllWriteArtist(const QString &value, const QString &path, const QString &format);
     bool DllWriteAlbum(const QString &value, const QString &path, const QString &format);
@@ -82,6 +99,11 @@ public:
     bool DllWriteGenre(const QString &value, const QString &path, const QString &format);
     bool DllWriteTrack(const QString &value, const QString &path, const QString &format);
     bool DllWriteComment(const QString &value, const QString &path, const QString &format);
+
+    // Why the last write gave false, in words for the user's message ("brak
+    // miejsca na dysku"); empty when it took, or when the file simply did
+    // not take the value.
+    const QString &LastWriteProblem() const { return lastWriteProblem_; }
 
     // Drops the parse of one file, or of all files.
     void Forget(const QString &path);
@@ -110,4 +132,5 @@ private:
     std::list<TEntry> entries_; // most recently used first
     QHash<QString, std::list<TEntry>::iterator> index_;
     TTrackInfo empty_;
+    QString lastWriteProblem_;
 };

@@ -48,6 +48,12 @@ QString LamePresetName(int preset)
     }
 }
 
+// 44100 as "44.1", 8000 as "8", 22050 as "22.05".
+QString Kilohertz(int sampleRate)
+{
+    return QString::number(sampleRate / 1000.0, 'g', 4);
+}
+
 } // namespace
 
 long long LeadingId3v2Size(TagLib::IOStream &stream)
@@ -282,7 +288,7 @@ QString Flac(int bitsPerSample, int sampleRate)
 {
     if (bitsPerSample <= 0 || sampleRate <= 0)
         return {};
-    return QStringLiteral("%1 bit / %2 kHz").arg(bitsPerSample).arg(sampleRate / 1000.0, 0, 'g', 4);
+    return QStringLiteral("%1 bit / %2 kHz").arg(bitsPerSample).arg(Kilohertz(sampleRate));
 }
 
 QString Wave(int formatTag, int bitsPerSample)
@@ -302,6 +308,71 @@ QString Wave(int formatTag, int bitsPerSample)
     if (bitsPerSample > 0 && formatTag != 0x0055 && formatTag != 0x0050)
         name += QStringLiteral(" %1 bit").arg(bitsPerSample);
     return name;
+}
+
+QString Mp4Audio(int objectTypeIndication, int audioObjectType)
+{
+    switch (objectTypeIndication) {
+    case 0x66: return QStringLiteral("AAC Main");
+    case 0x67: return QStringLiteral("AAC LC");
+    case 0x68: return QStringLiteral("AAC SSR");
+    case 0x69:
+    case 0x6B: return QStringLiteral("MP3");
+    default: break;
+    }
+    switch (audioObjectType) {
+    case 1: return QStringLiteral("AAC Main");
+    case 2: return QStringLiteral("AAC LC");
+    case 3: return QStringLiteral("AAC SSR");
+    case 4: return QStringLiteral("AAC LTP");
+    case 5: return QStringLiteral("HE-AAC");
+    case 23: return QStringLiteral("AAC LD");
+    case 29: return QStringLiteral("HE-AACv2");
+    case 39: return QStringLiteral("AAC ELD");
+    default: return QStringLiteral("AAC");
+    }
+}
+
+QString Alac(int bitsPerSample, int sampleRate)
+{
+    const QString format = Flac(bitsPerSample, sampleRate);
+    return format.isEmpty() ? QStringLiteral("ALAC") : QStringLiteral("ALAC ") + format;
+}
+
+QString Opus(int inputSampleRate)
+{
+    if (inputSampleRate <= 0)
+        return QStringLiteral("Opus");
+    return QStringLiteral("Opus %1 kHz").arg(Kilohertz(inputSampleRate));
+}
+
+QString WavPack(bool lossless, int bitsPerSample, int sampleRate)
+{
+    const QString format = Flac(bitsPerSample, sampleRate);
+    if (lossless || format.isEmpty())
+        return format;
+    return QStringLiteral("Hybrid ") + format;
+}
+
+QString Aiff(const QByteArray &compressionType, const QString &compressionName, int bitsPerSample)
+{
+    const QByteArray type = compressionType.toLower();
+    const QString width = bitsPerSample > 0 ? QStringLiteral(" %1 bit").arg(bitsPerSample) : QString();
+    if (type.isEmpty() || type == "none" || type == "twos" || type == "sowt" || type == "raw ")
+        return QStringLiteral("PCM") + width;
+    if (type == "fl32" || type == "fl64")
+        return QStringLiteral("Float %1 bit").arg(type == "fl32" ? 32 : 64);
+    if (type == "alaw")
+        return QStringLiteral("A-law");
+    if (type == "ulaw")
+        return QStringLiteral("\u00B5-law");
+    if (!compressionName.trimmed().isEmpty())
+        return compressionName.trimmed();
+    QString text;
+    for (const char c : compressionType)
+        if (c > 0x20 && c < 0x7F)
+            text += QLatin1Char(c);
+    return text;
 }
 
 } // namespace EncoderProfile

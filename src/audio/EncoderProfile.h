@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace TagLib {
@@ -45,5 +46,28 @@ QString Flac(int bitsPerSample, int sampleRate);
 
 // WAV: the sample format and width: "PCM 16 bit", "A-law 8 bit".
 QString Wave(int formatTag, int bitsPerSample);
+
+// MP4: the codec of an "mp4a" sample entry by its object type indication
+// and audio object type (Mp4Reader.h): "AAC LC", "AAC Main", "HE-AAC",
+// "HE-AACv2", "AAC" for another type; "MP3" for MPEG audio layer 3.
+QString Mp4Audio(int objectTypeIndication, int audioObjectType);
+
+// Apple Lossless in MP4: "ALAC 16 bit / 44.1 kHz".
+QString Alac(int bitsPerSample, int sampleRate);
+
+// Opus: the sample rate of the encoder's input, which the header keeps (the
+// stream itself always decodes at 48 kHz): "Opus 44.1 kHz"; "Opus" when the
+// header gives none.
+QString Opus(int inputSampleRate);
+
+// WavPack: "16 bit / 44.1 kHz" as FLAC for a lossless file, "Hybrid 16 bit
+// / 44.1 kHz" for the lossy part of a hybrid file.
+QString WavPack(bool lossless, int bitsPerSample, int sampleRate);
+
+// AIFF and AIFF-C: the sample format by the AIFF-C compression type (none
+// for AIFF) and the sample width: "PCM 16 bit" (also the little-endian
+// "sowt"), "Float 32 bit", "A-law", "µ-law"; the file's own
+// compression name for another type.
+QString Aiff(const QByteArray &compressionType, const QString &compressionName, int bitsPerSample);
 
 } // namespace EncoderProfile

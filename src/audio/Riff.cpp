@@ -1,9 +1,11 @@
-// WAV files: an ID3v2 chunk and the RIFF INFO list.
+// WAV files: an ID3v2 chunk and the RIFF INFO list. AIFF and AIFF-C files:
+// an ID3v2 chunk ("ID3 "), the tag iTunes and ffmpeg write there.
 
 #include "audio/AudioFormats.h"
 #include "audio/EncoderProfile.h"
 #include "audio/GenreTable.h"
 
+#include <taglib/aifffile.h>
 #include <taglib/infotag.h>
 #include <taglib/wavfile.h>
 
@@ -78,6 +80,32 @@ bool WriteWave(TagLib::IOStream &stream, TField field, const QString &value)
     SetInfoField(*file.InfoTag(), field, value);
     return file.save(TagLib::RIFF::WAV::File::AllTags, TagLib::File::StripNone,
                      Id3v2VersionFor(file.ID3v2Tag(), hadId3v2));
+}
+
+void ParseAiff(TagLib::IOStream &stream, TTrackInfo &info)
+{
+    TagLib::RIFF::AIFF::File file(&stream, true, Style);
+    if (!file.isValid())
+        return;
+    if (file.hasID3v2Tag())
+        SetFields(info, FromId3v2(*file.tag()));
+    info.HasID3v2 = file.hasID3v2Tag();
+    if (const auto *p = file.audioProperties()) {
+        SetStream(info, p);
+        const TagLib::ByteVector type = p->compressionType();
+        info.Profil = EncoderProfile::Aiff(QByteArray(type.data(), static_cast<qsizetype>(type.size())),
+                                           ToQString(p->compressionName()), p->bitsPerSample());
+    }
+}
+
+bool WriteAiff(TagLib::IOStream &stream, TField field, const QString &value)
+{
+    TagLib::RIFF::AIFF::File file(&stream, true, Style);
+    if (!HasAudioStream(file) || !file.tag())
+        return false;
+    const bool hadId3v2 = file.hasID3v2Tag();
+    SetId3v2Field(*file.tag(), field, value);
+    return file.save(Id3v2VersionFor(file.tag(), hadId3v2));
 }
 
 } // namespace AudioFormats

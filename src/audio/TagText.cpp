@@ -163,6 +163,8 @@ void SetStream(TTrackInfo &info, const TagLib::AudioProperties *properties)
         return;
     info.Time = std::max(0, properties->lengthInMilliseconds() / 1000);
     info.Bitrate = std::max(0, properties->bitrate());
+    info.SampleRate = std::max(0, properties->sampleRate());
+    info.Channels = std::max(0, properties->channels());
 }
 
 } // namespace TagText

@@ -55,7 +55,8 @@ struct TFields {
 
 void SetFields(TTrackInfo &info, const TFields &fields);
 
-// Length in whole seconds and the average bitrate of TagLib's properties.
+// Length in whole seconds, the average bitrate, the sample rate and the
+// channels of TagLib's properties.
 void SetStream(TTrackInfo &info, const TagLib::AudioProperties *properties);
 
 } // namespace TagText

@@ -16,6 +16,8 @@ struct TTrackInfo {
     int Time = 0;    // length in whole seconds (cut, not rounded)
     int Bitrate = 0; // whole kbit/s
     double Size = 0; // megabytes: bytes / 1048576
+    int SampleRate = 0; // Hz, the rate the stream decodes at (48000 for every Opus stream)
+    int Channels = 0;
     bool HasID3v1 = false;
     bool HasID3v2 = false;
     bool HasAPE = false;

@@ -22,6 +22,8 @@ void ParseVqf(TagLib::IOStream &stream, TTrackInfo &info)
     info.Track = TrackText(vqf.Track);
     info.Time = static_cast<int>(vqf.LengthMs / 1000);
     info.Bitrate = vqf.Bitrate;
+    info.SampleRate = vqf.SampleRate;
+    info.Channels = vqf.Channels;
     if (vqf.SampleRate > 0)
         info.Profil = QStringLiteral("%1 kHz %2").arg(vqf.SampleRate / 1000)
                           .arg(vqf.Channels == 1 ? QStringLiteral("mono") : QStringLiteral("stereo"));

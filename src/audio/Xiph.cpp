@@ -1,5 +1,5 @@
-// Ogg Vorbis and FLAC files: Vorbis comments (and, in FLAC, ID3 tags some
-// taggers add).
+// Ogg Vorbis, Ogg Opus and FLAC files: Vorbis comments (and, in FLAC, ID3
+// tags some taggers add).
 
 #include "audio/AudioFormats.h"
 #include "audio/EncoderProfile.h"
@@ -7,6 +7,7 @@
 
 #include <taglib/flacfile.h>
 #include <taglib/id3v2framefactory.h>
+#include <taglib/opusfile.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/xiphcomment.h>
 
@@ -76,6 +77,28 @@ bool WriteVorbis(TagLib::IOStream &stream, TField field, const QString &value)
 {
     TagLib::Ogg::Vorbis::File file(&stream, true, Style);
     if (!file.isValid() || !file.tag())
+        return false;
+    SetXiphField(*file.tag(), field, value);
+    return file.save();
+}
+
+void ParseOpus(TagLib::IOStream &stream, TTrackInfo &info)
+{
+    TagLib::Ogg::Opus::File file(&stream, true, Style);
+    if (!file.isValid())
+        return;
+    if (file.tag())
+        SetFields(info, FromXiph(*file.tag()));
+    if (const auto *p = file.audioProperties()) {
+        SetStream(info, p);
+        info.Profil = EncoderProfile::Opus(p->inputSampleRate());
+    }
+}
+
+bool WriteOpus(TagLib::IOStream &stream, TField field, const QString &value)
+{
+    TagLib::Ogg::Opus::File file(&stream, true, Style);
+    if (!HasAudioStream(file) || !file.tag())
         return false;
     SetXiphField(*file.tag(), field, value);
     return file.save();

@@ -86,7 +86,8 @@ public:
     // Every ranking key in file order.
     QList<TStoredRanking> ListRankings() const;
     // Deletes every ranking whose file (folder + name) is no longer an
-    // existing file.
+    // existing file; a key in another letter case than an existing file's
+    // name is that file's and stays.
     void PruneRankings();
 
     // --- Section statistics ----------------------------------------------------

@@ -10,10 +10,10 @@
 
 namespace {
 
-// The twelve masks as extensions with their dot.
+// The masks as extensions with their dot: the twelve, then today's.
 constexpr const char16_t *AlbumExtensions[] = {
-    u".mpc", u".mp+", u".mpp", u".mp3", u".wma", u".ape",
-    u".ogg", u".wav", u".vqf", u".aac", u".ofr", u".flac",
+    u".mpc", u".mp+", u".mpp", u".mp3", u".wma", u".ape",  u".ogg", u".wav",
+    u".vqf", u".aac", u".ofr", u".flac", u".m4a", u".opus", u".wv", u".aif", u".aiff",
 };
 
 template <typename F>

@@ -32,7 +32,9 @@ const TTrackColumnInfo &TrackColumn(int column)
 
 int ExtensionLength(const QString &formatKey)
 {
-    return formatKey == QLatin1String("flac") ? 5 : 4;
+    if (formatKey == QLatin1String("flac") || formatKey == QLatin1String("opus") || formatKey == QLatin1String("aiff"))
+        return 5;
+    return formatKey == QLatin1String("wv") ? 3 : 4;
 }
 
 QString FileWithoutExtension(const QString &fileName, const QString &formatKey)

@@ -46,7 +46,9 @@ struct TTrackRow {
 // ("1:02:05"), minutes and seconds below ("3:07").
 QString DurationText(int seconds);
 
-// Length of the extension with its dot: 5 for "flac", otherwise 4.
+// Length of the extension with its dot: 5 for "flac", "opus" and "aiff", 3
+// for "wv", otherwise 4 (every format key is its file's extension, see
+// FormatKey).
 int ExtensionLength(const QString &formatKey);
 // The first (length - E) characters.
 QString FileWithoutExtension(const QString &fileName, const QString &formatKey);

@@ -40,6 +40,8 @@ public:
     // A row became the selected row in the playlist view, before its hint
     // is built.
     virtual void SetPlaylistRowSelected(std::function<void()> handler) = 0;
+    // A row of the track list was double-clicked while the list has rows.
+    virtual void SetRowDoubleClicked(std::function<void()> handler) = 0;
 
     // ---- The info panel
 

@@ -1,10 +1,14 @@
 #include "library/AlbumImport.h"
 
+#include "platform/Error.h"
 #include "platform/LongOperation.h"
 
 #include <QScopeGuard>
 
+#include <utility>
+
 #include "library/FolderWalk.h"
+#include "platform/TextChars.h"
 #include "library/LibraryCleanup.h"
 #include "catalog/AlbumFile.h"
 #include "audio/AudioLibrary.h"
@@ -49,10 +53,7 @@ QString CleanName(const QString &name)
 QString NameOrNothing(const QString &name)
 {
     const QString clean = CleanName(name);
-    for (const QChar c : clean)
-        if (c.unicode() != u' ' && c.unicode() != 0x1A)
-            return clean;
-    return QString();
+    return TextChars::IsBlankName(clean) ? QString() : clean;
 }
 
 } // namespace
@@ -79,6 +80,18 @@ QStringList TAlbumImport::SplitFolderPath(const QString &folder)
             parts.append(trimmed);
     }
     return parts;
+}
+
+QString TAlbumImport::RefusedNamesText(const QStringList &shownPaths)
+{
+    QString text = QStringLiteral("Tych folderów i plików nie dodano do biblioteki: ich nazwy nie są zapisane w "
+                                  "UTF-8, więc program nie może ich otworzyć. Zmień ich nazwy i dodaj albumy "
+                                  "ponownie.");
+    for (const QString &path : shownPaths.mid(0, MaxRefusedShown))
+        text += QLatin1Char('\n') + path;
+    if (shownPaths.size() > MaxRefusedShown)
+        text += QStringLiteral("\n… i jeszcze ") + QString::number(shownPaths.size() - MaxRefusedShown);
+    return text;
 }
 
 QString TAlbumImport::BalloonText(int artists, int albums)
@@ -112,6 +125,7 @@ void TAlbumImport::Scan(const TImportOptions &options)
     progress_.ShowStatusBarTemporarily(true);
     progress_.SetBusy(true);
 
+    refused_.clear();
     LongOperation::Run([&] {
         if (options.RemoveLibrary)
             cleanup_.DeleteLibrary();
@@ -147,7 +161,8 @@ void TAlbumImport::Scan(const TImportOptions &options)
                 batch_->FlushIfDue();
                 return true;
             },
-            [this](const QString &fileName, const QString &folder) { return HandleFile(fileName, folder); });
+            [this](const QString &fileName, const QString &folder) { return HandleFile(fileName, folder); },
+            [this](const QString &shownPath) { refused_ << shownPath; });
     }, {// The albums of the last batch reach the index before the finishing
         // steps, after a stop and after an error too.
         [this] {
@@ -157,6 +172,9 @@ void TAlbumImport::Scan(const TImportOptions &options)
             }
         },
         [this] { Finish(); }});
+    // Never passed over in silence: what could not be imported is named.
+    if (!refused_.isEmpty())
+        throw TError(RefusedNamesText(std::exchange(refused_, {})));
 }
 
 void TAlbumImport::Finish()

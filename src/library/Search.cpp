@@ -23,6 +23,20 @@
 
 namespace {
 
+using TFormats = TSettings::FormatSearchValues;
+
+// The boxes of today's formats after the twelve; their state is kept in
+// the settings.
+const struct {
+    const char *Caption;
+    const char *Name;
+    bool TFormats::*Flag;
+} TodayFormats[] = {
+    {"m4a", "CheckBoxM4a", &TFormats::m4a}, {"opus", "CheckBoxOpus", &TFormats::opus},
+    {"wv", "CheckBoxWv", &TFormats::wv},    {"aif", "CheckBoxAif", &TFormats::aif},
+    {"aiff", "CheckBoxAiff", &TFormats::aiff},
+};
+
 } // namespace
 
 bool TMessageBoxQuestion::AskYesNo(const QString &text)
@@ -61,15 +75,21 @@ TSearch::TSearch(TMarlowInfo &info, TAlbumImport &import, QWidget *parent)
         {"aac", "CheckBoxAac", false}, {"vqf", "CheckBoxVqf", false}, {"ofr", "CheckBoxOfr", false},
     };
     int index = 0;
-    for (const auto &row : typeRows) {
-        auto *box = new QCheckBox(QString::fromLatin1(row.Caption), types);
-        NameControl(box, QString::fromLatin1(row.Name));
-        box->setChecked(row.Checked);
+    auto addTypeBox = [&](const char *caption, const char *name, bool checked) {
+        auto *box = new QCheckBox(QString::fromLatin1(caption), types);
+        NameControl(box, QString::fromLatin1(name));
+        box->setChecked(checked);
         typeGrid->addWidget(box, index / 4, index % 4);
-        typeBoxes_.append({box, QStringLiteral("*.") + QString::fromLatin1(row.Caption)});
+        typeBoxes_.append({box, QStringLiteral("*.") + QString::fromLatin1(caption)});
         connect(box, &QCheckBox::toggled, this, [this] { UpdateSearchAction(); });
         ++index;
-    }
+        return box;
+    };
+    for (const auto &row : typeRows)
+        addTypeBox(row.Caption, row.Name, row.Checked);
+    const TFormats firstRun;
+    for (const auto &row : TodayFormats)
+        todayBoxes_.append(addTypeBox(row.Caption, row.Name, firstRun.*row.Flag));
 
     auto *options = new QGroupBox(QStringLiteral("Opcje dodatkowe:"), this);
     auto *optionsLayout = new QVBoxLayout(options);
@@ -211,11 +231,15 @@ void TSearch::ChooseFolder()
 void TSearch::SettingsToControls(const TSettings &settings)
 {
     SetSearchPath(settings.SearchPath);
+    for (qsizetype i = 0; i < todayBoxes_.size(); ++i)
+        todayBoxes_.at(i)->setChecked(settings.FormatSearch.*TodayFormats[i].Flag);
 }
 
 void TSearch::ControlsToSettings(TSettings &settings) const
 {
     settings.SearchPath = SearchPath();
+    for (qsizetype i = 0; i < todayBoxes_.size(); ++i)
+        settings.FormatSearch.*TodayFormats[i].Flag = todayBoxes_.at(i)->isChecked();
 }
 
 QString TSearch::SearchPath() const

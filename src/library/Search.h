@@ -32,9 +32,11 @@ private:
 // Controls (objectName = accessibleName): BrowseEdit with BrowseButton (the
 // folder chooser); the type boxes CheckBoxMp3, CheckBoxWma, CheckBoxOgg,
 // CheckBoxMpc, CheckBoxMpp, CheckBoxMpPlus, CheckBoxApe, CheckBoxFlac,
-// CheckBoxWav, CheckBoxAac, CheckBoxVqf, CheckBoxOfr; CheckBoxID3,
-// CheckBoxClear, CheckBoxRemove; SearchButton ("Rozpocznij wyszukiwanie",
-// action SearchAction) and CancelButton ("Anuluj").
+// CheckBoxWav, CheckBoxAac, CheckBoxVqf, CheckBoxOfr, then the boxes of
+// today's formats CheckBoxM4a, CheckBoxOpus, CheckBoxWv, CheckBoxAif,
+// CheckBoxAiff; CheckBoxID3, CheckBoxClear, CheckBoxRemove; SearchButton
+// ("Rozpocznij wyszukiwanie", action SearchAction) and CancelButton
+// ("Anuluj").
 class TSearch : public QDialog {
     Q_OBJECT
 
@@ -65,7 +67,9 @@ public:
     void SetFolderChooser(FolderChooser chooser) { chooser_ = std::move(chooser); }
     QString ChooserStartFolder() const { return chooserStart_; }
 
-    // The settings transfer: BrowseEdit <-> SearchPath.
+    // The settings transfer: BrowseEdit <-> SearchPath, the boxes of today's
+    // formats <-> their FormatSearch values (the twelve boxes keep their own
+    // state).
     void SettingsToControls(const TSettings &settings);
     void ControlsToSettings(TSettings &settings) const;
     QString SearchPath() const;
@@ -93,6 +97,7 @@ private:
         QString Mask;
     };
     QList<TTypeBox> typeBoxes_;
+    QList<QCheckBox *> todayBoxes_; // in the order of TodayFormats (Search.cpp)
     QCheckBox *checkBoxID3_;
     QCheckBox *checkBoxClear_;
     QCheckBox *checkBoxRemove_;

@@ -1,91 +1,121 @@
 #include "playback/PlayerCommands.h"
 
-#include "Bin.h"
-#include "BinBackend.h"
+#include "app/MarlowInfo.h"
+#include "app/RecentAlbums.h"
 #include "catalog/AlbumFile.h"
 #include "catalog/LibraryIndex.h"
-#include "playback/PlayerModel.h"
-#include "platform/HiveRegistry.h"
-#include "app/RecentAlbums.h"
 #include "commands/CommandGuard.h"
 #include "commands/Commands.h"
 #include "commands/FrameHost.h"
 #include "app/MarlowInfo.h"
 #include "app/PlayCounts.h"
+#include "platform/Error.h"
+#include "platform/HiveRegistry.h"
+#include "playback/BinPlayer.h"
+#include "playback/LinuxPlayer.h"
+#include "playback/PlayerModel.h"
 
 #include <QAction>
+#include <QDBusConnection>
 #include <QMenu>
-#include <QThread>
 #include <QWidget>
 
 namespace {
 
-std::function<void(int)> waitOverride;
+std::optional<QDBusConnection> busOverride;
 
-void Wait(int ms)
-{
-    if (waitOverride)
-        waitOverride(ms);
-    else
-        QThread::msleep(ulong(ms));
-}
+// "brak odtwarzacza": every verb that would start something says how to
+// choose a player; transport has nothing to reach.
+class TNoPlayer : public TPlayer {
+public:
+    QString Name() const override { return PlayerModel::PlayerName(PlayerNone); }
+    bool Chosen() const override { return false; }
+    bool CanAdd() const override { return false; }
+    void Start() override { Explain(); }
+    void PlayFiles(const QStringList &, TFiles) override { Explain(); }
+    void AddFiles(const QStringList &, TFiles) override { Explain(); }
+    void Play() override {}
+    void Pause() override {}
+    void Stop() override {}
+    void Previous() override {}
+    void Next() override {}
+    void Configure() override { Explain(); }
+    bool Running() const override { return false; }
 
-QByteArray Narrow(const QString &text)
-{
-    return text.toUtf8();
-}
+private:
+    [[noreturn]] static void Explain() { throw TError(PlayerModel::NoPlayerText()); }
+};
 
 } // namespace
 
+TPlayerCommands::TPlayerCommands(TFrameHost &host) : host_(host)
+{
+}
+
+void TPlayerCommands::SetBus(std::optional<QDBusConnection> bus)
+{
+    busOverride = std::move(bus);
+}
+
+TPlayerCommands::~TPlayerCommands() = default;
+
 void TPlayerCommands::SetWait(std::function<void(int)> wait)
 {
-    waitOverride = std::move(wait);
+    TBinPlayer::SetWait(std::move(wait));
+}
+
+TPlayer &TPlayerCommands::Player()
+{
+    const TSettings &settings = host_.Info().Settings;
+    if (!player_ || settings.Player != playerKind_ || settings.PlayerPath != playerPath_) {
+        playerKind_ = settings.Player;
+        playerPath_ = settings.PlayerPath;
+        if (PlayerKind::IsWindowsPlayer(playerKind_)) {
+            player_ = std::make_unique<TBinPlayer>(playerKind_, playerPath_,
+                                                   [this] { return TWindowHandle(host_.Window()->winId()); });
+        } else if (PlayerKind::IsLinuxPlayer(playerKind_)) {
+            player_ = std::make_unique<TLinuxPlayer>(playerKind_, playerPath_,
+                                                     busOverride ? *busOverride : QDBusConnection::sessionBus());
+        } else {
+            player_ = std::make_unique<TNoPlayer>();
+        }
+    }
+    return *player_;
+}
+
+TPlayer &TPlayerCommands::ChosenPlayer()
+{
+    TPlayer &player = Player();
+    if (!player.Chosen())
+        throw TError(PlayerModel::NoPlayerText());
+    return player;
 }
 
 void TPlayerCommands::CreateCommands(TCommands &commands)
 {
     using Id = TCommandId;
-    TMarlowInfo &info = host_.Info();
-    const TSettings &settings = info.Settings;
     const TTrackList *view = &host_.Tracks();
     const auto always = [] { return true; };
-    const auto owner = [this] { return TWindowHandle(host_.Window()->winId()); };
-    const auto transport = [this, &settings] {
-        return PlayerModel::CanUseTransport(settings.Player, PlayerWindowExists(settings.Player));
-    };
+    const auto canPlay = [this, view] { return Player().Chosen() && view->HasRows(); };
+    const auto canAdd = [this, view] { return Player().CanAdd() && view->HasRows(); };
+    const auto transport = [this] { return Player().Chosen() && Player().Running(); };
 
-    commands.Add(Id::StartPlayer, QStringLiteral("Uruchom zewnętrzny odtwarzacz"), 23, [this] { RunPlayer({}); },
+    commands.Add(Id::StartPlayer, QStringLiteral("Uruchom zewnętrzny odtwarzacz"), 23, [this] { Player().Start(); },
                  always);
-    commands.Add(Id::PlayAlbum, QStringLiteral("Odtwórz album"), 24, [this] { PlayAlbum(); },
-                 [view, &settings] { return PlayerModel::CanPlayAlbum(settings.Player, view->RowCount()); });
-    commands.Add(Id::AddAlbum, QStringLiteral("Dodaj album"), 25, [this] { AddAlbum(); },
-                 [view, &settings] { return PlayerModel::CanAddAlbum(settings.Player, view->RowCount()); });
-    commands.Add(Id::PlaySelected, QStringLiteral("Odtwórz zaznaczony"), 28,
-                 [&info, owner] {
-                     gPlaySong(owner(), Narrow(info.Settings.PlayerPath).constData(),
-                               Narrow(info.Path.CurrentFolder).constData(),
-                               Narrow(info.Temp.Grid.CurrentTrackFile).constData(), info.Settings.Player);
-                 },
-                 [view, &settings] { return PlayerModel::CanPlaySelected(settings.Player, view->HasSelection()); });
-    commands.Add(Id::AddSelected, QStringLiteral("Dodaj zaznaczony"), 29,
-                 [&info, owner] {
-                     gAddSong(owner(), Narrow(info.Settings.PlayerPath).constData(),
-                              Narrow(info.Path.CurrentFolder).constData(),
-                              Narrow(info.Temp.Grid.CurrentTrackFile).constData(), info.Settings.Player);
-                 },
-                 [view, &settings] { return PlayerModel::CanAddSelected(settings.Player, view->HasSelection()); });
-    commands.Add(Id::Play, QStringLiteral("Odtwórz"), 30, [&settings] { gPlay(settings.Player); }, transport);
-    commands.Add(Id::Pause, QStringLiteral("Pauza"), 31, [&settings] { gPause(settings.Player); }, transport);
-    commands.Add(Id::Stop, QStringLiteral("Stop"), 32, [&settings] { gStop(settings.Player); }, transport);
-    commands.Add(Id::PreviousTrack, QStringLiteral("Poprzedni utwór"), 33, [&settings] { gPrev(settings.Player); },
+    commands.Add(Id::PlayAlbum, QStringLiteral("Odtwórz album"), 24, [this] { PlayAlbum(); }, canPlay);
+    commands.Add(Id::AddAlbum, QStringLiteral("Dodaj album"), 25, [this] { AddAlbum(); }, canAdd);
+    commands.Add(Id::PlaySelected, QStringLiteral("Odtwórz zaznaczony"), 28, [this] { SendSelected(false); },
+                 [this, view] { return Player().Chosen() && view->HasSelection(); });
+    commands.Add(Id::AddSelected, QStringLiteral("Dodaj zaznaczony"), 29, [this] { SendSelected(true); },
+                 [this, view] { return Player().CanAdd() && view->HasSelection(); });
+    commands.Add(Id::Play, QStringLiteral("Odtwórz"), 30, [this] { Player().Play(); }, transport);
+    commands.Add(Id::Pause, QStringLiteral("Pauza"), 31, [this] { Player().Pause(); }, transport);
+    commands.Add(Id::Stop, QStringLiteral("Stop"), 32, [this] { Player().Stop(); }, transport);
+    commands.Add(Id::PreviousTrack, QStringLiteral("Poprzedni utwór"), 33, [this] { Player().Previous(); },
                  transport);
-    commands.Add(Id::NextTrack, QStringLiteral("Następny utwór"), 34, [&settings] { gNext(settings.Player); },
-                 transport);
+    commands.Add(Id::NextTrack, QStringLiteral("Następny utwór"), 34, [this] { Player().Next(); }, transport);
     commands.Add(Id::PlayerSetup, QStringLiteral("Konfiguracja programu odtwarzającego"), 35,
-                 [&settings, owner] {
-                     gConfig(owner(), Narrow(settings.PlayerPath).constData(), settings.Player);
-                 },
-                 always);
+                 [this] { Player().Configure(); }, always);
     commands.Add(Id::RecentAlbums, QStringLiteral("Ostatnio odtwarzane albumy"), 3, [] {}, always);
     commands.Action(Id::PreviousTrack)->setIconText(QStringLiteral("Poprzedni"));
     commands.Action(Id::NextTrack)->setIconText(QStringLiteral("Następny"));
@@ -97,13 +127,13 @@ void TPlayerCommands::CreateCommands(TCommands &commands)
     for (int i = 0; i < 5; ++i) {
         const int threshold = 50 + 10 * i;
         const QString caption = QStringLiteral("%1% i więcej").arg(threshold);
-        commands.Add(play[i], caption, 0, [this, threshold] { SendRated(threshold, false); },
-                     [view, &settings] { return PlayerModel::CanPlayAlbum(settings.Player, view->RowCount()); })
+        commands.Add(play[i], caption, 0, [this, threshold] { SendRated(threshold, false); }, canPlay)
             ->setObjectName(QStringLiteral("Odtwórz utwory ocenione %1").arg(threshold));
-        commands.Add(add[i], caption, 0, [this, threshold] { SendRated(threshold, true); },
-                     [view, &settings] { return PlayerModel::CanAddAlbum(settings.Player, view->RowCount()); })
+        commands.Add(add[i], caption, 0, [this, threshold] { SendRated(threshold, true); }, canAdd)
             ->setObjectName(QStringLiteral("Dodaj utwory ocenione %1").arg(threshold));
     }
+
+    host_.Views().SetRowDoubleClicked([this] { CommandGuard::RunGuarded([this] { RowDoubleClicked(); }); });
 }
 
 void TPlayerCommands::MenusCreated(TCommands &commands)
@@ -115,68 +145,54 @@ void TPlayerCommands::MenusCreated(TCommands &commands)
                      [this] { CommandGuard::RunGuarded([this] { FillRecentAlbums(); }); });
 }
 
-bool TPlayerCommands::PlayerWindowExists(int kind) const
-{
-    const QString windowClass = Bin::PlayerWindowClass(kind);
-    return !windowClass.isEmpty() && BinBackend().FindTopLevelWindow(windowClass) != 0;
-}
-
-void TPlayerCommands::RunPlayer(const QString &parameters)
-{
-    BinBackend().Execute(TWindowHandle(host_.Window()->winId()), QStringLiteral("Open"),
-                         host_.Info().Settings.PlayerPath, parameters, QString(), Bin::ShowNormal);
-}
-
-QStringList TPlayerCommands::ListedPaths() const
-{
-    return host_.Tracks().Paths();
-}
-
 void TPlayerCommands::PlayAlbum()
 {
-    const int kind = host_.Info().Settings.Player;
-    const bool winampRunning = kind == PlayerKind::Winamp && PlayerWindowExists(kind);
-    for (const TPlayerStep &step : PlayerModel::PlayAlbumSteps(kind, ListedPaths(), winampRunning)) {
-        if (step.Kind == TPlayerStep::Wait)
-            Wait(step.Ms);
-        else
-            RunPlayer(step.Parameters);
-    }
+    ChosenPlayer().PlayFiles(host_.Tracks().Paths(), TPlayer::TFiles::Album);
     AfterAlbumSent();
 }
 
 void TPlayerCommands::AddAlbum()
 {
-    const int kind = host_.Info().Settings.Player;
-    if (!PlayerKind::CanAdd(kind))
+    TPlayer &player = ChosenPlayer();
+    if (!player.CanAdd())
         return;
-    const bool winampRunning = kind == PlayerKind::Winamp && PlayerWindowExists(kind);
-    for (const TPlayerStep &step : PlayerModel::AddAlbumSteps(kind, ListedPaths(), winampRunning)) {
-        if (step.Kind == TPlayerStep::Wait)
-            Wait(step.Ms);
-        else
-            RunPlayer(step.Parameters);
-    }
+    player.AddFiles(host_.Tracks().Paths(), TPlayer::TFiles::Album);
     AfterAlbumSent();
+}
+
+void TPlayerCommands::SendSelected(bool add)
+{
+    const TTrackList &tracks = host_.Tracks();
+    if (!tracks.HasSelection())
+        return;
+    const QStringList paths{tracks.Row(tracks.SelectedRow()).Path};
+    if (add)
+        ChosenPlayer().AddFiles(paths, TPlayer::TFiles::Tracks);
+    else
+        ChosenPlayer().PlayFiles(paths, TPlayer::TFiles::Tracks);
 }
 
 void TPlayerCommands::SendRated(int threshold, bool add)
 {
-    const TMarlowInfo &info = host_.Info();
     const TTrackList &tracks = host_.Tracks();
     QList<int> rankings;
     for (int row = 0; row < tracks.RowCount(); ++row)
         rankings << tracks.Row(row).Ranking;
-    const TWindowHandle owner = TWindowHandle(host_.Window()->winId());
-    const QByteArray player = Narrow(info.Settings.PlayerPath);
-    const QByteArray folder = Narrow(info.Path.CurrentFolder);
-    for (int row : PlayerModel::RatedRows(rankings, threshold)) {
-        const QByteArray file = Narrow(tracks.Row(row).Cells[ColumnFileName]);
-        if (add)
-            gAddSong(owner, player.constData(), folder.constData(), file.constData(), info.Settings.Player);
-        else
-            gPlaySong(owner, player.constData(), folder.constData(), file.constData(), info.Settings.Player);
-    }
+    QStringList paths;
+    for (int row : PlayerModel::RatedRows(rankings, threshold))
+        paths << tracks.Row(row).Path;
+    if (paths.isEmpty())
+        return;
+    if (add)
+        ChosenPlayer().AddFiles(paths, TPlayer::TFiles::Tracks);
+    else
+        ChosenPlayer().PlayFiles(paths, TPlayer::TFiles::Tracks);
+}
+
+void TPlayerCommands::RowDoubleClicked()
+{
+    ChosenPlayer();
+    host_.Commands().Trigger(TCommandId::PlaySelected);
 }
 
 void TPlayerCommands::AfterAlbumSent()

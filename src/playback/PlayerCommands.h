@@ -1,9 +1,13 @@
 #pragma once
 
+#include "app/Player.h"
 #include "commands/CommandSet.h"
 
+#include <QDBusConnection>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QMenu;
 class TFrameHost;
@@ -12,14 +16,16 @@ class TFrameHost;
 // and the selected track, the transport commands, the player's set-up, and
 // the recently played albums the album commands feed.
 //
-// The player is reached only through the companion library: its exports for
-// the single tracks, transport and set-up, and its backend (BinBackend.h)
-// for what the album commands do themselves (looking for the player's
-// window, running the player's executable), so a backend for another
-// platform serves every command.
+// The commands speak to the chosen player through its TPlayer backend: the
+// Windows players through the companion library (BinPlayer.h), the players
+// of a Linux desktop by their command line and MPRIS2 (LinuxPlayer.h), and
+// none, whose commands say how to choose a player. A launch that fails ends
+// its command with the backend's message, before any play count or recent
+// album changes.
 class TPlayerCommands : public TCommandSet {
 public:
-    explicit TPlayerCommands(TFrameHost &host) : host_(host) {}
+    explicit TPlayerCommands(TFrameHost &host);
+    ~TPlayerCommands() override;
 
     void CreateCommands(TCommands &commands) override;
     void MenusCreated(TCommands &commands) override;
@@ -35,16 +41,29 @@ public:
     // How the album commands wait for Winamp to start (default: the window
     // blocks for that long). For tests.
     static void SetWait(std::function<void(int ms)> wait);
+    // The bus the Linux players are reached on (default: the session bus).
+    // For tests.
+    static void SetBus(std::optional<QDBusConnection> bus);
+
+    // The backend of the chosen player (the settings Player and
+    // PlayerPath), made again when they change.
+    TPlayer &Player();
 
 private:
-    bool PlayerWindowExists(int kind) const;
-    void RunPlayer(const QString &parameters);
     void PlayAlbum();
     void AddAlbum();
+    void SendSelected(bool add);
     void SendRated(int threshold, bool add);
     void AfterAlbumSent();
-    QStringList ListedPaths() const;
+    // A double click on a track row: "Odtwórz zaznaczony", or what to do
+    // when no player is chosen.
+    void RowDoubleClicked();
+    // Throws the explanation when no player is chosen.
+    TPlayer &ChosenPlayer();
 
     TFrameHost &host_;
     QMenu *recentMenu_ = nullptr;
+    std::unique_ptr<TPlayer> player_;
+    int32_t playerKind_ = -1;
+    QString playerPath_;
 };

@@ -1,6 +1,77 @@
 #include "playback/PlayerModel.h"
 
+#include "app/LinuxPlayers.h"
+
+namespace PlayerKind {
+
+bool IsLinuxPlayer(int kind)
+{
+    return LinuxPlayers::Find(kind) != nullptr;
+}
+
+bool CanAdd(int kind)
+{
+    if (const LinuxPlayers::TEntry *entry = LinuxPlayers::Find(kind))
+        return entry->AddArguments.has_value();
+    return kind == Foobar2000 || kind == Winamp;
+}
+
+} // namespace PlayerKind
+
 namespace PlayerModel {
+
+namespace {
+
+const QString ChooseHint = QStringLiteral("Wybierz odtwarzacz i wskaż jego program w oknie „Opcje programu”, "
+                                          "na stronie „Odtwarzacz”.");
+
+} // namespace
+
+QString PlayerName(int kind)
+{
+    switch (kind) {
+    case PlayerKind::Foobar2000:
+        return QStringLiteral("foobar2000");
+    case PlayerKind::MediaPlayer:
+        return QStringLiteral("Windows Media Player");
+    case PlayerKind::Winamp:
+        return QStringLiteral("WinAmp");
+    default:
+        break;
+    }
+    if (const LinuxPlayers::TEntry *entry = LinuxPlayers::Find(kind))
+        return entry->Name;
+    return QStringLiteral("brak odtwarzacza");
+}
+
+QString LaunchFailedText(const QString &name, const QString &path, TLaunchFailure failure)
+{
+    QString text;
+    switch (failure) {
+    case TLaunchFailure::NoPath:
+        text = QStringLiteral("Nie można uruchomić odtwarzacza „%1”: nie podano ścieżki dostępu do jego programu.")
+                   .arg(name);
+        break;
+    case TLaunchFailure::NotAProgram:
+        text = QStringLiteral("Nie można uruchomić odtwarzacza „%1”: plik „%2” nie istnieje lub nie jest programem.")
+                   .arg(name, path);
+        break;
+    case TLaunchFailure::Refused:
+        text = QStringLiteral("Nie udało się uruchomić odtwarzacza „%1” (%2).").arg(name, path);
+        break;
+    case TLaunchFailure::NoDesktopPlayer:
+        text = QStringLiteral("Nie można uruchomić odtwarzacza „%1”: pulpit nie wskazuje programu do odtwarzania "
+                              "plików dźwiękowych.")
+                   .arg(name);
+        break;
+    }
+    return text + QStringLiteral("\n\n") + ChooseHint;
+}
+
+QString NoPlayerText()
+{
+    return QStringLiteral("Nie wybrano odtwarzacza.\n\n") + ChooseHint;
+}
 
 QString Quoted(const QString &path)
 {

@@ -1,5 +1,6 @@
 #include "settings/Options.h"
 
+#include "app/LinuxPlayers.h"
 #include "settings/OptionsModel.h"
 #include "app/SettingsStore.h"
 #include "widgets/CloseAnimation.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -333,6 +335,26 @@ void TOptions::CreatePages()
                         {QStringLiteral("foobar2000"), QStringLiteral("WinAmp"),
                          QStringLiteral("Windows Media Player (od wersji 7.0)"), QStringLiteral("brak odtwarzacza")},
                         {PlayerRadioOrder.begin(), PlayerRadioOrder.end()});
+    // The players of a Linux desktop: the desktop's own handler on a row of
+    // its own, the others in three columns.
+    group = AddGroup(page, QStringLiteral("Odtwarzacze systemu Linux"));
+    auto *linuxPlayers = new QGridLayout;
+    linuxPlayers->setHorizontalSpacing(12);
+    linuxPlayers->setVerticalSpacing(4);
+    int cell = 0;
+    for (const LinuxPlayers::TEntry &entry : LinuxPlayers::Table()) {
+        auto *radio = new QRadioButton(entry.Name, page);
+        NameControl(radio, QStringLiteral("Player_%1").arg(entry.Kind));
+        radio->setAccessibleDescription(entry.Name);
+        player_->addButton(radio, entry.Kind);
+        if (entry.Kind == PlayerSystemDefault) {
+            linuxPlayers->addWidget(radio, 0, 0, 1, 3);
+            continue;
+        }
+        linuxPlayers->addWidget(radio, 1 + cell / 3, cell % 3);
+        ++cell;
+    }
+    group->addLayout(linuxPlayers);
     connect(player_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
             PlayerChanged(id);

@@ -28,7 +28,7 @@ struct TMarlowInfo;
 // their captions ("Odczyt utworów" ... "Animacja okien"); check boxes by
 // their setting (ShowHint, ..., Columns by value name: ColumnID, ColumnName,
 // ..., ColumnYear); radio buttons by setting and value (ShowID3_1,
-// ShowID3_0, NoneID3_0..2, Player_0..3, Tray_0..2, Select_0..2, Grid_0..2,
+// ShowID3_0, NoneID3_0..2, Player_0..13 (by kind), Tray_0..2, Select_0..2, Grid_0..2,
 // Style_0..2, FontStyle_0..2, Animation_0..2); edits CharID, CharNameSong,
 // PlayerPath with its button BrowsePlayer; colour pickers Color and
 // BorderColor; ToolBar with "Zapisz ustawienia", "Przywróć domyślne",

@@ -1,5 +1,7 @@
 #include "settings/OptionsModel.h"
 
+#include "app/LinuxPlayers.h"
+
 int32_t ParseCount(const QString &text)
 {
     bool ok = false;
@@ -17,8 +19,10 @@ QString PlayerExecutable(int32_t player)
     case PlayerWinamp:
         return QStringLiteral("winamp.exe");
     default:
-        return {};
+        break;
     }
+    const LinuxPlayers::TEntry *entry = LinuxPlayers::Find(player);
+    return entry ? entry->Executable : QString();
 }
 
 QString RememberedPlayerPath(const TSettings &settings, int32_t player)
@@ -31,7 +35,7 @@ QString RememberedPlayerPath(const TSettings &settings, int32_t player)
     case PlayerWinamp:
         return settings.Play3;
     default:
-        return {};
+        return settings.PlayLinux.value(player);
     }
 }
 
@@ -48,6 +52,12 @@ void SetRememberedPlayerPath(TSettings &settings, int32_t player, const QString 
         settings.Play3 = path;
         break;
     default:
+        if (!LinuxPlayers::Find(player))
+            break;
+        if (path.isEmpty())
+            settings.PlayLinux.remove(player);
+        else
+            settings.PlayLinux.insert(player, path);
         break;
     }
 }

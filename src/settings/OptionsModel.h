@@ -13,17 +13,19 @@
 int32_t ParseCount(const QString &text);
 
 // The player radios from top to bottom: foobar2000, WinAmp, Windows Media
-// Player, no player.
+// Player, no player; then the Linux players in the order of their table.
 inline constexpr std::array<int32_t, 4> PlayerRadioOrder = {PlayerFoobar2000, PlayerWinamp, PlayerMediaPlayer,
                                                             PlayerNone};
 
 // The executable file of a player ("foobar2000.exe", "wmplayer.exe",
-// "winamp.exe"); empty for no player or an unknown number.
+// "winamp.exe", a Linux player's program name); empty for no player or an
+// unknown number.
 QString PlayerExecutable(int32_t player);
 
 // The remembered path of a player (Play1 foobar2000, Play2 Windows Media
-// Player, Play3 Winamp); empty for no player. Setting it for no player does
-// nothing.
+// Player, Play3 Winamp, PlayLinux of a Linux player); empty for no player.
+// Setting it for no player does nothing; an empty path forgets a Linux
+// player's.
 QString RememberedPlayerPath(const TSettings &settings, int32_t player);
 void SetRememberedPlayerPath(TSettings &settings, int32_t player, const QString &path);
 

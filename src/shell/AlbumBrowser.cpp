@@ -79,6 +79,11 @@ void TAlbumBrowser::SetPlaylistRowSelected(std::function<void()> handler)
     QObject::connect(trackView_, &TTrackView::PlaylistRowSelected, trackView_, std::move(handler));
 }
 
+void TAlbumBrowser::SetRowDoubleClicked(std::function<void()> handler)
+{
+    QObject::connect(trackView_, &TTrackView::PlaySelectedRequested, trackView_, std::move(handler));
+}
+
 void TAlbumBrowser::ShowAlbumInfo()
 {
     infoPanel_->ShowAlbumInfo();

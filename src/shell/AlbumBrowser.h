@@ -38,6 +38,7 @@ public:
     void FocusTrackList() override;
     bool TrackColumnShown(int column) const override;
     void SetPlaylistRowSelected(std::function<void()> handler) override;
+    void SetRowDoubleClicked(std::function<void()> handler) override;
     void ShowAlbumInfo() override;
     void ShowAlbumRanking() override;
     void SetPlayCountHints(const QString &artistText, const QString &albumText) override;

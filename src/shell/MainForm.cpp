@@ -20,6 +20,8 @@
 #include "shell/LibraryTree.h"
 #include "shell/Splash.h"
 #include "shell/AlbumBrowser.h"
+#include "shell/FrameLayout.h"
+#include "shell/FrameLook.h"
 #include "shell/StatusFields.h"
 #include "shell/ViewPages.h"
 #include "shell/TrackView.h"
@@ -83,6 +85,13 @@ TMainForm::TMainForm(const TMainFormSetup &setup, QWidget *parent)
     CreateToolBars();
     CreateStatusBar();
     CreateTray();
+    look_ = std::make_unique<TFrameLook>(TFrameLookParts{this, toolBar_, playbackBar_, viewPanel_, tray_, trackView_,
+                                                         libraryTree_, infoPanel_,
+                                                         [this](bool shown) { SetStatusBarShown(shown); }});
+    layout_ = std::make_unique<TFrameLayout>(
+        TFrameLayoutParts{this, toolBar_, playbackBar_, viewPanel_, trackView_, statusBarToggle_,
+                          [this](bool shown) { SetStatusBarShown(shown); }},
+        ViewPanelMaxWidth);
 
     // The track list's lengths in the companion library's words.
     app_->SetTimeText([](int seconds) { return QString::fromUtf8(Time(seconds)); });
@@ -154,7 +163,7 @@ void TMainForm::CreateViewPanel()
             viewPanel_->resize(ViewPanelWidth, ViewPanelFloatingHeight);
     });
     connect(viewPanel_->toggleViewAction(), &QAction::toggled, this, [this](bool on) {
-        if (!layoutChanging_)
+        if (!(layout_ && layout_->Changing()))
             info_.Settings.Options.ViewBar = on;
     });
 
@@ -263,11 +272,11 @@ void TMainForm::CreateToolBars()
     playbackBar_ = makeBar(QStringLiteral("Pasek odtwarzania"));
     playbackBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     connect(toolBar_->toggleViewAction(), &QAction::toggled, this, [this](bool on) {
-        if (!layoutChanging_)
+        if (!(layout_ && layout_->Changing()))
             info_.Settings.Options.ToolBar1 = on;
     });
     connect(playbackBar_->toggleViewAction(), &QAction::toggled, this, [this](bool on) {
-        if (!layoutChanging_)
+        if (!(layout_ && layout_->Changing()))
             info_.Settings.Options.ToolBar2 = on;
     });
 }
@@ -348,16 +357,6 @@ void TMainForm::ApplyPictures()
     libraryTree_->SetNodeIcons(pictures_.Icon(TPictureLibrary::AlbumNodeNumber),
                                pictures_.Icon(TPictureLibrary::ArtistNodeNumber));
     infoPanel_->SetIcons(artistIcon_, albumIcon_);
-}
-
-TAlbumViews &TMainForm::Views()
-{
-    return *browser_;
-}
-
-QStackedWidget *TMainForm::Pages() const
-{
-    return pages_;
 }
 
 QAction *TMainForm::Command(TCommandId id) const
@@ -441,13 +440,6 @@ void TMainForm::SetStatusBarShown(bool shown)
     info_.Settings.Options.StatusBar = shown;
 }
 
-void TMainForm::SetTrayMode(int mode)
-{
-    if (mode < 0 || mode > 2)
-        return;
-    trayMode_ = mode;
-    tray_->setVisible(mode != 0);
-}
 
 // ---------------------------------------------------------------- pages --
 
@@ -627,7 +619,7 @@ void TMainForm::RunFirstActivation()
     if (splash_) {
         QPointer<TSplash> splash = splash_;
         const int animation = info_.Settings.Options.Animation;
-        const int effect = closeEffect_;
+        const int effect = look_->CloseEffect();
         QTimer::singleShot(300, this, [splash, animation, effect] {
             if (splash)
                 splash->CloseSplash(animation, effect);
@@ -641,7 +633,7 @@ void TMainForm::RunFirstActivation()
 void TMainForm::SettingsToControls()
 {
     const TSettings &settings = info_.Settings;
-    RestoreLayout(*this, settings);
+    RestoreLayout(*layout_, settings);
     // The options window, the add-albums window's folder field.
     for (const auto &set : commandSets_)
         set->SettingsToControls(settings);
@@ -650,7 +642,7 @@ void TMainForm::SettingsToControls()
 void TMainForm::ControlsToSettings()
 {
     TSettings &settings = info_.Settings;
-    CaptureLayout(*this, settings);
+    CaptureLayout(*layout_, settings);
     for (const auto &set : commandSets_)
         set->ControlsToSettings(settings);
     info_.Path.SearchPath = settings.SearchPath;
@@ -661,7 +653,7 @@ void TMainForm::Shutdown()
     ControlsToSettings();
     CommandGuard::RunGuarded([this] { app_->SaveSettings(); });
     CommandGuard::RunGuarded([this] { SaveTreeSelection(); });
-    AnimateClose(this, TClosingWindow::Main, info_.Settings.Options.Animation, closeEffect_);
+    AnimateClose(this, TClosingWindow::Main, info_.Settings.Options.Animation, look_->CloseEffect());
     tray_->hide();
 }
 
@@ -698,7 +690,7 @@ void TMainForm::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && firstShowDone_) {
         RunFirstActivation();
-    } else if (event->type() == QEvent::WindowStateChange && isMinimized() && trayMode_ == 2
+    } else if (event->type() == QEvent::WindowStateChange && isMinimized() && look_->TrayMode() == 2
                && QSystemTrayIcon::isSystemTrayAvailable() && tray_->isVisible()) {
         // Minimised into the tray; without a tray the window stays on the
         // taskbar, where it can be found again.
@@ -716,7 +708,7 @@ void TMainForm::resizeEvent(QResizeEvent *event)
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ToolTip && !hintsEnabled_) {
+    if (event->type() == QEvent::ToolTip && !look_->HintsEnabled()) {
         if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() == this)
             return true;
     }
@@ -725,100 +717,29 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 
 // ------------------------------------------------------------------ look --
 
-void TMainForm::SetTrackColumnsVisible(const std::array<bool, TSettings::ColumnCount> &visible)
-{
-    trackView_->SetColumnsVisible(visible);
-}
 
-void TMainForm::SetTreeLook(bool hotTracking, bool autoExpand, bool showLines)
-{
-    libraryTree_->SetHotTracking(hotTracking);
-    libraryTree_->SetAutoExpand(autoExpand);
-    libraryTree_->SetShowLines(showLines);
-}
 
-void TMainForm::SetInfoFontStyle(int fontStyle)
-{
-    infoPanel_->SetFontStyle(fontStyle);
-}
 
-void TMainForm::SetTrackGridLook(bool columnMoving, bool fullRowSelect, int grid)
-{
-    trackView_->SetColumnMoving(columnMoving);
-    trackView_->SetFullRowSelect(fullRowSelect);
-    trackView_->SetGridStyle(grid);
-}
 
-void TMainForm::SetRankingBarLook(int style, bool showText, int32_t color, int32_t borderColor)
-{
-    trackView_->SetBarStyle(style);
-    trackView_->SetBarShowText(showText);
-    trackView_->SetBarColors(color, borderColor);
-}
 
-void TMainForm::SetInfoPanelLook(bool gradients, bool coverSmoothing)
-{
-    infoPanel_->SetGradientsVisible(gradients);
-    infoPanel_->SetCoverSmoothing(coverSmoothing);
-}
 
-void TMainForm::SetBarsVisible(bool toolBar, bool playbackBar, bool statusBar, bool viewPanel)
-{
-    toolBar_->setVisible(toolBar);
-    playbackBar_->setVisible(playbackBar);
-    SetStatusBarShown(statusBar);
-    viewPanel_->setVisible(viewPanel);
-}
 
-void TMainForm::SetInfoHints(bool artist, bool album)
-{
-    infoPanel_->SetHintsEnabled(artist, album);
-}
 
 // ---------------------------------------------------------------- themes --
 
 void TMainForm::ApplyLook()
 {
-    ::ApplyLook(*this, info_.Settings);
+    ::ApplyLook(*look_, info_.Settings);
 }
 
 void TMainForm::ApplyTheme()
 {
-    ::ApplyTheme(*this, info_.Settings.Theme);
+    ::ApplyTheme(*look_, info_.Settings.Theme);
 }
 
-void TMainForm::SetDesktopStyle(bool on)
-{
-    desktopStyle_ = on;
-    RestyleTheme();
-}
 
-void TMainForm::SelectTheme(const QString &identifier)
-{
-    themeIdentifier_ = identifier;
-    RestyleTheme();
-}
 
-void TMainForm::RestyleTheme()
-{
-    if (themeIdentifier_.isEmpty())
-        return;
-    const QString key = themeIdentifier_ + (desktopStyle_ ? QStringLiteral("+") : QString());
-    if (key == styledTheme_)
-        return;
-    styledTheme_ = key;
-    const TThemeLook look = ThemeLook(themeIdentifier_, desktopStyle_);
-    setStyleSheet(look.StyleSheet);
-    QPalette ground = palette();
-    ground.setColor(QPalette::Window, look.Ground);
-    setPalette(ground);
-}
 
-void TMainForm::SetInfoGradientColors(int32_t topLeft, int32_t bottomRight)
-{
-    gradientColors_ = {topLeft, bottomRight};
-    infoPanel_->SetGradientColors(SettingColor(topLeft), SettingColor(bottomRight));
-}
 
 void TMainForm::RefreshAfterOptions()
 {
@@ -833,121 +754,3 @@ void TMainForm::RefreshAfterOptions()
 
 // ---------------------------------------------------------------- layout --
 
-void TMainForm::SetBarDock(TBar bar, int32_t row, int32_t left)
-{
-    barDocks_[bar] = {row, left};
-    // The menu bar keeps its place above the toolbars.
-    if (bar != MenuBarDock)
-        ArrangeToolBars();
-}
-
-void TMainForm::ArrangeToolBars()
-{
-    // The two toolbars in the order of their rows and, within a row, of
-    // their positions; a new row where the rows differ.
-    const auto &[toolRow, toolLeft] = barDocks_[ToolBarDock];
-    const auto &[playRow, playLeft] = barDocks_[PlaybackBarDock];
-    const bool toolFirst = std::pair(toolRow, toolLeft) <= std::pair(playRow, playLeft);
-    QToolBar *first = toolFirst ? toolBar_ : playbackBar_;
-    QToolBar *second = toolFirst ? playbackBar_ : toolBar_;
-    const bool firstShown = !first->isHidden();
-    const bool secondShown = !second->isHidden();
-    layoutChanging_ = true;
-    removeToolBarBreak(toolBar_);
-    removeToolBarBreak(playbackBar_);
-    removeToolBar(first);
-    removeToolBar(second);
-    addToolBar(Qt::TopToolBarArea, first);
-    if (toolRow != playRow)
-        addToolBarBreak(Qt::TopToolBarArea);
-    addToolBar(Qt::TopToolBarArea, second);
-    first->setVisible(firstShown);
-    second->setVisible(secondShown);
-    layoutChanging_ = false;
-}
-
-void TMainForm::BarDock(TBar bar, int32_t &row, int32_t &left) const
-{
-    if (bar == MenuBarDock) {
-        row = 0;
-        left = 0;
-        return;
-    }
-    // What is on screen: the toolbars' rows count from 1 below the menu
-    // bar's row 0. A bar not on screen keeps the place it was given.
-    const QToolBar *self = bar == ToolBarDock ? toolBar_ : playbackBar_;
-    const QToolBar *other = bar == ToolBarDock ? playbackBar_ : toolBar_;
-    if (!self->isVisible()) {
-        row = barDocks_[bar].first;
-        left = barDocks_[bar].second;
-        return;
-    }
-    left = self->x();
-    row = other->isVisible() && other->y() < self->y() ? 2 : 1;
-}
-
-void TMainForm::SetViewPanelSide(bool right)
-{
-    const Qt::DockWidgetArea side = right ? Qt::RightDockWidgetArea : Qt::LeftDockWidgetArea;
-    if (viewPanel_->isFloating())
-        viewPanel_->setFloating(false);
-    if (dockWidgetArea(viewPanel_) != side) {
-        layoutChanging_ = true;
-        const bool shown = !viewPanel_->isHidden();
-        removeDockWidget(viewPanel_);
-        addDockWidget(side, viewPanel_);
-        viewPanel_->setVisible(shown);
-        layoutChanging_ = false;
-    }
-}
-
-bool TMainForm::ViewPanelOnRight() const
-{
-    return !viewPanel_->isFloating() && dockWidgetArea(viewPanel_) == Qt::RightDockWidgetArea;
-}
-
-void TMainForm::SetPanelWidth(int32_t width)
-{
-    panelWidth_ = width;
-    resizeDocks({viewPanel_}, {qBound(120, int(width), ViewPanelMaxWidth)}, Qt::Horizontal);
-}
-
-int32_t TMainForm::PanelWidth() const
-{
-    if (viewPanel_->isVisible() && !viewPanel_->isFloating())
-        return viewPanel_->width();
-    return panelWidth_;
-}
-
-void TMainForm::SetColumnLayout(const TColumns &positions, const TColumns &sizes)
-{
-    trackView_->ApplyColumnLayout(positions, sizes);
-}
-
-void TMainForm::ColumnLayout(TColumns &positions, TColumns &sizes) const
-{
-    trackView_->CaptureColumnLayout(positions, sizes);
-}
-
-void TMainForm::SetViewCommandsChecked(bool viewPanel, bool toolBar, bool playbackBar, bool statusBar)
-{
-    toolBar_->setVisible(toolBar);
-    playbackBar_->setVisible(playbackBar);
-    viewPanel_->setVisible(viewPanel);
-    SetStatusBarShown(statusBar);
-}
-
-void TMainForm::ViewCommandsChecked(bool &viewPanel, bool &toolBar, bool &playbackBar, bool &statusBar) const
-{
-    toolBar = toolBar_->toggleViewAction()->isChecked();
-    playbackBar = playbackBar_->toggleViewAction()->isChecked();
-    viewPanel = viewPanel_->toggleViewAction()->isChecked();
-    statusBar = statusBarToggle_->isChecked();
-}
-
-void TMainForm::WindowSize(int32_t &width, int32_t &height, bool &maximized) const
-{
-    maximized = isMaximized();
-    width = this->width();
-    height = this->height();
-}

@@ -7,7 +7,11 @@
 #include "commands/FrameHost.h"
 #include "app/Application.h"
 #include "commands/MenuLayout.h"
+#include "shell/AlbumBrowser.h"
+#include "shell/FrameLayout.h"
+#include "shell/FrameLook.h"
 #include "shell/StatusFields.h"
+#include "shell/ViewPages.h"
 #include "widgets/PictureLibrary.h"
 
 #include <QMainWindow>
@@ -35,6 +39,8 @@ class TInfoPanel;
 class TLibraryTree;
 class TSplash;
 class TAlbumBrowser;
+class TFrameLayout;
+class TFrameLook;
 class TStatusFields;
 class TViewPages;
 class TTrackView;
@@ -59,8 +65,6 @@ struct TMainFormSetup {
 // laid out from MenuLayout.
 class TMainForm : public QMainWindow,
                   public TFrameHost,
-                  public TLookTarget,
-                  public TLayoutTarget,
                   public TSettingsHost {
     Q_OBJECT
 
@@ -94,53 +98,24 @@ public:
     void AddBusyWidget(QWidget *widget) override;
     void SetPlaylistTree(QTreeView *tree, std::function<void()> build) override;
     QTreeView *PlaylistTree() const { return playlistTree_; }
-    TAlbumViews &Views() override;
+    TAlbumViews &Views() override { return *browser_; }
 
     // The frame's own views.
     TLibraryTree *LibraryTree() const { return libraryTree_; }
     TTrackView *TrackView() const { return trackView_; }
     TInfoPanel *InfoPanel() const { return infoPanel_; }
 
-    // TLookTarget
-    void SetCloseEffect(int effect) override { closeEffect_ = effect; }
-    void SetTrackColumnsVisible(const std::array<bool, TSettings::ColumnCount> &visible) override;
-    void SetTreeLook(bool hotTracking, bool autoExpand, bool showLines) override;
-    void SetInfoFontStyle(int fontStyle) override;
-    void SetTrackGridLook(bool columnMoving, bool fullRowSelect, int grid) override;
-    void SetRankingBarLook(int style, bool showText, int32_t color, int32_t borderColor) override;
-    void SetInfoPanelLook(bool gradients, bool coverSmoothing) override;
-    void SetBarsVisible(bool toolBar, bool playbackBar, bool statusBar, bool viewPanel) override;
-    void SetTrayMode(int mode) override;
-    void SetInfoHints(bool artist, bool album) override;
-    void SetHintsEnabled(bool on) override { hintsEnabled_ = on; }
-    void SetDesktopStyle(bool on) override;
-    void SelectTheme(const QString &identifier) override;
-    void SetInfoGradientColors(int32_t topLeft, int32_t bottomRight) override;
+    // The look settings and the theme as applied.
+    TFrameLook &Look() { return *look_; }
 
-    // TLayoutTarget
-    void SetBarDock(TBar bar, int32_t row, int32_t left) override;
-    void BarDock(TBar bar, int32_t &row, int32_t &left) const override;
-    void SetViewPanelSide(bool right) override;
-    bool ViewPanelOnRight() const override;
-    void SetPanelWidth(int32_t width) override;
-    int32_t PanelWidth() const override;
-    void SetColumnLayout(const TColumns &positions, const TColumns &sizes) override;
-    void ColumnLayout(TColumns &positions, TColumns &sizes) const override;
-    void SetViewCommandsChecked(bool viewPanel, bool toolBar, bool playbackBar, bool statusBar) override;
-    void ViewCommandsChecked(bool &viewPanel, bool &toolBar, bool &playbackBar, bool &statusBar) const override;
-    void WindowSize(int32_t &width, int32_t &height, bool &maximized) const override;
+    // The window layout (bar docks, view panel, columns, size).
+    TLayoutTarget &Layout() { return *layout_; }
 
     // TSettingsHost
     void SaveTreeSelection() override;
     void ApplyLook() override;
     void ApplyTheme() override;
     void RefreshAfterOptions() override;
-
-    // Theme state set by ApplyTheme: the selected look, whether it follows
-    // the desktop style, and the info panel's gradient colours as set.
-    QString ThemeIdentifier() const { return themeIdentifier_; }
-    bool DesktopStyle() const { return desktopStyle_; }
-    std::pair<int32_t, int32_t> InfoGradientColors() const { return gradientColors_; }
 
     // Start-up after the window is first shown: the first activation's steps
     // run once; later calls do nothing. Also run by the first activation.
@@ -166,7 +141,7 @@ public:
     QToolBar *PlaybackBar() const { return playbackBar_; }
     QDockWidget *ViewPanel() const { return viewPanel_; }
     QWidget *CentrePanel() const { return centre_; }
-    QStackedWidget *Pages() const;
+    QStackedWidget *Pages() const { return pages_; }
     QMenu *ArtistMenu() const { return artistMenu_; }
     QMenu *AlbumMenu() const { return albumMenu_; }
     QMenu *TrackMenu() const { return trackMenu_; }
@@ -180,10 +155,6 @@ public:
     bool ProgressVisible() const { return fields_->ProgressVisible(); }
     int ProgressValue() const { return fields_->ProgressValue(); }
 
-    // Look state set by ApplyLook.
-    int CloseEffect() const { return closeEffect_; }
-    bool HintsEnabled() const { return hintsEnabled_; }
-    int TrayMode() const { return trayMode_; }
     QAction *StatusBarToggle() const { return statusBarToggle_; }
     void SetStatusBarShown(bool shown);
 
@@ -225,8 +196,6 @@ private:
     void Shutdown();
 
     void RestoreTreeSelection();
-    void ArrangeToolBars();
-    void RestyleTheme();
 
     TMainFormSetup setup_;
     std::unique_ptr<TApplication> app_;
@@ -261,19 +230,9 @@ private:
 
     QAction *statusBarToggle_ = nullptr;
 
-    // Dock row and position of the menu bar, the main toolbar and the
-    // player toolbar, as last restored or captured.
-    std::array<std::pair<int32_t, int32_t>, 3> barDocks_{{{0, 0}, {1, 0}, {1, 514}}};
-    int32_t panelWidth_ = 224;
-    bool layoutChanging_ = false;
-    QString themeIdentifier_;
-    bool desktopStyle_ = false;
-    QString styledTheme_;
-    std::pair<int32_t, int32_t> gradientColors_{0, 0};
+    std::unique_ptr<TFrameLook> look_;
+    std::unique_ptr<TFrameLayout> layout_;
 
-    int closeEffect_ = 6;
-    int trayMode_ = 0;
-    bool hintsEnabled_ = true;
     bool firstShowDone_ = false;
     bool firstActivationDone_ = false;
     bool shutdownDone_ = false;

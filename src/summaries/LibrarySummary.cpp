@@ -73,7 +73,9 @@ const std::array<QString, FormatCount> &SummaryFormats()
     static const std::array<QString, FormatCount> formats{
         QStringLiteral("aac"), QStringLiteral("ape"), QStringLiteral("flac"), QStringLiteral("mp+"),
         QStringLiteral("mp3"), QStringLiteral("mpc"), QStringLiteral("mpp"),  QStringLiteral("ofr"),
-        QStringLiteral("ogg"), QStringLiteral("vqf"), QStringLiteral("wav"),  QStringLiteral("wma")};
+        QStringLiteral("ogg"), QStringLiteral("vqf"), QStringLiteral("wav"),  QStringLiteral("wma"),
+        QStringLiteral("m4a"), QStringLiteral("opus"), QStringLiteral("wv"),  QStringLiteral("aif"),
+        QStringLiteral("aiff")};
     return formats;
 }
 
@@ -150,8 +152,9 @@ TSummaryFigures MakeSummaryFigures(const TSummaryTotals &t, const TTimeText &tim
     for (int band = 0; band < RankingBandCount; ++band)
         set(13 + band, count(t.RankingCounts[static_cast<size_t>(band)]));
     for (int format = 0; format < FormatCount; ++format) {
-        // Slots 24..30 hold aac..mpp, slot 31 repeats mpp, 32..36 ofr..wma.
-        const int slot = format <= 6 ? 24 + format : 25 + format;
+        // Slots 24..30 hold aac..mpp, slot 31 repeats mpp, 32..36 ofr..wma,
+        // 49..53 m4a..aiff.
+        const int slot = format <= 6 ? 24 + format : format <= 11 ? 25 + format : FirstTodaySlot + format - 12;
         set(slot, count(t.FormatCounts[static_cast<size_t>(format)]));
     }
     set(31, f.Slot(30));

@@ -28,7 +28,9 @@ QString PlayCountText(int64_t count);
 
 constexpr int RankingBandCount = 11;
 constexpr int LengthBandCount = 11;
-constexpr int FormatCount = 12;
+// The twelve formats of the format page and the five of today's collections
+// after them.
+constexpr int FormatCount = 17;
 
 // The ranking band of a stored ranking: 0 for exactly 100, 1 for 90..99,
 // 2 for 80..89, ..., 9 for 10..19, 10 for 1..9; -1 for 0 and for any value
@@ -40,8 +42,9 @@ int RankingBand(int ranking);
 // 7 for 540..719, 8 for 720..899, 9 for 900..1199, 10 from 1200 s on.
 int LengthBand(int seconds);
 
-// The twelve formats in the order of the format page:
-// aac ape flac mp+ mp3 mpc mpp ofr ogg vqf wav wma.
+// The formats in the order of the format page: the twelve
+// aac ape flac mp+ mp3 mpc mpp ofr ogg vqf wav wma, then m4a opus wv aif aiff
+// (every format key of the album files, see FormatKey).
 const std::array<QString, FormatCount> &SummaryFormats();
 // Index of a format key in SummaryFormats(); -1 when it is none of them.
 int FormatIndex(const QString &formatKey);
@@ -76,10 +79,15 @@ struct TSummaryTotals {
 // Figures
 // ---------------------------------------------------------------------------
 
-constexpr int SlotCount = 48;
+// Slots 1 to 48 are the figures every copy of the program stores; slots 49
+// to 53 the counts of m4a, opus, wv, aif and aiff files. A copy of the
+// program that knows only the 48 reads its own and leaves the others alone;
+// a summary stored by such a copy reads back with these five empty.
+constexpr int SlotCount = 53;
+constexpr int FirstTodaySlot = 49;
 
-// What the summary window shows: the 48 stored slots (index 0 is slot 1)
-// and the count of tracks of 4 to 5 minutes, which has no slot.
+// What the summary window shows: the stored slots (index 0 is slot 1) and
+// the count of tracks of 4 to 5 minutes, which has no slot.
 struct TSummaryFigures {
     std::array<QString, SlotCount> Slots;
     QString FourToFiveMinutes;
@@ -167,7 +175,7 @@ public:
 
     // The value "Default" of the Statistics key exists.
     bool HasStored() const;
-    // Writes "Default", the 48 slots and, with 24 artists or more, the top
+    // Writes "Default", the slots and, with 24 artists or more, the top
     // places of both lists.
     void Store();
     // Reads the stored slots and top places back.

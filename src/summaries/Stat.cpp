@@ -269,6 +269,8 @@ QWidget *TStat::MakeFormatsPage()
         {27, "Plików w formacie mp+"}, {28, "Plików w formacie mp3"}, {29, "Plików w formacie mpc"},
         {30, "Plików w formacie mpp"}, {32, "Plików w formacie ofr"}, {33, "Plików w formacie ogg"},
         {34, "Plików w formacie vqf"}, {35, "Plików w formacie wav"}, {36, "Plików w formacie wma"},
+        {49, "Plików w formacie m4a"}, {50, "Plików w formacie opus"}, {51, "Plików w formacie wv"},
+        {52, "Plików w formacie aif"}, {53, "Plików w formacie aiff"},
     }};
     for (const auto &[slot, caption] : formats)
         rows.push_back({slot, caption, true});
@@ -378,8 +380,8 @@ void TStat::ShowFigures()
     std::vector<std::pair<TCountBar *, QLabel *>> ranking, formats, lengths;
     for (int slot = 13; slot <= 23; ++slot)
         ranking.emplace_back(bars_[static_cast<size_t>(slot)], figures_[static_cast<size_t>(slot)]);
-    for (int slot = 24; slot <= 36; ++slot)
-        if (slot != 31)
+    for (int slot = 24; slot <= SlotCount; ++slot)
+        if (slot != 31 && (slot <= 36 || slot >= FirstTodaySlot))
             formats.emplace_back(bars_[static_cast<size_t>(slot)], figures_[static_cast<size_t>(slot)]);
     for (int slot = 39; slot <= 48; ++slot) {
         lengths.emplace_back(bars_[static_cast<size_t>(slot)], figures_[static_cast<size_t>(slot)]);

@@ -53,7 +53,7 @@ QString CopyTo(const QTemporaryDir &dir, const QString &source, const QString &n
 
 // ---------------------------------------------------------------------------
 
-TEST(AudioLibraryFormatKey, LastThreeCharactersInLowerCaseWithLacAsFlac)
+TEST(AudioLibraryFormatKey, LastThreeCharactersInLowerCaseWithLacAsFlacAndWholeExtensionsOfToday)
 {
     const struct {
         const char *name;
@@ -73,6 +73,19 @@ TEST(AudioLibraryFormatKey, LastThreeCharactersInLowerCaseWithLacAsFlac)
         {"x.ape", "ape"},
         {"x.wav", "wav"},
         {"x.mpc", "mpc"},
+        // The formats of today: each key is the extension, none another
+        // format's.
+        {"01 - Intro.m4a", "m4a"},
+        {"01 - Intro.M4A", "m4a"},
+        {"x.opus", "opus"},
+        {"x.Opus", "opus"},
+        {"x.wv", "wv"},
+        {"x.WV", "wv"},
+        {"x.aif", "aif"},
+        {"x.aiff", "aiff"},
+        {"x.AIFF", "aiff"},
+        {"x.pus", "pus"},
+        {"xiff", "iff"},
         {"ab", "ab"},
         {"", ""},
     };
@@ -164,6 +177,19 @@ const TFixtureCase FixtureCases[] = {
      "Telephone", 0, 1, 5, 60, false, false, true},
     {"ffmpeg-pcm8-info.wav", PolishTitle, PolishArtist, PolishAlbum, "2004", "Blues", PolishComment, "3",
      "PCM 8 bit", 0, 0, 64, 64, false, false, false},
+    {"ffmpeg-aac.m4a", PolishTitle, PolishArtist, PolishAlbum, "2004", "Reggae", PolishComment, "3", "AAC LC",
+     1, 1, 25, 40, false, false, false},
+    {"ffmpeg-alac.m4a", PolishTitle, PolishArtist, PolishAlbum, "2004", "Jazz", PolishComment, "3",
+     "ALAC 16 bit / 8 kHz", 1, 1, 10, 128, false, false, false},
+    {"opusenc-16k.opus", PolishTitle, PolishArtist, PolishAlbum, "2004", "Ambient", PolishComment, "3",
+     "Opus 44.1 kHz", 1, 1, 10, 24, false, false, false},
+    {"wavpack-hh.wv", PolishTitle, PolishArtist, PolishAlbum, "2004", "Folk", PolishComment, "3",
+     "16 bit / 8 kHz", 1, 1, 20, 128, false, false, true},
+    {"wavpack-hybrid.wv", "Szum", "Artysta", "", "", "", "", "7", "Hybrid 16 bit / 22.05 kHz", 1, 1, 40, 60,
+     false, false, true},
+    {"ffmpeg-pcm16.aiff", PolishTitle, PolishArtist, PolishAlbum, "2004", "Soul", PolishComment, "3",
+     "PCM 16 bit", 0, 0, 128, 128, false, true, false},
+    {"ffmpeg-sowt.aif", "", "", "", "", "", "", "", "PCM 16 bit", 0, 0, 128, 128, false, false, false},
 };
 
 TEST(AudioLibraryFixtures, EveryFactOfEveryFormat)
@@ -317,6 +343,31 @@ long PeakResidentKb()
     return usage.ru_maxrss;
 }
 
+TEST(AudioLibraryBounds, AnMp4FileNestedDeeperThanAStackHoldsIsNeitherReadNorWritten)
+{
+    // A hundred thousand "moov" boxes, each holding the next: TagLib's MP4
+    // parse descends a level of the stack for each.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("deep.m4a"));
+    const int depth = 100000;
+    QByteArray bytes = QByteArray("\0\0\0\x10" "ftypM4A \0\0\0\0", 16);
+    for (int i = 0; i < depth; ++i) {
+        QByteArray header(8, '\0');
+        qToBigEndian(static_cast<quint32>(8 * (depth - i) + 8), header.data());
+        header.replace(4, 4, "moov");
+        bytes += header;
+    }
+    bytes += QByteArray("\0\0\0\x08" "free", 8);
+    TestSupport::WriteBytes(path, bytes);
+
+    TAudioLibrary audio;
+    EXPECT_EQ(audio.DllReadTitle(path, QStringLiteral("m4a")), QString());
+    EXPECT_EQ(audio.DllReadTime(path, QStringLiteral("m4a")), 0);
+    EXPECT_EQ(audio.DllReadProfil(path, QStringLiteral("m4a")), QString());
+    EXPECT_FALSE(audio.DllWriteTitle(QStringLiteral("Tytuł"), path, QStringLiteral("m4a")));
+    EXPECT_EQ(TestSupport::ReadBytes(path), bytes);
+}
+
 TEST(AudioLibraryBounds, APacketSizeSmallerThanItsHeaderIsReadInBoundedMemory)
 {
     // A Musepack SV8 stream whose stream header packet says it is 1 byte
@@ -349,6 +400,7 @@ TEST(AudioLibraryBounds, APacketSizeSmallerThanItsHeaderIsReadInBoundedMemory)
 struct TWriteCase {
     QString source;
     QString name; // the copy's name, which gives the format key
+    QString track = QStringLiteral("09"); // "09" as it reads back (an MP4 file keeps the number)
 };
 
 std::vector<TWriteCase> WritableCases()
@@ -377,6 +429,17 @@ std::vector<TWriteCase> WritableCases()
         {TestSupport::SamplesPath("ofr/silence-2s-44100-16.apev2-derived.ofr"), "tagged.ofr"},
         {TestSupport::SamplesPath("vqf/vqf.vqf"), "tagged.vqf"},
         {TestSupport::SamplesPath("vqf/empty.vqf"), "untagged.vqf"},
+        {Fixture("ffmpeg-aac.m4a"), "aac.m4a", "9"},
+        {Fixture("ffmpeg-alac.m4a"), "alac.m4a", "9"},
+        {Fixture("tiny.m4a"), "untagged.m4a", "9"},
+        {Fixture("opusenc-16k.opus"), "a.opus"},
+        {Fixture("tiny.opus"), "untagged.opus"},
+        {Fixture("wavpack-hh.wv"), "a.wv"},
+        {Fixture("wavpack-hybrid.wv"), "hybrid.wv"},
+        {Fixture("tiny.wv"), "untagged.wv"},
+        {Fixture("ffmpeg-pcm16.aiff"), "a.aiff"},
+        {Fixture("ffmpeg-sowt.aif"), "untagged.aif"},
+        {Fixture("tiny.aiff"), "untagged.aiff"},
     };
 }
 
@@ -411,7 +474,7 @@ TEST(AudioLibraryWrites, EveryFieldRoundTripsInEveryWritableFormat)
             EXPECT_EQ(reader->DllReadYear(path, format), QStringLiteral("1987"));
             EXPECT_EQ(reader->DllReadGenre(path, format), QStringLiteral("Trash Metal"));
             EXPECT_EQ(reader->DllReadComment(path, format), QStringLiteral("Nagrano w Gdańsku"));
-            EXPECT_EQ(reader->DllReadTrack(path, format), QStringLiteral("09"));
+            EXPECT_EQ(reader->DllReadTrack(path, format), c.track);
             // The stream is untouched.
             EXPECT_EQ(reader->DllReadTime(path, format), time);
             EXPECT_EQ(reader->DllReadBitrate(path, format), bitrate);
@@ -525,11 +588,28 @@ TEST(AudioLibraryWrites, FormatsAndFilesThatCannotBeWrittenAreLeftAlone)
     const QString cutVqf = dir.filePath(QStringLiteral("cut.vqf"));
     TestSupport::WriteBytes(cutVqf, AudioTestSupport::VqfFile(AudioTestSupport::VqfComm() + AudioTestSupport::VqfChunk("NAME", "Tytuł")).left(30));
 
+    // The formats of today cut short: an MP4 file before its "moov" box,
+    // the other files inside their first header.
+    auto cut = [&dir](const char *fixture, const char *name, qsizetype bytes) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        TestSupport::WriteBytes(path, TestSupport::ReadBytes(Fixture(QString::fromLatin1(fixture))).left(bytes));
+        return path;
+    };
+
     std::vector<QString> cases = {
         cutVqf,
         CopyTo(dir, Fixture(QStringLiteral("oggenc-q0.ogg")), QStringLiteral("ogg-named.mp3")),
         CopyTo(dir, Fixture(QStringLiteral("lame-v2.mp3")), QStringLiteral("mp3-named.ofr")),
         CopyTo(dir, Fixture(QStringLiteral("lame-v2.mp3")), QStringLiteral("mp3-named.vqf")),
+        CopyTo(dir, Fixture(QStringLiteral("oggenc-q0.ogg")), QStringLiteral("ogg-named.m4a")),
+        CopyTo(dir, Fixture(QStringLiteral("oggenc-q0.ogg")), QStringLiteral("vorbis-named.opus")),
+        CopyTo(dir, Fixture(QStringLiteral("flac-8k.flac")), QStringLiteral("flac-named.wv")),
+        CopyTo(dir, Fixture(QStringLiteral("ffmpeg-pcm8-info.wav")), QStringLiteral("wav-named.aiff")),
+        CopyTo(dir, Fixture(QStringLiteral("lame-v2.mp3")), QStringLiteral("mp3-named.aif")),
+        cut("ffmpeg-aac.m4a", "cut.m4a", 2000),
+        cut("opusenc-16k.opus", "cut.opus", 40),
+        cut("wavpack-hh.wv", "cut.wv", 20),
+        cut("ffmpeg-pcm16.aiff", "cut.aiff", 30),
         garbage,
         dir.filePath(QStringLiteral("missing.flac")),
     };
@@ -737,7 +817,10 @@ TEST(AudioLibraryWrites, AWriteTheFileDoesNotTakeIsAFailure)
         const QString path = dir.filePath(QStringLiteral("a.mp3"));
         TestSupport::WriteBytes(path, tag + body + frames);
         TAudioLibrary audio;
+        // Refused, and not a byte of the file changed.
         EXPECT_FALSE(audio.DllWriteTitle(QStringLiteral("Nowy"), path, QStringLiteral("mp3")));
+        EXPECT_EQ(TestSupport::ReadBytes(path), tag + body + frames);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("a.mp3")}));
         EXPECT_NE(TAudioLibrary().DllReadTitle(path, QStringLiteral("mp3")), QStringLiteral("Nowy"));
         // The other fields are written as before.
         EXPECT_TRUE(audio.DllWriteArtist(QStringLiteral("Wykonawca"), path, QStringLiteral("mp3")));

@@ -1,6 +1,7 @@
 #include "audio/AudioLibrary.h"
 #include "catalog/AlbumFile.h"
 #include "catalog/AlbumListing.h"
+#include "catalog/AudioFiles.h"
 #include "catalog/Rankings.h"
 #include "common/TestSupport.h"
 
@@ -74,6 +75,79 @@ TEST_F(AlbumListingTest, TotalsGrowWithEveryTrackAndCountOnlyRankedOnes)
     EXPECT_DOUBLE_EQ(totals.Size, first.Megabytes + second.Megabytes);
     EXPECT_EQ(totals.RankedCount, 1);
     EXPECT_EQ(totals.RankingSum, RankingWeight(90));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The formats of today's collections in an album folder
+
+namespace {
+
+struct TTodayCase {
+    const char *fixture;
+    const char *name;
+    const char *format;  // the Format cell
+    const char *profile; // the Profil cell
+    const char *title;   // the file name without its extension (no title tag)
+    const char *part;    // the name part from CharNameSong 6
+};
+
+const TTodayCase TodayCases[] = {
+    {"tiny.m4a", "01 - Wstęp.m4a", " m4a", " AAC LC", "01 - Wstęp", "Wstęp"},
+    {"ffmpeg-alac.m4a", "02 - Bez strat.M4A", " m4a", " ALAC 16 bit / 8 kHz", "02 - Bez strat", "Bez strat"},
+    {"tiny.opus", "03 - Cisza.opus", " opus", " Opus 22.05 kHz", "03 - Cisza", "Cisza"},
+    {"tiny.wv", "04 - Szum.wv", " wv", " 16 bit / 8 kHz", "04 - Szum", "Szum"},
+    {"ffmpeg-sowt.aif", "05 - Ton.aif", " aif", " PCM 16 bit", "05 - Ton", "Ton"},
+    {"tiny.aiff", "06 - Koniec.AIFF", " aiff", " PCM 16 bit", "06 - Koniec", "Koniec"},
+};
+
+TEST(TodaysFormats, AnAlbumFolderListsThemWithTheirFormatProfileAndNameParts)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    for (const TTodayCase &c : TodayCases) {
+        const QString name = QString::fromUtf8(c.name);
+        ASSERT_TRUE(QFile::copy(TestSupport::DataPath(QStringLiteral("audio/") + c.fixture), folder + name));
+        QFile::setPermissions(folder + name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    // Beside them, names that are none of them: a WavPack correction file, an
+    // MP4 video, a text named after a track.
+    for (const char *other : {"04 - Szum.wvc", "film.mp4", "03 - Cisza.opus.txt", "okładka.aifx"})
+        TestSupport::WriteBytes(folder + QString::fromUtf8(other), "x");
+
+    QStringList names;
+    for (const TTodayCase &c : TodayCases)
+        names << QString::fromUtf8(c.name);
+    EXPECT_EQ(FindAudioFiles(folder), names);
+    EXPECT_EQ(CountAudioFiles(folder), names.size());
+
+    TAudioLibrary audio;
+    // Without a title tag (the ALAC fixture has one).
+    ASSERT_TRUE(audio.DllWriteTitle(QString(), folder + names.at(1), QStringLiteral("m4a")));
+    TRowOptions options;
+    options.TimeText = [](int seconds) { return QStringLiteral("t%1").arg(seconds); };
+    options.CharId = 2;
+    options.CharNameSong = 6;
+    for (const TTodayCase &c : TodayCases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        const QString path = folder + name;
+        options.ShowId3 = true;
+        options.NoneId3 = 0;
+        TListedTrack track = ListTrack(audio, folder, name, options);
+        EXPECT_EQ(track.Row.Cells[ColumnFormat], QString::fromUtf8(c.format));
+        EXPECT_EQ(track.Row.Cells[ColumnProfil], QString::fromUtf8(c.profile));
+        EXPECT_EQ(track.Row.Cells[ColumnFileName], name);
+        EXPECT_EQ(track.Row.Cells[ColumnTitle], QLatin1Char(' ') + QString::fromUtf8(c.title));
+        EXPECT_EQ(track.Row.Cells[ColumnBitrate],
+                  QStringLiteral("%1 kb/s ").arg(audio.DllReadBitrate(path, FormatKey(name))));
+        EXPECT_GT(track.Bitrate, 0);
+        options.ShowId3 = false;
+        track = ListTrack(audio, folder, name, options);
+        EXPECT_EQ(track.Row.Cells[ColumnTitle], QLatin1Char(' ') + QString::fromUtf8(c.part));
+        EXPECT_EQ(track.Row.Cells[ColumnNumber], QStringLiteral(" 0%1").arg(&c - TodayCases + 1));
+    }
 }
 
 } // namespace

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Regenerates the audio fixtures in tests/data/audio with real encoders
-# (lame, oggenc, flac, mpcenc, ffmpeg; installed here when missing). The tests
+# (lame, oggenc, flac, mpcenc, ffmpeg, opusenc, wavpack; installed here when
+# missing). The tests
 # use the committed files; run this only to make them anew. Every file is a
 # second or two of a quiet tone at a low bitrate, a few KB, tagged with the
 # texts the tests expect (Polish letters included).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-"$here/../../scripts/need" lame vorbis-tools flac musepack-tools ffmpeg
+"$here/../../scripts/need" lame vorbis-tools flac musepack-tools ffmpeg opus-tools wavpack
 out="$here/audio"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -86,6 +87,38 @@ ffmpeg -v error -y -i "$work/t22m.wav" -c:a aac -b:a 32k -f adts -write_id3v2 1 
     -metadata date="$year" -metadata genre="Pop" -metadata track=3 -metadata comment="$comment" \
     "$out/ffmpeg-adts.aac"
 
+# MP4 (.m4a): AAC-LC 32 kbit/s, 22.05 kHz mono, iTunes-style items.
+ffmpeg -v error -y -i "$work/t22m.wav" -c:a aac -b:a 32k -map_metadata -1 \
+    -metadata title="$title" -metadata artist="$artist" -metadata album="$album" \
+    -metadata date="$year" -metadata genre="Reggae" -metadata track=3/9 -metadata comment="$comment" \
+    -fflags +bitexact "$out/ffmpeg-aac.m4a"
+
+# MP4 (.m4a): Apple Lossless, 16 bit, 8 kHz mono, one second.
+ffmpeg -v error -y -i "$work/t8m.wav" -c:a alac -map_metadata -1 \
+    -metadata title="$title" -metadata artist="$artist" -metadata album="$album" \
+    -metadata date="$year" -metadata genre="Jazz" -metadata track=3 -metadata comment="$comment" \
+    -fflags +bitexact "$out/ffmpeg-alac.m4a"
+
+# Opus: opusenc 16 kbit/s VBR from a 44.1 kHz source (the stream decodes at
+# 48 kHz; the header keeps 44100 as the input rate), every field.
+opusenc --quiet --bitrate 16 --title "$title" --artist "$artist" --album "$album" --date "$year" \
+    --genre "Ambient" --tracknumber 3 --comment "comment=$comment" "$work/t44m.wav" "$out/opusenc-16k.opus"
+
+# WavPack: lossless, very high mode, 8 kHz 16 bit mono, APEv2 tag; and a
+# hybrid (lossy) file of 24 kbit/s with an ID3v1 tag added by the tagger.
+wavpack -q -y -hh -w "Title=$title" -w "Artist=$artist" -w "Album=$album" -w "Year=$year" \
+    -w "Genre=Folk" -w "Track=3" -w "Comment=$comment" "$work/t8m.wav" -o "$out/wavpack-hh.wv"
+wavpack -q -y -b24 -w "Title=Szum" -w "Artist=Artysta" -w "Track=7" "$work/t22m.wav" -o "$out/wavpack-hybrid.wv"
+
+# AIFF: PCM 16 bit big-endian, 8 kHz mono, half a second, ID3v2.3 chunk.
+ffmpeg -v error -y -i "$work/t8m.wav" -t 0.5 -c:a pcm_s16be -map_metadata -1 -write_id3v2 1 -id3v2_version 3 \
+    -metadata title="$title" -metadata artist="$artist" -metadata album="$album" \
+    -metadata date="$year" -metadata genre="Soul" -metadata track=3 -metadata comment="$comment" \
+    -fflags +bitexact "$out/ffmpeg-pcm16.aiff"
+# AIFF-C (.aif): 16 bit little-endian ("sowt"), no tag.
+ffmpeg -v error -y -i "$work/t8m.wav" -t 0.5 -c:a pcm_s16le -map_metadata -1 -fflags +bitexact \
+    "$out/ffmpeg-sowt.aif"
+
 # The plain files the library tests copy into their folder trees and tag
 # themselves (tiny.<extension>): half a second of tone, no tags, one per format
 # TagLib writes.
@@ -98,5 +131,10 @@ flac --silent -8 -f --no-padding "$work/tiny8.wav" -o "$out/tiny.flac"
 mpcenc --silent --overwrite --telephone "$work/tiny44.wav" "$out/tiny.mpc"
 ffmpeg -v error -y -i "$work/tiny.wav" -c:a wmav2 -b:a 32k -map_metadata -1 -fflags +bitexact "$out/tiny.wma"
 ffmpeg -v error -y -i "$work/tiny8.wav" -c:a pcm_u8 -map_metadata -1 -fflags +bitexact "$out/tiny.wav"
+ffmpeg -v error -y -i "$work/tiny.wav" -c:a aac -b:a 32k -map_metadata -1 -fflags +bitexact "$out/tiny.m4a"
+opusenc --quiet --bitrate 16 "$work/tiny.wav" "$out/tiny.opus"
+wavpack -q -y "$work/tiny8.wav" -o "$out/tiny.wv"
+ffmpeg -v error -y -i "$work/tiny8.wav" -c:a pcm_s16be -map_metadata -1 -fflags +bitexact "$out/tiny.aiff"
+ffmpeg -v error -y -i "$work/tiny8.wav" -c:a pcm_s16le -map_metadata -1 -fflags +bitexact "$out/tiny.aif"
 
 ls -l "$out"

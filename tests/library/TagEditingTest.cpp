@@ -1,5 +1,7 @@
 #include "library/ImportFakes.h"
 
+#include "common/SmallDisk.h"
+
 #include "catalog/TrackRow.h"
 #include "library/TagEditing.h"
 #include "platform/Error.h"
@@ -124,13 +126,37 @@ TEST_F(TagEditingTest, AWriteThatDoesNotTakeIsReportedAndNotShown)
         GTEST_SKIP() << "no immutable flag here";
     TApplyToAll boxes;
     boxes.Artist = true;
-    EXPECT_EQ(ErrorOf([&] { tags->Save(entered, boxes); }), TTagEditing::FailedText({folder + "03.mp3"}));
+    EXPECT_EQ(ErrorOf([&] { tags->Save(entered, boxes); }),
+              TTagEditing::FailedText(
+                  {TTagEditing::FailedLine(folder + "03.mp3", "plik lub jego folder nie pozwala na zapis")}));
     EXPECT_EQ(ReadBack("03.mp3").Artist, "Stary");
     EXPECT_EQ(ReadBack("01.mp3").Artist, "Artysta");
     EXPECT_EQ(views.Cells.count({2, ColumnArtist}), 0u);
     EXPECT_EQ(views.Cells.at({0, ColumnArtist}), " Artysta");
     // The last steps ran before the message.
     EXPECT_EQ(views.Log.mid(views.Log.size() - 2), (QStringList{"finish", "shown 0"}));
+    EXPECT_FALSE(host.Busy);
+}
+
+TEST_F(TagEditingTest, OnAFullDiskTheMessageNamesTheFileAndTheFileKeepsEveryByte)
+{
+    TestSupport::TSmallDisk disk(256);
+    if (!disk.IsMounted())
+        GTEST_SKIP() << qPrintable(disk.WhyNot());
+    const QString album = disk.Path() + "/album/";
+    AddTrack(album, "01 - Intro.mp3", {"Stary", "Dawny", "Pop", 1990});
+    host.MarlowInfo.Path.CurrentFolder = album;
+    host.MarlowInfo.Temp.Grid.CurrentTrackFile = "01 - Intro.mp3";
+    views.Files = {"01 - Intro.mp3"};
+    host.ListRows(views.Files, {}, 0);
+    const QString path = album + "01 - Intro.mp3";
+    const QByteArray before = TestSupport::ReadBytes(path);
+    ASSERT_TRUE(disk.Fill());
+
+    EXPECT_EQ(ErrorOf([&] { tags->Save(entered, TApplyToAll{}); }),
+              "Nie udało się zapisać tagów do pliku:\n" + path + " (brak miejsca na dysku)");
+    EXPECT_EQ(TestSupport::ReadBytes(path), before);
+    EXPECT_TRUE(views.Cells.empty());
     EXPECT_FALSE(host.Busy);
 }
 
@@ -157,5 +183,36 @@ TEST_F(TagEditingTest, AValueReadBackInTheReadersSpellingIsNoFailure)
         EXPECT_EQ(ReadBack("02.mp3").Genre, c.GenreBack);
         EXPECT_EQ(ReadBack("02.mp3").Year, c.YearBack);
         EXPECT_EQ(views.Cells.at({1, ColumnGenre}), " " + c.Genre);
+    }
+}
+
+// The tag editor on an album of today's formats: every field reaches the
+// selected file, a checked box every file, each read back as written (the
+// MP4 file's track is a number).
+TEST_F(TagEditingTest, TodaysFormatsTakeEveryFieldAndTheBoxesReachThemAll)
+{
+    folder = base + QStringLiteral("dziś/");
+    views.Files = {"01.m4a", "02.opus", "03.wv", "04.aif", "05.aiff"};
+    for (const QString &file : views.Files)
+        AddTrack(folder, file, {"Stary", "Dawny", "Pop", 1990});
+    host.MarlowInfo.Path.CurrentFolder = folder;
+    TApplyToAll boxes;
+    boxes.Album = boxes.Genre = true;
+    for (int selected = 0; selected < views.Files.size(); ++selected) {
+        const QString file = views.Files.at(selected);
+        SCOPED_TRACE(file.toStdString());
+        host.MarlowInfo.Temp.Grid.CurrentTrackFile = file;
+        host.ListRows(views.Files, {}, selected);
+        TTagFields fields = entered;
+        fields.Track = QStringLiteral("0%1").arg(selected + 1);
+        fields.Album = QStringLiteral("Wspólny %1").arg(selected);
+        EXPECT_EQ(ErrorOf([&] { tags->Save(fields, boxes); }), QString());
+        EXPECT_EQ(tags->Read(),
+                  (TTagFields{file.endsWith(".m4a") ? "1" : fields.Track, "1990", "Nowy", "Stary", fields.Album,
+                              "Rock", ""}));
+        for (const QString &other : views.Files) {
+            host.MarlowInfo.Temp.Grid.CurrentTrackFile = other;
+            EXPECT_EQ(tags->Read().Album, fields.Album) << other.toStdString();
+        }
     }
 }

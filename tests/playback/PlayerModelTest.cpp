@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 TPlayerStep Launch(const QString &parameters)
@@ -19,8 +24,14 @@ TEST(PlayerModel, EnablingByPlayerKind)
         int Kind;
         bool Play, Add;
     };
-    for (const TCase &c : {TCase{0, true, true}, TCase{1, true, false}, TCase{2, true, true},
-                           TCase{3, false, false}, TCase{-1, false, false}}) {
+    // The Windows players as they were; the Linux players add where their
+    // command line can (mpv, Elisa, Rhythmbox and the desktop's handler
+    // cannot); values no player has are none.
+    for (const TCase &c :
+         {TCase{0, true, true}, TCase{1, true, false}, TCase{2, true, true}, TCase{3, false, false},
+          TCase{-1, false, false}, TCase{4, true, false}, TCase{5, true, true}, TCase{6, true, true},
+          TCase{7, true, true}, TCase{8, true, true}, TCase{9, true, true}, TCase{10, true, true},
+          TCase{11, true, false}, TCase{12, true, false}, TCase{13, true, false}, TCase{14, false, false}}) {
         SCOPED_TRACE(c.Kind);
         EXPECT_EQ(PlayerModel::CanPlayAlbum(c.Kind, 3), c.Play);
         EXPECT_EQ(PlayerModel::CanPlaySelected(c.Kind, true), c.Play);
@@ -42,8 +53,9 @@ TEST(PlayerModel, PlayAlbumLaunches)
               (QList<TPlayerStep>{Launch(" \"/m/A/01 a.mp3\" \"/m/A/02 b.mp3\"")}));
     EXPECT_EQ(PlayerModel::PlayAlbumSteps(2, paths, true),
               (QList<TPlayerStep>{Launch("\"/m/A/01 a.mp3\""), Launch("\"/m/A/02 b.mp3\"")}));
-    EXPECT_EQ(PlayerModel::PlayAlbumSteps(2, paths, false),
-              (QList<TPlayerStep>{Launch({}), WaitForWinamp, Launch("\"/m/A/01 a.mp3\""), Launch("\"/m/A/02 b.mp3\"")}));
+    EXPECT_EQ(
+        PlayerModel::PlayAlbumSteps(2, paths, false),
+        (QList<TPlayerStep>{Launch({}), WaitForWinamp, Launch("\"/m/A/01 a.mp3\""), Launch("\"/m/A/02 b.mp3\"")}));
     EXPECT_TRUE(PlayerModel::PlayAlbumSteps(3, paths, false).isEmpty());
 }
 
@@ -72,4 +84,22 @@ TEST(PlayerModel, RatedRowsFromTheThresholdOn)
     EXPECT_EQ(PlayerModel::RatedRows(rankings, 50), (QList<int>{1, 2, 3, 4}));
     EXPECT_TRUE(PlayerModel::RatedRows({0, 89, 10}, 90).isEmpty());
     EXPECT_TRUE(PlayerModel::RatedRows({0, 0}, 0).isEmpty());
+}
+
+TEST(PlayerModel, AFailedLaunchNamesTheProgramAndWhereToChooseAnother)
+{
+    using PlayerModel::TLaunchFailure;
+    const QString where = QStringLiteral("\n\nWybierz odtwarzacz i wskaż jego program w oknie „Opcje programu”, "
+                                         "na stronie „Odtwarzacz”.");
+    EXPECT_EQ(PlayerModel::LaunchFailedText("VLC", "/usr/bin/vlc", TLaunchFailure::NotAProgram),
+              "Nie można uruchomić odtwarzacza „VLC”: plik „/usr/bin/vlc” nie istnieje lub nie jest programem." +
+                  where);
+    EXPECT_EQ(PlayerModel::LaunchFailedText("mpv", "", TLaunchFailure::NoPath),
+              "Nie można uruchomić odtwarzacza „mpv”: nie podano ścieżki dostępu do jego programu." + where);
+    EXPECT_EQ(PlayerModel::LaunchFailedText("foobar2000", "/opt/f.exe", TLaunchFailure::Refused),
+              "Nie udało się uruchomić odtwarzacza „foobar2000” (/opt/f.exe)." + where);
+    EXPECT_EQ(PlayerModel::NoPlayerText(), "Nie wybrano odtwarzacza." + where);
+    EXPECT_EQ(PlayerModel::PlayerName(6), "VLC");
+    EXPECT_EQ(PlayerModel::PlayerName(2), "WinAmp");
+    EXPECT_EQ(PlayerModel::PlayerName(3), "brak odtwarzacza");
 }

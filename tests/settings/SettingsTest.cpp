@@ -2,6 +2,7 @@
 #include "common/TestSupport.h"
 #include "platform/Error.h"
 #include "platform/HiveRegistry.h"
+#include "app/LinuxPlayers.h"
 #include "app/SettingsStore.h"
 
 #include <QDir>
@@ -53,6 +54,9 @@ TSettings NonDefault()
     s.Play1 = QStringLiteral("/a/foobar2000.exe");
     s.Play2 = QStringLiteral("/b/wmplayer.exe");
     s.Play3 = QStringLiteral("/c/winamp.exe");
+    s.PlayLinux = {{PlayerSystemDefault, QStringLiteral("/usr/bin/xdg-open")},
+                   {PlayerVlc, QStringLiteral("/opt/vlc/vlc")},
+                   {PlayerMpv, QStringLiteral("/usr/local/bin/mpv")}};
 
     auto &o = s.Options;
     o.ShowID3 = false;
@@ -108,7 +112,7 @@ TSettings NonDefault()
 
     auto &f = s.FormatSearch;
     for (bool *flag : {&f.mpc, &f.mpp, &f.mpplus, &f.mp3, &f.wma, &f.ogg, &f.wav, &f.vqf, &f.aac, &f.ape, &f.flac,
-                       &f.ofr})
+                       &f.ofr, &f.m4a, &f.opus, &f.wv, &f.aif, &f.aiff})
         *flag = !*flag;
     return s;
 }
@@ -127,12 +131,36 @@ TSettings Fallbacks()
     o.Select = 0;
     s.Position.ColumnSize[4] = 65;
     s.Columns.fill(false);
-    s.FormatSearch = {false, false, false, false, false, false, false, false, false, false, false, false};
+    s.FormatSearch = {false, false, false, false, false, false, false, false, false,
+                      false, false, false, false, false, false, false, false};
     return s;
+}
+
+// A machine with these programs on its PATH (in /usr/bin), and a desktop
+// that names a handler of audio files or none.
+LinuxPlayers::TLookup Machine(const QStringList &installed, bool handler)
+{
+    LinuxPlayers::TLookup lookup;
+    lookup.FindExecutable = [installed](const QString &executable) {
+        return installed.contains(executable) ? QStringLiteral("/usr/bin/") + executable : QString();
+    };
+    lookup.DesktopAudioHandler = [handler]() -> std::optional<LinuxPlayers::TDesktopProgram> {
+        if (!handler)
+            return std::nullopt;
+        LinuxPlayers::TDesktopProgram program;
+        program.Program = QStringLiteral("vlc");
+        program.Arguments = QStringList{QStringLiteral("%U")};
+        return program;
+    };
+    return lookup;
 }
 
 class SettingsTest : public ::testing::Test {
 protected:
+    // The players of this machine stay out: none unless a test says so.
+    void SetUp() override { LinuxPlayers::SetLookup(Machine({}, false)); }
+    void TearDown() override { LinuxPlayers::SetLookup(std::nullopt); }
+
     QString HivePath() const { return dir_.filePath(QStringLiteral("quillforge/Tonaris.reg")); }
     QString SystemPath() const { return dir_.filePath(QStringLiteral("system.reg")); }
     QByteArray Hive() const { return ReadBytes(HivePath()); }
@@ -349,7 +377,41 @@ TEST_F(SettingsTest, SaveThenLoadGivesTheSameRecord)
                                               "\"SearchPath\"=\"\"\n"
                                               "\"Play1\"=\"\"\n"
                                               "\"Play2\"=\"\"\n"
-                                              "\"Play3\"=\"\"\n\n");
+                                              "\"Play3\"=\"\"\n"
+                                              "\"Play5\"=\"\"\n\"Play6\"=\"\"\n\"Play7\"=\"\"\n\"Play8\"=\"\"\n"
+                                              "\"Play9\"=\"\"\n\"Play10\"=\"\"\n\"Play11\"=\"\"\n\"Play12\"=\"\"\n"
+                                              "\"Play13\"=\"\"\n\"Play14\"=\"\"\n\n");
+}
+
+TEST_F(SettingsTest, TodaysFormatsAreValuesBesideTheTwelveThatNeitherCopyDisturbs)
+{
+    // A hive of a copy that knows the twelve: its flags read as they did, and
+    // today's formats, which it never wrote, are off.
+    PutHive(DefaultOnly + "\n" + FormatSearchKey + "\"mpc\"=dword:00000001\n\"flac\"=dword:00000001\n\n");
+    TSettings settings;
+    LoadSettings(settings, registry_);
+    TSettings::FormatSearchValues expected = Fallbacks().FormatSearch;
+    expected.mpc = true;
+    expected.flac = true;
+    EXPECT_EQ(settings.FormatSearch, expected);
+
+    // Saved with two of today's on: their values follow the twelve's in the
+    // key, under their own names.
+    settings.FormatSearch.opus = true;
+    settings.FormatSearch.aiff = true;
+    SaveSettings(settings, registry_);
+    EXPECT_EQ(Block(FormatSearchKey), FormatSearchKey + "\"mpc\"=dword:00000001\n\"flac\"=dword:00000001\n"
+                                                        "\"opus\"=dword:00000001\n\"aiff\"=dword:00000001\n\n");
+
+    // A value this copy does not know (one of a later copy's formats) stays
+    // through a load and a save, as today's stay through the older copy's.
+    registry_.WriteInteger(User, SettingsFormatSearchKey, QStringLiteral("dsf"), 1);
+    LoadSettings(settings, registry_);
+    SaveSettings(settings, registry_);
+    EXPECT_TRUE(registry_.ValueExists(User, SettingsFormatSearchKey, QStringLiteral("dsf")));
+    TSettings again;
+    LoadSettings(again, registry_);
+    EXPECT_EQ(again.FormatSearch, settings.FormatSearch);
 }
 
 TEST_F(SettingsTest, SavingTheFirstRunRecordWritesTheWholeLayout)
@@ -358,8 +420,10 @@ TEST_F(SettingsTest, SavingTheFirstRunRecordWritesTheWholeLayout)
     EXPECT_EQ(Block(ColumnsKey), ColumnsKey + "\"ID\"=dword:00000001\n\"Name\"=dword:00000001\n"
                                               "\"Time\"=dword:00000001\n\"RantingStars\"=dword:00000001\n"
                                               "\"Bitrate\"=dword:00000001\n\"Format\"=dword:00000001\n\n");
+    // The twelve, then today's formats (m4a and opus checked at first).
     EXPECT_EQ(Block(FormatSearchKey), FormatSearchKey + "\"mpc\"=dword:00000001\n\"mp3\"=dword:00000001\n"
-                                                        "\"wma\"=dword:00000001\n\"ogg\"=dword:00000001\n\n");
+                                                        "\"wma\"=dword:00000001\n\"ogg\"=dword:00000001\n"
+                                                        "\"m4a\"=dword:00000001\n\"opus\"=dword:00000001\n\n");
     QByteArray position = PositionKey + "\"MenuBar\"=dword:00000000\n\"MenuBarLeft\"=dword:00000000\n"
                                         "\"Toolbar1\"=dword:00000001\n\"Toolbar1Left\"=dword:00000000\n"
                                         "\"Toolbar2\"=dword:00000001\n\"Toolbar2Left\"=dword:00000202\n"
@@ -486,11 +550,14 @@ TEST_F(SettingsTest, SaveWritesTheKeysInTheirOrder)
     }
     EXPECT_EQ(keys, (QStringList{SettingsFormatSearchKey, SettingsPositionKey, SettingsColumnsKey,
                                  SettingsOptionsKey, SettingsRootKey}));
-    EXPECT_EQ(recording.Log.mid(recording.Log.size() - 7),
-              (QStringList{SettingsRootKey + " Theme", SettingsRootKey + " Player", SettingsRootKey + " PlayerPath",
-                           SettingsRootKey + " SearchPath", SettingsRootKey + " Play1", SettingsRootKey + " Play2",
-                           SettingsRootKey + " Play3"}));
-    EXPECT_EQ(recording.Log.size(), 12 + 1 + 10 + 28 + 14 + 32 + 7);
+    QStringList root{SettingsRootKey + " Theme", SettingsRootKey + " Player", SettingsRootKey + " PlayerPath",
+                     SettingsRootKey + " SearchPath", SettingsRootKey + " Play1", SettingsRootKey + " Play2",
+                     SettingsRootKey + " Play3"};
+    for (int value = 5; value <= 14; ++value)
+        root << SettingsRootKey + QStringLiteral(" Play%1").arg(value);
+    EXPECT_EQ(recording.Log.mid(recording.Log.size() - root.size()), root);
+    // The twelve format flags and today's five, then the other keys.
+    EXPECT_EQ(recording.Log.size(), 12 + 5 + 1 + 10 + 28 + 14 + 32 + 7 + 10);
 }
 
 TEST_F(SettingsTest, ResetKeepsPlayerPathAndSearchPathAndWritesNothing)
@@ -509,6 +576,57 @@ TEST_F(SettingsTest, ResetKeepsPlayerPathAndSearchPathAndWritesNothing)
     EXPECT_EQ(settings.Theme, 2);
     EXPECT_EQ(settings.Player, PlayerNone);
     EXPECT_EQ(Hive(), before);
+}
+
+TEST_F(SettingsTest, AFirstStartPlaysWithTheDesktopsHandlerElseTheFirstPlayerFound)
+{
+    const struct {
+        const char *Name;
+        QStringList Installed;
+        bool Handler;
+        int32_t Player;
+        QString PlayerPath;
+    } cases[] = {
+        {"the desktop's handler", {"xdg-open", "mpv", "audacious"}, true, PlayerSystemDefault, "/usr/bin/xdg-open"},
+        {"no handler: the table's first player", {"xdg-open", "mpv", "audacious"}, false, PlayerAudacious,
+         "/usr/bin/audacious"},
+        {"no player at all", {"xdg-open"}, false, PlayerNone, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        LinuxPlayers::SetLookup(Machine(c.Installed, c.Handler));
+        QTemporaryDir dir;
+        THiveRegistry registry(dir.filePath(QStringLiteral("Tonaris.reg")), dir.filePath(QStringLiteral("none.reg")));
+        TSettings settings;
+        LoadSettings(settings, registry);
+        EXPECT_EQ(settings.Player, c.Player);
+        EXPECT_EQ(settings.PlayerPath, c.PlayerPath);
+        QMap<int32_t, QString> found;
+        for (const LinuxPlayers::TEntry &entry : LinuxPlayers::Table()) {
+            if (c.Installed.contains(entry.Executable))
+                found.insert(entry.Kind, QStringLiteral("/usr/bin/") + entry.Executable);
+        }
+        EXPECT_EQ(settings.PlayLinux, found);
+        // Stored with the first-run values: the next start reads the same.
+        LinuxPlayers::SetLookup(Machine({}, false));
+        TSettings second;
+        LoadSettings(second, registry);
+        EXPECT_EQ(second, settings);
+        EXPECT_EQ(registry.ReadString(User, SettingsRootKey, QStringLiteral("Play14")),
+                  found.value(PlayerMpv));
+    }
+}
+
+TEST_F(SettingsTest, RestoringTheDefaultsFindsTheLinuxPlayersAgainAndChoosesNone)
+{
+    LinuxPlayers::SetLookup(Machine({"vlc", "deadbeef"}, true));
+    TSettings settings = NonDefault();
+    settings.Player = PlayerMpv;
+    ResetSettings(settings, registry_);
+    EXPECT_EQ(settings.Player, PlayerNone);
+    EXPECT_EQ(settings.PlayerPath, NonDefault().PlayerPath);
+    EXPECT_EQ(settings.PlayLinux,
+              (QMap<int32_t, QString>{{PlayerVlc, "/usr/bin/vlc"}, {PlayerDeadbeef, "/usr/bin/deadbeef"}}));
 }
 
 TEST_F(SettingsTest, TreeSelectionIsItsOwnValueOfTheRootKey)

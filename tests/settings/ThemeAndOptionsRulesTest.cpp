@@ -137,6 +137,14 @@ TEST(OptionsRules, PlayersTheirPathsAndExecutables)
     EXPECT_EQ(settings.Play3, "/w/winamp.exe");
     EXPECT_EQ(RememberedPlayerPath(settings, PlayerWinamp), "/w/winamp.exe");
     EXPECT_EQ(RememberedPlayerPath(settings, PlayerNone), "");
+    // A Linux player's path is remembered by its kind; an empty one is
+    // forgotten; a number no player has keeps nothing.
+    SetRememberedPlayerPath(settings, PlayerRhythmbox, "/usr/bin/rhythmbox");
+    SetRememberedPlayerPath(settings, PlayerQmmp, "/usr/bin/qmmp");
+    SetRememberedPlayerPath(settings, PlayerQmmp, "");
+    SetRememberedPlayerPath(settings, 14, "/x");
+    EXPECT_EQ(settings.PlayLinux, (QMap<int32_t, QString>{{PlayerRhythmbox, "/usr/bin/rhythmbox"}}));
+    EXPECT_EQ(RememberedPlayerPath(settings, PlayerRhythmbox), "/usr/bin/rhythmbox");
 
     const struct {
         const char *Folder;
@@ -149,6 +157,8 @@ TEST(OptionsRules, PlayersTheirPathsAndExecutables)
         {"/", PlayerWinamp, "/winamp.exe"},
         {"", PlayerFoobar2000, ""},
         {"/opt/x", PlayerNone, "/opt/x"},
+        {"/usr/local/bin", PlayerDeadbeef, "/usr/local/bin/deadbeef"},
+        {"/usr/bin/", PlayerSystemDefault, "/usr/bin/xdg-open"},
     };
     for (const auto &c : browsed)
         EXPECT_EQ(BrowsedPlayerPath(QString::fromLatin1(c.Folder), c.Player), c.Path) << c.Folder;

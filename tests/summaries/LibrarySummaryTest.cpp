@@ -88,6 +88,56 @@ TEST_F(LibrarySummaryTest, WalkCountsTracksFormatsRankingsAndMissingFiles)
     EXPECT_EQ(summary->Lists().Albums, (QStringList{"000*Gone*A*", "000*Three*B*", "003*One*A*"}));
 }
 
+TEST_F(LibrarySummaryTest, TodaysFormatsAreCountedInTheirOwnSlotsAfterTheTwelve)
+{
+    // An album of every format of today, extensions in capitals among them,
+    // and an MP3 beside them.
+    const QString album = Folder("dziś");
+    QStringList files{Copy("ffmpeg-aac.m4a", album, "01.m4a"), Copy("ffmpeg-alac.m4a", album, "02.M4A"),
+                      Copy("opusenc-16k.opus", album, "03.opus"), Copy("wavpack-hh.wv", album, "04.WV"),
+                      Copy("wavpack-hybrid.wv", album, "05.wv"), Copy("ffmpeg-sowt.aif", album, "06.aif"),
+                      Copy("ffmpeg-pcm16.aiff", album, "07.aiff"), Copy("lame-v2.mp3", album, "08.mp3")};
+    Describe(album, 0, {"03.opus=95", "04.WV=40"});
+    WriteIndex({"[Dziś]", Key("2024", "Dziś", album)});
+
+    ASSERT_TRUE(Run());
+    int64_t seconds = 0;
+    double size = 0;
+    for (const QString &file : files) {
+        const TFileFacts facts = ReadFacts(file);
+        seconds += facts.Seconds;
+        size += facts.Size;
+    }
+    const TSummaryFigures &f = summary->Figures();
+    const std::vector<std::pair<int, QString>> expected{
+        {4, "8"}, {5, TestTime(int32_t(seconds))}, {6, Mb(size)}, {11, "2"},
+        {14, "1"}, {19, "1"},
+        // The twelve: only the MP3.
+        {24, "0"}, {26, "0"}, {28, "1"}, {35, "0"}, {36, "0"},
+        // m4a opus wv aif aiff.
+        {49, "2"}, {50, "1"}, {51, "2"}, {52, "1"}, {53, "1"}};
+    for (const auto &[slot, text] : expected)
+        EXPECT_EQ(f.Slot(slot), text) << "slot " << slot;
+    for (int slot : {49, 50, 51, 52, 53})
+        EXPECT_EQ(Stored(QString::number(slot)), f.Slot(slot)) << slot;
+}
+
+TEST_F(LibrarySummaryTest, ASummaryStoredByACopyThatKnowsTwelveFormatsReadsTheSame)
+{
+    // What such a copy stores: "Default" and the 48 slots.
+    registry->WriteInteger(User, StatKey, "Default", 1);
+    for (int slot = 1; slot <= 48; ++slot)
+        registry->WriteString(User, StatKey, QString::number(slot), QStringLiteral("s%1").arg(slot));
+    TLibrarySummary reader(audio, *registry, TestTime);
+    ASSERT_TRUE(reader.HasStored());
+    reader.ReadStored();
+    for (int slot = 1; slot <= 48; ++slot)
+        EXPECT_EQ(reader.Figures().Slot(slot), QStringLiteral("s%1").arg(slot)) << slot;
+    // Today's formats were not counted then: nothing is shown for them.
+    for (int slot = FirstTodaySlot; slot <= SlotCount; ++slot)
+        EXPECT_EQ(reader.Figures().Slot(slot), QString()) << slot;
+}
+
 TEST_F(LibrarySummaryTest, LengthBandsCountFromTheirLowerBorder)
 {
     const QString album = Folder("long");
@@ -209,7 +259,7 @@ TEST_F(LibrarySummaryTest, TopListsOrderByPlayCountThenLaterNameFirst)
 
     // Stored: the slots as shown and places 1..24 of both lists.
     EXPECT_EQ(registry->ReadInteger(User, StatKey, "Default"), 1);
-    for (int slot = 1; slot <= 48; ++slot)
+    for (int slot = 1; slot <= SlotCount; ++slot)
         EXPECT_EQ(Stored(QString::number(slot)), summary->Figures().Slot(slot)) << slot;
     EXPECT_EQ(Stored("Artist1"), "150*beta*");
     EXPECT_EQ(Stored("Artist24"), summary->Lists().Artists.at(1));

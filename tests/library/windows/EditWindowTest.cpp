@@ -325,6 +325,12 @@ TEST_F(EditWindowTest, TagEditorShowsTheTagsAndAppliesACheckedFieldToEveryTrack)
     form->Info().Temp.Grid.CurrentTrackFile = "x.wav";
     form->UpdateCommands();
     EXPECT_FALSE(form->Command(TCommandId::TagEditor)->isEnabled());
+    // Enabled for today's formats, whose tags the binding writes.
+    for (const char *file : {"x.m4a", "x.opus", "x.wv", "x.aif", "x.AIFF"}) {
+        form->Info().Temp.Grid.CurrentTrackFile = file;
+        form->UpdateCommands();
+        EXPECT_TRUE(form->Command(TCommandId::TagEditor)->isEnabled()) << file;
+    }
 }
 
 TEST_F(EditWindowTest, TagEditorSavesWhenEnterIsReleased)

@@ -134,6 +134,9 @@ TEST_F(SearchWindowTest, ControlsStartWithTheirDefaults)
         {"CheckBoxMpc", "mpc", true},   {"CheckBoxMpp", "mpp", false},    {"CheckBoxMpPlus", "mp+", false},
         {"CheckBoxApe", "ape", false},  {"CheckBoxFlac", "flac", false},  {"CheckBoxWav", "wav", false},
         {"CheckBoxAac", "aac", false},  {"CheckBoxVqf", "vqf", false},    {"CheckBoxOfr", "ofr", false},
+        // Today's formats after the twelve.
+        {"CheckBoxM4a", "m4a", true},   {"CheckBoxOpus", "opus", true},   {"CheckBoxWv", "wv", false},
+        {"CheckBoxAif", "aif", false},  {"CheckBoxAiff", "aiff", false},
         {"CheckBoxID3", "Odczytuj informacje ID3, jeżeli są dostępne", true},
         {"CheckBoxClear", "Sprawdzaj poprawność istniejących wpisów w bibliotece (zalecane)", true},
         {"CheckBoxRemove", "Usuń istniejącą bibliotekę przed dodaniem nowych albumów", false},
@@ -143,11 +146,12 @@ TEST_F(SearchWindowTest, ControlsStartWithTheirDefaults)
         EXPECT_EQ(box->text(), QString::fromUtf8(b.Caption));
         EXPECT_EQ(box->isChecked(), b.Checked) << b.Name;
     }
-    EXPECT_EQ(search->Masks(), (QStringList{"*.mp3", "*.wma", "*.ogg", "*.mpc"}));
-    for (int i = 0; i < 12; ++i)
+    EXPECT_EQ(search->Masks(), (QStringList{"*.mp3", "*.wma", "*.ogg", "*.mpc", "*.m4a", "*.opus"}));
+    for (int i = 0; i < 17; ++i)
         Find<QCheckBox>(w, boxes[i].Name)->setChecked(true);
     EXPECT_EQ(search->Masks(), (QStringList{"*.mp3", "*.wma", "*.ogg", "*.mpc", "*.mpp", "*.mp+", "*.ape", "*.flac",
-                                            "*.wav", "*.aac", "*.vqf", "*.ofr"}));
+                                            "*.wav", "*.aac", "*.vqf", "*.ofr", "*.m4a", "*.opus", "*.wv", "*.aif",
+                                            "*.aiff"}));
     EXPECT_EQ(Find<QPushButton>(w, "SearchButton")->text(), "Rozpocznij wyszukiwanie");
     EXPECT_EQ(Find<QPushButton>(w, "CancelButton")->text(), "Anuluj");
     EXPECT_EQ(Find<QLineEdit>(w, "BrowseEdit")->text(), QString());
@@ -181,7 +185,8 @@ TEST_F(SearchWindowTest, TheStartCommandNeedsAFolderAndAType)
         {base + "plik.mp3", true, false},
     };
     for (const auto &c : cases) {
-        for (const char *type : {"CheckBoxMp3", "CheckBoxWma", "CheckBoxOgg", "CheckBoxMpc"})
+        for (const char *type : {"CheckBoxMp3", "CheckBoxWma", "CheckBoxOgg", "CheckBoxMpc", "CheckBoxM4a",
+                                 "CheckBoxOpus"})
             Find<QCheckBox>(search.get(), type)->setChecked(false);
         Find<QCheckBox>(search.get(), "CheckBoxOgg")->setChecked(c.AnyType);
         edit->clear();
@@ -203,6 +208,35 @@ TEST_F(SearchWindowTest, TheStartCommandNeedsAFolderAndAType)
     TSettings out;
     search->ControlsToSettings(out);
     EXPECT_EQ(out.SearchPath, base + "zmieniony");
+}
+
+TEST_F(SearchWindowTest, TheBoxesOfTodaysFormatsAreKeptInTheirSettingsAndTheTwelveAreNot)
+{
+    const char *const today[] = {"CheckBoxM4a", "CheckBoxOpus", "CheckBoxWv", "CheckBoxAif", "CheckBoxAiff"};
+    TSettings settings;
+    settings.FormatSearch.m4a = false;
+    settings.FormatSearch.wv = true;
+    settings.FormatSearch.aiff = true;
+    settings.FormatSearch.mp3 = false; // the twelve boxes keep their own state
+    search->SettingsToControls(settings);
+    const bool shown[] = {false, true, true, false, true};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Find<QCheckBox>(search.get(), today[i])->isChecked(), shown[i]) << today[i];
+    EXPECT_TRUE(Find<QCheckBox>(search.get(), "CheckBoxMp3")->isChecked());
+    EXPECT_EQ(search->Masks(), (QStringList{"*.mp3", "*.wma", "*.ogg", "*.mpc", "*.opus", "*.wv", "*.aiff"}));
+
+    Find<QCheckBox>(search.get(), "CheckBoxOpus")->setChecked(false);
+    Find<QCheckBox>(search.get(), "CheckBoxAif")->setChecked(true);
+    Find<QCheckBox>(search.get(), "CheckBoxFlac")->setChecked(true);
+    TSettings out;
+    out.FormatSearch.flac = false;
+    search->ControlsToSettings(out);
+    EXPECT_FALSE(out.FormatSearch.m4a);
+    EXPECT_FALSE(out.FormatSearch.opus);
+    EXPECT_TRUE(out.FormatSearch.wv);
+    EXPECT_TRUE(out.FormatSearch.aif);
+    EXPECT_TRUE(out.FormatSearch.aiff);
+    EXPECT_FALSE(out.FormatSearch.flac);
 }
 
 TEST_F(SearchWindowTest, TheFolderChooserStartsAtTheTypedFolderAndStateIsKept)

@@ -5,6 +5,7 @@
 // questions answered by script, names entered in the edit dialog (or by
 // script) and errors collected.
 
+#include "app/LinuxPlayers.h"
 #include "catalog/AlbumFile.h"
 #include "catalog/LibraryIndex.h"
 #include "common/TestSupport.h"
@@ -106,6 +107,12 @@ protected:
         QDir().mkpath(playlistFolder);
         CommandGuard::SetErrorSink([this](const QString &text) { errors.append(text); });
         TPlaylistCommands::SetPrompts(nullptr, &prompts);
+        // The players of this machine stay out of the tests: a first start
+        // finds none and keeps "brak odtwarzacza".
+        LinuxPlayers::TLookup nothing;
+        nothing.FindExecutable = [](const QString &) { return QString(); };
+        nothing.DesktopAudioHandler = [] { return std::optional<LinuxPlayers::TDesktopProgram>(); };
+        LinuxPlayers::SetLookup(nothing);
 
         firstFolder = root + "music/First/";
         gammaFolder = root + "music/Gamma/";
@@ -120,6 +127,7 @@ protected:
     {
         TearDownForm();
         TPlaylistCommands::SetPrompts(nullptr, nullptr);
+        LinuxPlayers::SetLookup(std::nullopt);
         CommandGuard::SetErrorSink({});
         EXPECT_TRUE(errors.isEmpty()) << errors.join(" | ").toStdString();
     }

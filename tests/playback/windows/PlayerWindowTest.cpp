@@ -3,6 +3,7 @@
 #include "bin/RecordingBackend.h"
 #include "catalog/PlaylistFile.h"
 #include "playback/PlayerCommands.h"
+#include "playback/PlayerModel.h"
 #include "playback/PlaylistModel.h"
 #include "app/RecentAlbums.h"
 #include "platform/HiveRegistry.h"
@@ -17,15 +18,18 @@ using namespace PlaybackTest;
 
 namespace {
 
-const QString PlayerPath = QStringLiteral("/opt/player/player.exe");
-
 // The player replaced by a recorder: every launch, message and wait, in
-// order (the window look-ups of the enabling rules left out).
+// order (the window look-ups of the enabling rules left out). The player's
+// path names a program, which the recorder never runs.
 class PlayerWindowTest : public PlaybackWindowTest {
 protected:
     void SetUp() override
     {
         PlaybackWindowTest::SetUp();
+        PlayerPath = root + "player/player.exe";
+        QDir().mkpath(root + "player");
+        TestSupport::WriteBytes(PlayerPath, "#!/bin/sh\n");
+        QFile::setPermissions(PlayerPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         backend.FoundWindow = 0;
         TPlayerCommands::SetWait([this](int ms) { backend.Calls << QStringLiteral("wait %1").arg(ms); });
     }
@@ -53,7 +57,7 @@ protected:
         backend.Calls.clear();
         return calls;
     }
-    static QString Launch(const QString &parameters, int show = 1)
+    QString Launch(const QString &parameters, int show = 1) const
     {
         return QStringLiteral("execute Open [%1] [%2] [] %3").arg(PlayerPath, parameters).arg(show);
     }
@@ -66,6 +70,7 @@ protected:
         return paths;
     }
 
+    QString PlayerPath;
     TRecordingBackend backend;
 };
 
@@ -78,7 +83,7 @@ const std::vector<TCommandId> PlaybackCommands = {
 
 } // namespace
 
-TEST_F(PlayerWindowTest, WithoutAPlayerOnlyStartAndSetUpAreEnabled)
+TEST_F(PlayerWindowTest, WithoutAPlayerOnlyStartAndSetUpAreEnabledAndSayHowToChooseOne)
 {
     StartWith(3);
     ShowAlbum("Alpha", "First", 0);
@@ -86,9 +91,39 @@ TEST_F(PlayerWindowTest, WithoutAPlayerOnlyStartAndSetUpAreEnabled)
     for (TCommandId id : PlaybackCommands)
         EXPECT_FALSE(Enabled(id)) << CommandIdName(id);
     EXPECT_TRUE(form->Commands().Trigger(TCommandId::PlayerSetup));
-    EXPECT_TRUE(Calls().isEmpty());
     EXPECT_TRUE(form->Commands().Trigger(TCommandId::StartPlayer));
-    EXPECT_EQ(Calls(), QStringList{Launch({})});
+    // A double click on a row asks for the same.
+    emit View()->PlaySelectedRequested();
+    EXPECT_TRUE(Calls().isEmpty());
+    EXPECT_EQ(errors, QStringList(3, PlayerModel::NoPlayerText()));
+    EXPECT_EQ(TAlbumFile(firstFolder).ReadPlayCount(), 0);
+    errors.clear();
+}
+
+TEST_F(PlayerWindowTest, AWindowsPlayerWithoutItsProgramIsToldAndNothingCounts)
+{
+    StartWith(0);
+    form->Info().Settings.PlayerPath = root + "player/missing.exe";
+    ShowAlbum("Alpha", "First", 0);
+    for (TCommandId id : {TCommandId::PlayAlbum, TCommandId::AddAlbum, TCommandId::PlaySelected,
+                          TCommandId::StartPlayer, TCommandId::PlayerSetup})
+        EXPECT_TRUE(form->Commands().Trigger(id)) << CommandIdName(id);
+    EXPECT_TRUE(Calls().isEmpty());
+    EXPECT_EQ(errors, QStringList(5, PlayerModel::LaunchFailedText("foobar2000", root + "player/missing.exe",
+                                                                     PlayerModel::TLaunchFailure::NotAProgram)));
+    EXPECT_EQ(TAlbumFile(firstFolder).ReadPlayCount(), 0);
+    EXPECT_TRUE(RecentAlbums::FillRecentAlbums(form->Registry()).isEmpty());
+    errors.clear();
+
+    // The shell refuses the launch: told too, nothing counted.
+    form->Info().Settings.PlayerPath = PlayerPath;
+    backend.Accepts = false;
+    EXPECT_TRUE(form->Commands().Trigger(TCommandId::PlayAlbum));
+    EXPECT_EQ(Calls().size(), 1);
+    EXPECT_EQ(errors, QStringList{PlayerModel::LaunchFailedText("foobar2000", PlayerPath,
+                                                                PlayerModel::TLaunchFailure::Refused)});
+    EXPECT_EQ(TAlbumFile(firstFolder).ReadPlayCount(), 0);
+    errors.clear();
 }
 
 TEST_F(PlayerWindowTest, MediaPlayerTakesTheWholeAlbumInOneLaunchAndNothingToAdd)

@@ -4,6 +4,7 @@
 #include "platform/HiveRegistry.h"
 #include "settings/Options.h"
 #include "settings/OptionsCommands.h"
+#include "app/LinuxPlayers.h"
 #include "app/SettingsStore.h"
 #include "settings/ThemeTable.h"
 #include "settings/Themes.h"
@@ -47,6 +48,11 @@ protected:
         hivePath = root + "config/Tonaris.reg";
         QDir().mkpath(appFolder + "database");
         CommandGuard::SetErrorSink([this](const QString &text) { errors.append(text); });
+        // The players of this machine stay out: a first start finds none.
+        LinuxPlayers::TLookup nothing;
+        nothing.FindExecutable = [](const QString &) { return QString(); };
+        nothing.DesktopAudioHandler = [] { return std::optional<LinuxPlayers::TDesktopProgram>(); };
+        LinuxPlayers::SetLookup(nothing);
         SetCloseAnimationSink([this](QWidget *window, int effect) {
             animated.append(window->objectName() + QStringLiteral(" %1").arg(effect));
         });
@@ -54,6 +60,7 @@ protected:
     void TearDown() override
     {
         SetCloseAnimationSink({});
+        LinuxPlayers::SetLookup(std::nullopt);
         CommandGuard::SetErrorSink({});
         EXPECT_TRUE(errors.isEmpty()) << errors.join(" | ").toStdString();
     }
@@ -177,7 +184,7 @@ TEST_F(OptionsWindowTest, EveryControlCarriesItsSettingBothWays)
     TSettings outside = changed;
     outside.Options.Grid = 7;
     outside.Options.Tray = -1;
-    outside.Player = 9;
+    outside.Player = 14; // no player has it
     options->SettingsToControls(outside);
     options->ControlsToSettings(read);
     EXPECT_EQ(read.Options.Grid, 1);
@@ -254,6 +261,40 @@ TEST_F(OptionsWindowTest, PlayerRadiosShowTheRememberedPathsAndSaveWritesThem)
     EXPECT_EQ(saved.Player, PlayerNone);
     EXPECT_EQ(saved.PlayerPath, "");
     EXPECT_EQ(saved.Play1, "/usr/local/foobar2000.exe");
+    form->Info().Settings.Options.Animation = 0;
+    form->close();
+}
+
+TEST_F(OptionsWindowTest, TheLinuxPlayersAreOfferedBesideTheWindowsOnes)
+{
+    PrepareHive([](TSettings &s) { s.PlayLinux = {{PlayerVlc, "/usr/bin/vlc"}}; });
+    auto form = Start();
+    TOptions *options = OptionsOf(*form);
+    auto *path = Control<QLineEdit>(options, "PlayerPath");
+    QStringList captions;
+    for (int kind = 4; kind <= 13; ++kind)
+        captions << Control<QRadioButton>(options, QStringLiteral("Player_%1").arg(kind))->text();
+    EXPECT_EQ(captions, (QStringList{"domyślny odtwarzacz systemu", "Audacious", "VLC", "Strawberry", "Clementine",
+                                     "Qmmp", "DeaDBeeF", "Elisa", "Rhythmbox", "mpv"}));
+    EXPECT_TRUE(Control<QRadioButton>(options, "Player_3")->isChecked());
+
+    Control<QRadioButton>(options, "Player_6")->click();
+    EXPECT_FALSE(Control<QRadioButton>(options, "Player_3")->isChecked());
+    EXPECT_EQ(path->text(), "/usr/bin/vlc");
+    EXPECT_TRUE(path->isEnabled());
+    Control<QRadioButton>(options, "Player_13")->click();
+    EXPECT_EQ(path->text(), "");
+    options->SetFolderChooser([](const QString &) { return QStringLiteral("/opt/mpv"); });
+    options->BrowsePlayer();
+    EXPECT_EQ(path->text(), "/opt/mpv/mpv");
+    EXPECT_EQ(form->Info().Settings.PlayLinux.value(PlayerMpv), "/opt/mpv/mpv");
+
+    WhileOpen([&] { options->SaveAction()->trigger(); });
+    form->Command(TCommandId::Options)->trigger();
+    const TSettings saved = SavedSettings();
+    EXPECT_EQ(saved.Player, PlayerMpv);
+    EXPECT_EQ(saved.PlayerPath, "/opt/mpv/mpv");
+    EXPECT_EQ(saved.PlayLinux, (QMap<int32_t, QString>{{PlayerVlc, "/usr/bin/vlc"}, {PlayerMpv, "/opt/mpv/mpv"}}));
     form->Info().Settings.Options.Animation = 0;
     form->close();
 }
@@ -370,7 +411,7 @@ TEST_F(OptionsWindowTest, RestoreDefaultsAsksAndResetsTheLayoutAtOnce)
     EXPECT_EQ(header->sectionSize(2), 99);
     EXPECT_EQ(form->dockWidgetArea(form->ViewPanel()), Qt::RightDockWidgetArea);
     EXPECT_GT(form->PlaybackBar()->y(), form->ToolBar()->y());
-    EXPECT_EQ(form->ThemeIdentifier(), "OfficeXP");
+    EXPECT_EQ(form->Look().ThemeIdentifier(), "OfficeXP");
 
     QStringList asked;
     bool answer = false;
@@ -399,7 +440,7 @@ TEST_F(OptionsWindowTest, RestoreDefaultsAsksAndResetsTheLayoutAtOnce)
     EXPECT_EQ(form->dockWidgetArea(form->ViewPanel()), Qt::LeftDockWidgetArea);
     EXPECT_EQ(form->PlaybackBar()->y(), form->ToolBar()->y());
     EXPECT_EQ(form->TrackView()->verticalHeader()->defaultSectionSize(), 17);
-    EXPECT_EQ(form->ThemeIdentifier(), "Dream");
+    EXPECT_EQ(form->Look().ThemeIdentifier(), "Dream");
     EXPECT_EQ(form->Info().Settings.Theme, 2);
     EXPECT_EQ(form->Info().Settings.PlayerPath, "/opt/winamp/winamp.exe");
     EXPECT_TRUE(Control<QRadioButton>(options, "Player_3")->isChecked());
@@ -448,25 +489,25 @@ TEST_F(OptionsWindowTest, ThemesFifteenAndSixteenShareTheLookButNotTheDesktopSty
 {
     PrepareHive([](TSettings &s) { s.Theme = 15; });
     auto form = Start();
-    EXPECT_EQ(form->ThemeIdentifier(), "Default");
-    EXPECT_TRUE(form->DesktopStyle());
+    EXPECT_EQ(form->Look().ThemeIdentifier(), "Default");
+    EXPECT_TRUE(form->Look().DesktopStyle());
     const QString xpSheet = form->styleSheet();
     form->Info().Settings.Theme = 16;
     form->ApplyTheme();
-    EXPECT_EQ(form->ThemeIdentifier(), "Default");
-    EXPECT_FALSE(form->DesktopStyle());
+    EXPECT_EQ(form->Look().ThemeIdentifier(), "Default");
+    EXPECT_FALSE(form->Look().DesktopStyle());
     EXPECT_NE(form->styleSheet(), xpSheet);
 
     // An index from an edited registry selects nothing and keeps the colours.
     form->Info().Settings.Theme = 10;
     form->ApplyTheme();
-    const auto orange = form->InfoGradientColors();
+    const auto orange = form->Look().InfoGradientColors();
     EXPECT_EQ(orange, std::make_pair(int32_t(0xFFFFFF), int32_t(0x1EC4FB)));
     const QString orangeSheet = form->styleSheet();
     form->Info().Settings.Theme = 25;
     form->ApplyTheme();
-    EXPECT_EQ(form->ThemeIdentifier(), "OfficeC");
-    EXPECT_EQ(form->InfoGradientColors(), orange);
+    EXPECT_EQ(form->Look().ThemeIdentifier(), "OfficeC");
+    EXPECT_EQ(form->Look().InfoGradientColors(), orange);
     EXPECT_EQ(form->styleSheet(), orangeSheet);
     form->Info().Settings.Options.Animation = 0;
     form->close();
@@ -537,7 +578,7 @@ TEST_F(OptionsWindowTest, ThemeWindowAppliesSavesAndCancels)
     EXPECT_FALSE(previewShown);
     // Applied before the cancel: stays.
     EXPECT_EQ(form->Info().Settings.Theme, 3);
-    EXPECT_EQ(form->ThemeIdentifier(), "Nexos2");
+    EXPECT_EQ(form->Look().ThemeIdentifier(), "Nexos2");
 
     WhileOpen(*form, TCommandId::Themes, themes, [&] {
         list->setCurrentRow(17);
@@ -545,7 +586,7 @@ TEST_F(OptionsWindowTest, ThemeWindowAppliesSavesAndCancels)
     });
     EXPECT_FALSE(themes->isVisible());
     EXPECT_EQ(form->Info().Settings.Theme, 17);
-    EXPECT_EQ(form->ThemeIdentifier(), "Xito");
+    EXPECT_EQ(form->Look().ThemeIdentifier(), "Xito");
 
     // Theme 25: the window opens with the entry it had.
     form->Info().Settings.Theme = 25;

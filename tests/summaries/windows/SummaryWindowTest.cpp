@@ -149,6 +149,15 @@ TEST_F(SummaryWindowTest, LibrarySummaryWindowPagesAndStoredSummary)
         EXPECT_DOUBLE_EQ(Find<TCountBar>(stat, "Bar33")->Share(), 0.5);
         EXPECT_DOUBLE_EQ(Find<TCountBar>(stat, "Bar24")->Share(), 0.0);
         EXPECT_EQ(Find<TCountBar>(stat, "Bar39")->Count(), 4);
+        // Today's formats after the twelve, their bars beside the others.
+        QStringList captions;
+        for (const QLabel *label : stat->findChildren<QLabel *>())
+            if (label->text().startsWith(QStringLiteral("Plików w formacie ")))
+                captions << label->text().mid(18);
+        EXPECT_EQ(captions, (QStringList{"aac", "ape", "flac", "mp+", "mp3", "mpc", "mpp", "ofr", "ogg", "vqf",
+                                         "wav", "wma", "m4a", "opus", "wv", "aif", "aiff"}));
+        EXPECT_EQ(stat->FigureText(50), "0");
+        EXPECT_EQ(Find<TCountBar>(stat, "Bar50")->Maximum(), 2);
 
         for (const auto &[link, page] :
              std::vector<std::pair<QString, TStat::TPage>>{{"RankingLink", TStat::PageRanking},
