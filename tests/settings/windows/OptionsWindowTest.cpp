@@ -289,8 +289,7 @@ TEST_F(OptionsWindowTest, TheLinuxPlayersAreOfferedBesideTheWindowsOnes)
     EXPECT_EQ(path->text(), "/opt/mpv/mpv");
     EXPECT_EQ(form->Info().Settings.PlayLinux.value(PlayerMpv), "/opt/mpv/mpv");
 
-    WhileOpen([&] { options->SaveAction()->trigger(); });
-    form->Command(TCommandId::Options)->trigger();
+    WhileOpen(*form, TCommandId::Options, options, [&] { options->SaveAction()->trigger(); });
     const TSettings saved = SavedSettings();
     EXPECT_EQ(saved.Player, PlayerMpv);
     EXPECT_EQ(saved.PlayerPath, "/opt/mpv/mpv");
