@@ -2,9 +2,9 @@
 #include "LinuxBackend.h"
 #include "common/TestSupport.h"
 
+#include <QAnimationDriver>
 #include <QDBusConnection>
 #include <QDBusError>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMutex>
@@ -16,7 +16,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 // ---- Running a program ---------------------------------------------------
 
@@ -210,39 +213,129 @@ struct TWindow {
     }
 };
 
+// Animation time that moves on by a fixed step at every pass of the event
+// loop instead of with the clock, so an effect shows the same frames however
+// busy the machine is. Installed for its lifetime.
+class TSteppedAnimationTime : public QAnimationDriver {
+public:
+    static constexpr qint64 StepMs = 20;
+
+    TSteppedAnimationTime()
+    {
+        step_.setInterval(0);
+        connect(&step_, &QTimer::timeout, this, [this] {
+            elapsed_ += StepMs;
+            advance();
+        });
+        install();
+    }
+    ~TSteppedAnimationTime() override { uninstall(); }
+    qint64 elapsed() const override { return elapsed_; }
+
+protected:
+    void start() override
+    {
+        QAnimationDriver::start();
+        step_.start();
+    }
+    void stop() override
+    {
+        step_.stop();
+        QAnimationDriver::stop();
+    }
+
+private:
+    QTimer step_;
+    qint64 elapsed_ = 0;
+};
+
+// What a closing window showed, from the window's own notifications: its
+// rectangle at every move or resize and its opacity at every change, until it
+// was hidden.
+class TClosingFrames : public QObject {
+public:
+    explicit TClosingFrames(QWidget &widget) : widget_(widget)
+    {
+        widget.installEventFilter(this);
+        connect(widget.windowHandle(), &QWindow::opacityChanged, this, [this](qreal opacity) {
+            if (!Hidden)
+                Opacities.append(opacity);
+        });
+    }
+    QList<QRect> Geometries;
+    QList<qreal> Opacities;
+    bool Hidden = false;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (object == &widget_ && !Hidden) {
+            if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+                Geometries.append(widget_.geometry());
+            else if (event->type() == QEvent::Hide)
+                Hidden = true;
+        }
+        return false;
+    }
+
+private:
+    QWidget &widget_;
+};
+
 } // namespace
 
 TEST(AnimationCloseForm, HidesTheWindowAndPutsItBackAsItWas)
 {
+    // The window's last rectangle before it is hidden: a point at the centre
+    // (1), or a line where the moving edge meets the other one (2 to 5).
+    const QRect geometry(100, 120, 300, 200);
+    const QRect slideEnds[] = {
+        QRect(geometry.center(), QSize(1, 1)),             // to the centre
+        QRect(geometry.left(), geometry.top(), 300, 1),    // the bottom edge up
+        QRect(geometry.left(), geometry.bottom(), 300, 1), // the top edge down
+        QRect(geometry.left(), geometry.top(), 1, 200),    // the right edge left
+        QRect(geometry.right(), geometry.top(), 1, 200),   // the left edge right
+    };
+    const auto area = [](const QRect &rect) { return rect.width() * rect.height(); };
     for (int32_t kind = 1; kind <= 6; ++kind) {
         SCOPED_TRACE(kind);
         TWindow window;
         window.Widget.setWindowOpacity(0.9);
-        const QRect geometry = window.Widget.geometry();
+        ASSERT_EQ(window.Widget.geometry(), geometry);
         const QSize minimumSize = window.Widget.minimumSize();
         const qreal opacity = window.Widget.windowOpacity(); // 0.9 as the window keeps it
 
-        // What the window looks like half-way through.
-        QRect midGeometry;
-        qreal midOpacity = -1;
-        QTimer::singleShot(kind == 6 ? 170 : 100, [&] {
-            midGeometry = window.Widget.geometry();
-            midOpacity = window.Widget.windowOpacity();
-        });
-        QElapsedTimer clock;
-        clock.start();
+        TSteppedAnimationTime time;
+        TClosingFrames frames(window.Widget);
         AnimationCloseForm(kind, window.Widget.winId());
-        const qint64 elapsed = clock.elapsed();
 
+        // Hidden before the call returns, after the effect's last frame.
+        EXPECT_TRUE(frames.Hidden);
         EXPECT_TRUE(window.Widget.isHidden());
-        EXPECT_GE(elapsed, kind == 6 ? 300 : 150);
         if (kind == 6) {
-            EXPECT_EQ(midGeometry, geometry);
-            EXPECT_GT(midOpacity, 0.0);
-            EXPECT_LT(midOpacity, opacity);
+            // It fades in place: frames between its opacity and none, none
+            // of them brighter than the one before.
+            EXPECT_TRUE(frames.Geometries.isEmpty());
+            // 350 ms of the effect, a frame a step.
+            EXPECT_GE(frames.Opacities.size(), 350 / TSteppedAnimationTime::StepMs - 1);
+            EXPECT_TRUE(std::any_of(frames.Opacities.begin(), frames.Opacities.end(),
+                                    [&](qreal value) { return value > 0.0 && value < opacity; }));
+            EXPECT_TRUE(std::is_sorted(frames.Opacities.rbegin(), frames.Opacities.rend()));
+            EXPECT_DOUBLE_EQ(frames.Opacities.last(), 0.0);
         } else {
-            EXPECT_LT(midGeometry.width() * midGeometry.height(), geometry.width() * geometry.height());
-            EXPECT_TRUE(geometry.contains(midGeometry)) << midGeometry.x() << "," << midGeometry.y();
+            // It shrinks inside its own rectangle towards its end, through
+            // frames between the two.
+            EXPECT_TRUE(frames.Opacities.isEmpty());
+            // 200 ms of the effect, a frame a step.
+            ASSERT_GE(frames.Geometries.size(), 200 / TSteppedAnimationTime::StepMs - 1);
+            const QRect end = slideEnds[kind - 1];
+            for (const QRect &frame : frames.Geometries)
+                EXPECT_TRUE(geometry.contains(frame) && frame.contains(end))
+                    << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+            EXPECT_TRUE(std::any_of(frames.Geometries.begin(), frames.Geometries.end(), [&](const QRect &frame) {
+                return area(frame) < area(geometry) && area(frame) > area(end);
+            }));
+            EXPECT_EQ(frames.Geometries.last(), end);
         }
         EXPECT_EQ(window.Widget.geometry(), geometry);
         EXPECT_DOUBLE_EQ(window.Widget.windowOpacity(), opacity);
@@ -252,6 +345,7 @@ TEST(AnimationCloseForm, HidesTheWindowAndPutsItBackAsItWas)
 
 TEST(AnimationCloseForm, MinimumSizesStayAsTheyWereSet)
 {
+    TSteppedAnimationTime time;
     // One the layout gives keeps following the layout.
     TWindow window;
     AnimationCloseForm(2, window.Widget.winId());

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 TEST(Time, FormatsSecondsAsText)
 {
     const std::pair<int32_t, const char *> cases[] = {
@@ -24,10 +27,18 @@ TEST(Time, FormatsSecondsAsText)
 TEST(Time, TextStaysValidUntilTheNextCall)
 {
     const char *first = Time(3725);
-    const std::string copy = first;
-    EXPECT_EQ(std::string(first), "1:02:05");
-    Time(9);
-    EXPECT_EQ(copy, "1:02:05");
+    // Other work of the caller between the call and the read (memory taken
+    // and given back, the library's other exports) leaves the text as it was.
+    {
+        std::vector<std::string> work(256, std::string(64, '#'));
+        TRecordingBackend backend;
+        AnimationCloseForm(1, 0x1);
+        EXPECT_FALSE(ShowProperties(0x1, ""));
+    }
+    EXPECT_STREQ(first, "1:02:05");
+    // The next call gives its own text.
+    const char *second = Time(9);
+    EXPECT_STREQ(second, "0:09");
 }
 
 TEST(AnimationCloseForm, KindsOneToSixAskForTheirEffect)

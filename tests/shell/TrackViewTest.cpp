@@ -3,7 +3,10 @@
 #include "catalog/AudioFiles.h"
 #include "common/RecordingHost.h"
 #include "catalog/TrackRow.h"
+#include "shell/InfoPanel.h"
+#include "shell/LibraryTree.h"
 #include "shell/TrackView.h"
+#include "catalog/LibraryIndex.h"
 #include "widgets/SettingColor.h"
 
 #include <QAction>
@@ -18,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <set>
@@ -322,33 +326,70 @@ TEST_F(TrackViewTest, ProfileIsReadOnlyWhileItsColumnShows)
     EXPECT_EQ(view.CellText(album.RowOf(view, "01 - Zażółć.mp3"), ColumnProfil), "");
 }
 
-TEST_F(TrackViewTest, ResetAlbumTotalsClearsTotalsProgressAndHint)
+TEST_F(TrackViewTest, ResetAlbumTotalsLetsTheNextAlbumShowOnlyItsOwnFigures)
 {
-    TTrackView view(host.App, host);
-    host.MarlowInfo.Album.AlbumTime = 10;
-    host.MarlowInfo.Album.TrackCount = 3;
-    host.MarlowInfo.Album.BitrateSum = 300;
-    host.MarlowInfo.Album.AlbumSize = 4.5;
-    host.MarlowInfo.Album.RankingSum = 83;
-    host.MarlowInfo.Temp.RankedCount = 1;
-    host.MarlowInfo.Temp.ProgressStep = 33.3;
-    host.MarlowInfo.Temp.ProgressPosition = 66.6;
-    view.Model().AppendRow(MadeRow("a", 0));
-    view.SelectRow(0);
-    ASSERT_FALSE(view.Hint().isEmpty());
+    // Two albums of a library, listed through the tree as the user selects
+    // them: the first with every track ranked, the second of one unranked
+    // track.
+    FixtureAlbum first(host.Audio);
+    for (const QString &file : first.files)
+        TAlbumFile(first.folder).WriteRanking(file, 100);
+    QTemporaryDir secondDir;
+    const QString second = secondDir.path() + QLatin1Char('/');
+    ASSERT_TRUE(QFile::copy(DataPath("audio/flac-8k.flac"), second + "01 - Sam.flac"));
+    host.MarlowInfo.Path.LibraryIndexPath = secondDir.path() + "/database.tdb";
+    TLibraryIndex index(host.MarlowInfo.Path.LibraryIndexPath);
+    index.AddEntry("Artysta", "", "Pierwszy", first.folder);
+    index.AddEntry("Artysta", "", "Drugi", second);
 
-    view.ResetAlbumTotals();
-    EXPECT_EQ(host.MarlowInfo.Album.AlbumTime, 0);
-    EXPECT_EQ(host.MarlowInfo.Album.TrackCount, 0);
-    EXPECT_EQ(host.MarlowInfo.Album.BitrateSum, 0);
-    EXPECT_EQ(host.MarlowInfo.Album.AlbumSize, 0.0);
-    EXPECT_EQ(host.MarlowInfo.Album.RankingSum, 0);
-    EXPECT_EQ(host.MarlowInfo.Temp.RankedCount, 0);
-    EXPECT_EQ(host.MarlowInfo.Temp.ProgressStep, 0.0);
-    EXPECT_EQ(host.MarlowInfo.Temp.ProgressPosition, 0.0);
-    EXPECT_EQ(host.Progress.back(), 0);
+    TTrackView view(host.App, host);
+    TInfoPanel panel(host.App, host);
+    TLibraryTree tree(host.App, host);
+    tree.SetTrackView(&view);
+    tree.SetInfoPanel(&panel);
+    tree.BuildLibraryTree();
+    ShowView(view);
+    // What the info panel shows of the listed album: tracks, length, "brak"
+    // or the stars, and each star (0 hidden, 1 full, 2 half).
+    const auto shown = [&] {
+        QStringList texts{panel.TrackCountText(), panel.AlbumTimeText(), panel.NoneVisible() ? "brak" : "gwiazdki"};
+        for (TStarImage star : panel.Stars())
+            texts << QString::number(int(star));
+        return texts.join(QLatin1Char(' '));
+    };
+    // The hint the track list shows under the mouse.
+    const auto hint = [&] {
+        QHelpEvent event(QEvent::ToolTip, QPoint(10, 10), view.viewport()->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(view.viewport(), &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+
+    // The second album listed first: its own figures, the progress bar from
+    // 0 to 100, then hidden.
+    ASSERT_TRUE(tree.SelectTreeNode("Artysta", "Drugi"));
+    ASSERT_EQ(view.RowCount(), 1);
+    const QString alone = shown();
+    EXPECT_EQ(alone, "1 0:01 brak 0 0 0 0 0");
+    const QList<int> progressAlone = host.Progress;
+    EXPECT_EQ(progressAlone, (QList<int>{0, 100, 100}));
+
+    // The first album, with a track selected and its hint up.
+    ASSERT_TRUE(tree.SelectTreeNode("Artysta", "Pierwszy"));
+    ASSERT_EQ(view.RowCount(), 5);
+    EXPECT_EQ(shown(), "5 0:05 gwiazdki 1 1 1 1 1"); // five full stars
+    view.SelectRow(first.RowOf(view, QString::fromUtf8("01 - Zażółć.mp3")));
+    ASSERT_TRUE(hint().contains(QString::fromUtf8("Zażółć gęślą jaźń")));
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+
+    // The second album again shows what it showed alone: nothing of the
+    // first album's length, rankings, progress or hint is carried over.
+    host.Progress.clear();
+    ASSERT_TRUE(tree.SelectTreeNode("Artysta", "Drugi"));
+    EXPECT_EQ(shown(), alone);
+    EXPECT_EQ(host.Progress, progressAlone);
     EXPECT_FALSE(host.ProgressVisible);
-    EXPECT_TRUE(view.Hint().isEmpty());
+    EXPECT_EQ(hint(), QString());
 }
 
 TEST_F(TrackViewTest, SelectingARowCopiesItAndBuildsTheHint)

@@ -1,4 +1,5 @@
 #include "common/MainWindow.h"
+#include "common/ModalWindows.h"
 #include "library/ImportFakes.h"
 
 #include "library/AlbumImport.h"
@@ -407,13 +408,12 @@ TEST_F(SearchWindowTest, AWriteErrorReachesTheErrorHandlerAfterTheWindowCloses)
 
 namespace {
 
-// Answers the message box that comes up next with the button, after
-// checking its title, icon and text.
-void AnswerNextQuestion(QMessageBox::StandardButton button, QString *text)
+// Runs open() and answers the message box it brings up with the button,
+// after checking its title and icon and keeping its text.
+void AnswerQuestion(QMessageBox::StandardButton button, const std::function<void()> &open, QString *text)
 {
-    QTimer::singleShot(0, [button, text] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
+    text->clear();
+    TestSupport::WhenModal<QMessageBox>(open, [button, text](QMessageBox *box) {
         EXPECT_EQ(box->windowTitle(), "Tonaris");
         EXPECT_EQ(box->icon(), QMessageBox::Question);
         *text = box->text();
@@ -477,12 +477,10 @@ TEST_F(SearchWindowTest, TheMainWindowCommandsReachTheImportAndTheCleanUp)
     ASSERT_TRUE(form.LibraryTree()->SelectTreeNode("Alpha", "2001 - First"));
     const int nodes = form.LibraryTree()->NodeCount();
     QString asked;
-    AnswerNextQuestion(QMessageBox::No, &asked);
-    form.Command(TCommandId::RemoveFromLibrary)->trigger();
+    AnswerQuestion(QMessageBox::No, [&] { form.Command(TCommandId::RemoveFromLibrary)->trigger(); }, &asked);
     EXPECT_EQ(asked, "Czy na pewno mam usunąć album \"First\" z biblioteki?");
     EXPECT_EQ(form.LibraryTree()->NodeCount(), nodes);
-    AnswerNextQuestion(QMessageBox::Yes, &asked);
-    form.Command(TCommandId::RemoveFromLibrary)->trigger();
+    AnswerQuestion(QMessageBox::Yes, [&] { form.Command(TCommandId::RemoveFromLibrary)->trigger(); }, &asked);
     EXPECT_EQ(ReadBytes(index), IniBytes({"[Alpha]", Key("2003", "Second", second), "[Beta]",
                                           Key("", "Gamma", gamma), "[Nowy]",
                                           Key("2020", "Album", root + "Nowy/Album/")}));
@@ -491,12 +489,10 @@ TEST_F(SearchWindowTest, TheMainWindowCommandsReachTheImportAndTheCleanUp)
     EXPECT_EQ(form.AlbumCountText(), "Albumów: 3");
 
     // "Usuń bibliotekę": No keeps it, Yes deletes it.
-    AnswerNextQuestion(QMessageBox::No, &asked);
-    form.Command(TCommandId::DeleteLibrary)->trigger();
+    AnswerQuestion(QMessageBox::No, [&] { form.Command(TCommandId::DeleteLibrary)->trigger(); }, &asked);
     EXPECT_EQ(asked, "Czy na pewno mam usunąć bibliotekę utworów programu Tonaris?");
     EXPECT_TRUE(QFile::exists(index));
-    AnswerNextQuestion(QMessageBox::Yes, &asked);
-    form.Command(TCommandId::DeleteLibrary)->trigger();
+    AnswerQuestion(QMessageBox::Yes, [&] { form.Command(TCommandId::DeleteLibrary)->trigger(); }, &asked);
     EXPECT_FALSE(QFile::exists(index));
     EXPECT_EQ(form.CurrentPage(), TMainForm::PageStart);
     EXPECT_EQ(form.LibraryTree()->NodeCount(), 0);
@@ -531,8 +527,7 @@ TEST_F(SearchWindowTest, RemovingTheListedAlbumOrItsArtistClearsWhatIsShown)
         }
 
         QString asked;
-        AnswerNextQuestion(QMessageBox::Yes, &asked);
-        form->Command(TCommandId::RemoveFromLibrary)->trigger();
+        AnswerQuestion(QMessageBox::Yes, [&] { form->Command(TCommandId::RemoveFromLibrary)->trigger(); }, &asked);
         EXPECT_FALSE(asked.isEmpty());
         EXPECT_EQ(form->LibraryTree()->NodeCount(), 2);
         EXPECT_EQ(form->TrackView()->RowCount(), 0);

@@ -1,6 +1,7 @@
 #include "PlaybackFixture.h"
 
 #include "catalog/PlaylistFile.h"
+#include "common/ModalWindows.h"
 #include "playback/PlaylistModel.h"
 #include "shell/InfoPanel.h"
 #include "app/MarlowInfo.h"
@@ -333,12 +334,8 @@ TEST_F(PlaylistWindowTest, RenameAndDeleteInThePlaylistViewLeaveThePlaylistFiles
     EXPECT_EQ(ReadBytes(playlistFolder + "Inna.tnp"), other);
 
     View()->SelectRow(0);
-    QTimer::singleShot(0, [] {
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (auto *box = qobject_cast<QMessageBox *>(window); box != nullptr && box->isVisible())
-                box->button(QMessageBox::Yes)->click();
-    });
-    EXPECT_TRUE(form->Commands().Trigger(TCommandId::DeleteTrack));
+    TestSupport::WhenModal<QMessageBox>([&] { EXPECT_TRUE(form->Commands().Trigger(TCommandId::DeleteTrack)); },
+                                        [](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); });
     EXPECT_FALSE(QFile::exists(gammaFolder + "01 - Gamma.mp3"));
     EXPECT_EQ(FileColumn(), QStringList{firstFolder + "02 - Koniec.mp3"});
     EXPECT_EQ(ReadBytes(playlistFolder + "Mix.tnp"), mix);

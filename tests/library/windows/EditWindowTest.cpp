@@ -1,4 +1,5 @@
 #include "common/MainWindow.h"
+#include "common/ModalWindows.h"
 #include "common/TestSupport.h"
 #include "catalog/AlbumFile.h"
 #include "catalog/LibraryIndex.h"
@@ -282,14 +283,12 @@ TEST_F(EditWindowTest, RankingLevelsUpdateTheRowAndThePanelAndAreOffInThePlaylis
 
 TEST_F(EditWindowTest, DeletingATrackListsTheAlbumAgain)
 {
-    QTimer::singleShot(0, [] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *box = qobject_cast<QMessageBox *>(w)) {
-                EXPECT_EQ(box->text(), "Czy na pewno mam usunąć plik: \"01 - Intro.mp3\"");
-                box->button(QMessageBox::Yes)->click();
-            }
-    });
-    ASSERT_TRUE(form->Commands().Trigger(TCommandId::DeleteTrack));
+    TestSupport::WhenModal<QMessageBox>(
+        [&] { ASSERT_TRUE(form->Commands().Trigger(TCommandId::DeleteTrack)); },
+        [](QMessageBox *box) {
+            EXPECT_EQ(box->text(), "Czy na pewno mam usunąć plik: \"01 - Intro.mp3\"");
+            box->button(QMessageBox::Yes)->click();
+        });
     EXPECT_FALSE(QFile::exists(first + "01 - Intro.mp3"));
     EXPECT_EQ(TAlbumFile(first).ListRankings().size(), 0);
     EXPECT_EQ(form->TrackView()->RowCount(), 2);

@@ -1,4 +1,5 @@
 #include "common/MainWindow.h"
+#include "common/ModalWindows.h"
 #include "summaries/SummaryFixtures.h"
 
 #include "platform/HiveRegistry.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolBar>
 
 #include <functional>
@@ -32,20 +32,16 @@ T *Find(QWidget *window, const QString &name)
     return widget;
 }
 
-// Runs the check once the modal window is up, then closes it.
-void WhileShown(QDialog *dialog, std::function<void()> check)
+// Runs the command and the check once its window is up, then closes the
+// window; the test fails when the window never comes up.
+void WhileShown(QDialog *dialog, TMainForm &form, TCommandId command, const std::function<void()> &check)
 {
-    auto *timer = new QTimer(dialog);
-    timer->setInterval(1);
-    QObject::connect(timer, &QTimer::timeout, dialog, [dialog, timer, check = std::move(check)] {
-        if (!dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        check();
-        dialog->close();
-    });
-    timer->start();
+    TestSupport::WhileShown(
+        dialog, [&] { form.Command(command)->trigger(); },
+        [&] {
+            check();
+            dialog->close();
+        });
 }
 
 class SummaryWindowTest : public LibraryFixture {
@@ -96,12 +92,11 @@ TEST_F(SummaryWindowTest, AlbumAndArtistSummariesOfTheListedAlbum)
     const TFileFacts mp3 = ReadFacts(one + "01.mp3"), ogg = ReadFacts(one + "02.ogg"),
                      flac = ReadFacts(two + "01.flac");
     QStringList album;
-    WhileShown(statArt, [&] {
+    WhileShown(statArt, *form, TCommandId::AlbumSummary, [&] {
         album << Find<QLabel>(statArt, "HeaderLabel")->text();
         for (int i = 1; i <= 12; ++i)
             album << Find<QLabel>(statArt, QStringLiteral("ArtistFigure%1").arg(i))->text();
     });
-    form->Command(TCommandId::AlbumSummary)->trigger();
     EXPECT_EQ(album, (QStringList{"Alfa (One)", "1", "2",
                                   QString::number((mp3.Bitrate + ogg.Bitrate) / 2) + " kb/s",
                                   "65%", "2", "1", TestTime(mp3.Seconds + ogg.Seconds), "-- --",
@@ -109,12 +104,11 @@ TEST_F(SummaryWindowTest, AlbumAndArtistSummariesOfTheListedAlbum)
                                   "-- --", MegabytesText((mp3.Size + ogg.Size) / 2)}));
 
     QStringList artist;
-    WhileShown(statArt, [&] {
+    WhileShown(statArt, *form, TCommandId::ArtistSummary, [&] {
         artist << statArt->HeaderText();
         for (int i = 0; i < ArtistFigureCount; ++i)
             artist << statArt->FigureText(static_cast<TArtistFigure>(i));
     });
-    form->Command(TCommandId::ArtistSummary)->trigger();
     const int seconds = mp3.Seconds + ogg.Seconds + flac.Seconds;
     const double size = mp3.Size + ogg.Size + flac.Size;
     EXPECT_EQ(artist, (QStringList{"Alfa", "2", "3",
@@ -136,7 +130,7 @@ TEST_F(SummaryWindowTest, LibrarySummaryWindowPagesAndStoredSummary)
     auto *pages = Find<QWidget>(stat, "Pages");
     (void)pages;
     QStringList seen;
-    WhileShown(stat, [&] {
+    WhileShown(stat, *form, TCommandId::LibrarySummary, [&] {
         EXPECT_EQ(stat->windowTitle(), "Podsumowanie biblioteki");
         EXPECT_EQ(stat->FigureText(1), "0");
         EXPECT_FALSE(stat->ReadLastAction()->isEnabled());
@@ -181,7 +175,6 @@ TEST_F(SummaryWindowTest, LibrarySummaryWindowPagesAndStoredSummary)
         EXPECT_FALSE(stat->FirstTopAction()->isEnabled());
         EXPECT_FALSE(stat->SecondTopAction()->isEnabled());
     });
-    form->Command(TCommandId::LibrarySummary)->trigger();
     EXPECT_EQ(seen, (QStringList{"2", "3", "4", "1", "1", "2", "4"}));
     EXPECT_EQ(form->Registry().ReadString(TRegistryRoot::CurrentUser, TLibrarySummary::StatisticsKey, "4"), "4");
     EXPECT_TRUE(informed.isEmpty());
@@ -189,23 +182,19 @@ TEST_F(SummaryWindowTest, LibrarySummaryWindowPagesAndStoredSummary)
     // The stored summary is read back after the library is gone; it opens on
     // the general page.
     QFile::remove(indexPath);
-    WhileShown(stat, [&] {
+    WhileShown(stat, *form, TCommandId::LibrarySummary, [&] {
         stat->ShowPage(TStat::PageTime);
         stat->ReadLastAction()->trigger();
         EXPECT_EQ(stat->CurrentPage(), TStat::PageGeneral);
         EXPECT_EQ(stat->FigureText(4), "4");
     });
-    form->Command(TCommandId::LibrarySummary)->trigger();
 
     // An empty library: the message, and the window closes.
     bool closed = false;
-    QTimer::singleShot(0, stat, [&] {
+    WhileShown(stat, *form, TCommandId::LibrarySummary, [&] {
         stat->StartAction()->trigger();
         closed = !stat->isVisible();
-        if (!closed)
-            stat->close();
     });
-    form->Command(TCommandId::LibrarySummary)->trigger();
     EXPECT_TRUE(closed);
     EXPECT_EQ(informed, QStringList{TStat::EmptyLibraryText});
 }
@@ -222,7 +211,7 @@ TEST_F(SummaryWindowTest, TopPagesShowTwentyFourPlaces)
     }
     WriteIndex(index);
     form->ResetViews(true, true);
-    WhileShown(stat, [&] {
+    WhileShown(stat, *form, TCommandId::LibrarySummary, [&] {
         stat->StartAction()->trigger();
         Find<QPushButton>(stat, "ArtistsLink")->click();
         EXPECT_EQ(stat->CurrentPage(), TStat::PageTopFirst);
@@ -239,18 +228,15 @@ TEST_F(SummaryWindowTest, TopPagesShowTwentyFourPlaces)
         Find<QPushButton>(stat, "AlbumsLink")->click();
         EXPECT_EQ(Find<QLabel>(stat, "TopName02")->text(), "W23 (A)");
     });
-    form->Command(TCommandId::LibrarySummary)->trigger();
 
     // An artist summary empties the top lists: the too-few page.
     form->Command(TCommandId::LibraryView)->trigger();
     ASSERT_TRUE(form->LibraryTree()->SelectTreeNode("W03", "A"));
     form->UpdateCommands();
     ASSERT_TRUE(form->Command(TCommandId::ArtistSummary)->isEnabled());
-    WhileShown(statArt, [] {});
-    form->Command(TCommandId::ArtistSummary)->trigger();
-    WhileShown(stat, [&] {
+    WhileShown(statArt, *form, TCommandId::ArtistSummary, [] {});
+    WhileShown(stat, *form, TCommandId::LibrarySummary, [&] {
         Find<QPushButton>(stat, "ArtistsLink")->click();
         EXPECT_EQ(stat->CurrentPage(), TStat::PageTooFew);
     });
-    form->Command(TCommandId::LibrarySummary)->trigger();
 }

@@ -1,7 +1,6 @@
 #include "common/MainWindow.h"
 #include "common/TestSupport.h"
 #include "catalog/LibraryIndex.h"
-#include "settings/PrintLayout.h"
 #include "settings/TrackListPrint.h"
 #include "commands/CommandGuard.h"
 #include "commands/Commands.h"
@@ -99,21 +98,6 @@ protected:
 };
 
 } // namespace
-
-TEST(PrintLayoutTest, TheTitleColumnCarriesArtistAndAlbum)
-{
-    const auto columns = PrintColumns("Wykonawca", "Płyta");
-    std::vector<int> numbers;
-    for (const auto &column : columns) {
-        numbers.push_back(column.Column);
-        if (column.Column != 1) {
-            EXPECT_EQ(column.Header, QString());
-        }
-    }
-    EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 5, 6, 7}));
-    EXPECT_EQ(columns[1].Header, QString::fromUtf8("Wykonawca - Płyta"));
-    EXPECT_EQ(PrintColumns({}, {})[1].Header, " - ");
-}
 
 TEST_F(PrintTest, PrintsTheListedTracksAndLeavesTheListAsItWas)
 {

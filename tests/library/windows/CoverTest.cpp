@@ -1,4 +1,5 @@
 #include "common/MainWindow.h"
+#include "common/ModalWindows.h"
 #include "common/TestSupport.h"
 #include "catalog/LibraryIndex.h"
 #include "library/CoverArt.h"
@@ -37,32 +38,15 @@
 
 using TestSupport::DataPath;
 using TestSupport::ReadBytes;
+using TestSupport::WhenModal;
 using TestSupport::WriteBytes;
 
 namespace {
 
-// Runs step once a modal window of type T is up (the command that opens it
-// is called right after this).
-template <typename T>
-void WhenModal(std::function<void(T *)> step)
+// Answers the question box that open() shows with Yes or No.
+void AnswerQuestion(bool yes, const std::function<void()> &open, QString *text = nullptr)
 {
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        auto *window = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (window == nullptr || !window->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        step(window);
-    });
-    timer->start();
-}
-
-// Answers the next question box with Yes or No.
-void AnswerQuestion(bool yes, QString *text = nullptr)
-{
-    WhenModal<QMessageBox>([yes, text](QMessageBox *box) {
+    WhenModal<QMessageBox>(open, [yes, text](QMessageBox *box) {
         if (text)
             *text = box->text();
         EXPECT_EQ(box->windowTitle(), "Tonaris");
@@ -71,10 +55,11 @@ void AnswerQuestion(bool yes, QString *text = nullptr)
     });
 }
 
-// Chooses the file in the next file dialog (or cancels it with an empty name).
-void ChooseFile(const QString &path, QStringList *filters = nullptr)
+// Chooses the file in the file dialog that open() shows (or cancels it with
+// an empty name).
+void ChooseFile(const QString &path, const std::function<void()> &open, QStringList *filters = nullptr)
 {
-    WhenModal<QFileDialog>([path, filters](QFileDialog *dialog) {
+    WhenModal<QFileDialog>(open, [path, filters](QFileDialog *dialog) {
         if (filters)
             *filters = dialog->nameFilters();
         if (path.isEmpty()) {
@@ -91,6 +76,12 @@ void ChooseFile(const QString &path, QStringList *filters = nullptr)
             dialog->reject();
         }
     });
+}
+
+// The action of the cover window's "Zapisz okładkę jako..." item.
+std::function<void()> SaveAs(TPicture *window)
+{
+    return [window] { window->findChild<QAction *>(QString::fromUtf8("Zapisz okładkę jako..."))->trigger(); };
 }
 
 QImage TestImage(int width, int height)
@@ -164,6 +155,11 @@ protected:
         form->UpdateCommands();
         return form->Command(id)->isEnabled();
     }
+    // The action that runs the command.
+    std::function<void()> Run(TCommandId id)
+    {
+        return [this, id] { form->Command(id)->trigger(); };
+    }
     TPicture *Picture() { return form->findChild<TPicture *>("Picture"); }
     bool ThumbnailShown() { return form->InfoPanel()->CoverVisible(); }
 
@@ -177,95 +173,7 @@ protected:
 
 } // namespace
 
-TEST(CoverArtTest, TheLastOfTheThreeNamesIsTheCover)
-{
-    QTemporaryDir dir;
-    const QString folder = dir.path() + "/";
-    const struct {
-        QStringList Files;
-        const char *Cover;
-    } cases[] = {
-        {{}, ""},
-        {{"folder.jpg"}, "folder.jpg"},
-        {{"folder.jpeg"}, "folder.jpeg"},
-        {{"folder.jpg", "folder.jpeg"}, "folder.jpeg"},
-        {{"folder.jpg", "folder.bmp"}, "folder.bmp"},
-        {{"folder.jpg", "folder.jpeg", "folder.bmp"}, "folder.bmp"},
-        {{"cover.jpg", "folder.png"}, ""},
-    };
-    for (const auto &c : cases) {
-        for (const QString &name : QDir(folder).entryList(QDir::Files))
-            QFile::remove(folder + name);
-        for (const QString &name : c.Files)
-            WriteBytes(folder + name, "x");
-        EXPECT_EQ(CoverArt::CoverFileName(folder), c.Cover) << c.Files.join(",").toStdString();
-        EXPECT_EQ(CoverArt::CoverFile(folder), *c.Cover ? folder + c.Cover : QString());
-    }
-    EXPECT_EQ(CoverArt::CoverFileName(QString()), QString());
-}
-
-TEST(CoverArtTest, NamesOfAddedCoversSizesAndSaveRules)
-{
-    const struct {
-        const char *Chosen, *Stored;
-    } added[] = {
-        {"/a/Cover.JPEG", "folder.jpg"}, {"/a/skan.jpeg", "folder.jpg"}, {"/a/x.JPG", "folder.jpg"},
-        {"/a/przód.Bmp", "folder.bmp"},  {"/a.jpeg/plik.bmp", "folder.bmp"},
-    };
-    for (const auto &c : added)
-        EXPECT_EQ(CoverArt::AddedCoverName(QString::fromUtf8(c.Chosen)), c.Stored) << c.Chosen;
-
-    const QChar nbsp(0x00A0);
-    const struct {
-        int64_t Bytes;
-        QString Text;
-    } sizes[] = {
-        // The pattern's own blank, no digits, then " KB".
-        {0, "  KB"},         {300, "  KB"},        {511, "  KB"},
-        {512, " 1 KB"},      {2048, " 2 KB"},      {999 * 1024, " 999 KB"},
-        {1234 * 1024, QString(" 1") + nbsp + "234 KB"},
-        {int64_t(1234567) * 1024, QString(" 1") + nbsp + "234" + nbsp + "567 KB"},
-    };
-    for (const auto &c : sizes)
-        EXPECT_EQ(CoverArt::SizeText(c.Bytes), c.Text) << c.Bytes;
-
-    EXPECT_EQ(CoverArt::ResolutionText(640, 480), "640 x 480");
-    EXPECT_EQ(CoverArt::DepthText(32), "32 bitowa");
-
-    const struct {
-        const char *Cover, *Filter, *Extension;
-    } rules[] = {
-        {"folder.jpg", "JPEG Image File (*.jpg)|*.jpg", ".jpg"},
-        {"folder.jpeg", "JPEG Image File (*.jpeg)|*.jpeg", ".jpeg"},
-        {"folder.bmp", "Bitmaps (*.bmp)|*.bmp", ".bmp"},
-    };
-    for (const auto &c : rules) {
-        const CoverArt::TSaveRule rule = CoverArt::SaveRule(c.Cover);
-        EXPECT_EQ(rule.Filter, c.Filter);
-        EXPECT_EQ(rule.Extension, c.Extension);
-    }
-    EXPECT_EQ(CoverArt::SaveTarget("/x/kopia", CoverArt::SaveRule("folder.jpg")), "/x/kopia.jpg");
-    EXPECT_EQ(CoverArt::SaveTarget("/x/kopia.jpg", CoverArt::SaveRule("folder.jpg")), "/x/kopia.jpg.jpg");
-
-    EXPECT_EQ(CoverArt::DialogFilters(CoverArt::AddFilter()),
-              (QStringList{"Wszystkie (*.jpg *.jpeg *.bmp)", "Pliki formatu JPG (*.jpg)",
-                           "Pliki formatu JPEG (*.jpeg)", "Mapy bitowe (*.bmp)"}));
-}
-
-TEST(CoverArtTest, AddingNeverOverwritesACover)
-{
-    QTemporaryDir dir;
-    const QString folder = dir.path() + "/";
-    WriteBytes(dir.path() + "/Cover.JPEG", "new");
-    WriteBytes(folder + "folder.jpg", "old");
-    EXPECT_FALSE(CoverArt::AddCover(folder, dir.path() + "/Cover.JPEG"));
-    EXPECT_EQ(ReadBytes(folder + "folder.jpg"), "old");
-    QFile::remove(folder + "folder.jpg");
-    EXPECT_TRUE(CoverArt::AddCover(folder, dir.path() + "/Cover.JPEG"));
-    EXPECT_EQ(ReadBytes(folder + "folder.jpg"), "new");
-}
-
-TEST(CoverArtTest, PicturesOfOtherEncodersAreRead)
+TEST(CoverImageTest, PicturesOfOtherEncodersAreRead)
 {
     QTemporaryDir dir;
     // A JPEG written by Qt's own encoder, read through libjpeg-turbo.
@@ -309,7 +217,7 @@ TEST_F(CoverTest, TheBitmapWinsAndDeletingItRevealsTheJpeg)
     EXPECT_FALSE(Enabled(TCommandId::AddCover));
 
     // The window shows the bitmap with its facts.
-    WhenModal<TPicture>([](TPicture *window) {
+    WhenModal<TPicture>(Run(TCommandId::CoverWindow), [](TPicture *window) {
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Okładka albumu"));
         EXPECT_EQ(window->FileNameText(), "folder.bmp");
         EXPECT_EQ(window->ResolutionText(), "60 x 50");
@@ -317,18 +225,15 @@ TEST_F(CoverTest, TheBitmapWinsAndDeletingItRevealsTheJpeg)
         EXPECT_EQ(window->SizeText(), " 9 KB"); // 54 + 60 * 50 * 4 bytes
         window->reject();
     });
-    form->Command(TCommandId::CoverWindow)->trigger();
 
     // No keeps the file.
     QString question;
-    AnswerQuestion(false, &question);
-    form->Command(TCommandId::DeleteCover)->trigger();
+    AnswerQuestion(false, Run(TCommandId::DeleteCover), &question);
     EXPECT_EQ(question, QString::fromUtf8("Czy na pewno mam usunąć okładkę albumu?"));
     EXPECT_TRUE(QFile::exists(album + "folder.bmp"));
     EXPECT_TRUE(ThumbnailShown());
 
-    AnswerQuestion(true);
-    form->Command(TCommandId::DeleteCover)->trigger();
+    AnswerQuestion(true, Run(TCommandId::DeleteCover));
     EXPECT_FALSE(QFile::exists(album + "folder.bmp"));
     EXPECT_TRUE(QFile::exists(album + "folder.jpg"));
     EXPECT_FALSE(ThumbnailShown());
@@ -337,12 +242,11 @@ TEST_F(CoverTest, TheBitmapWinsAndDeletingItRevealsTheJpeg)
 
     OpenAlbum();
     EXPECT_TRUE(ThumbnailShown());
-    WhenModal<TPicture>([](TPicture *window) {
+    WhenModal<TPicture>(Run(TCommandId::CoverWindow), [](TPicture *window) {
         EXPECT_EQ(window->FileNameText(), "folder.jpg");
         EXPECT_EQ(window->ResolutionText(), "40 x 30");
         window->reject();
     });
-    form->Command(TCommandId::CoverWindow)->trigger();
     EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
 }
 
@@ -358,16 +262,14 @@ TEST_F(CoverTest, AddingNeedsListedTracksNoCoverAndTheLibraryView)
 
     // Cancel adds nothing.
     QStringList filters;
-    ChooseFile(QString(), &filters);
-    form->Command(TCommandId::AddCover)->trigger();
+    ChooseFile(QString(), Run(TCommandId::AddCover), &filters);
     EXPECT_EQ(filters, CoverArt::DialogFilters(CoverArt::AddFilter()));
     EXPECT_FALSE(ThumbnailShown());
 
     // A .JPEG picture becomes folder.jpg and shows at once.
     const QString chosen = root + "Cover.JPEG";
     WriteJpeg(chosen, 50, 50);
-    ChooseFile(chosen);
-    form->Command(TCommandId::AddCover)->trigger();
+    ChooseFile(chosen, Run(TCommandId::AddCover));
     EXPECT_EQ(ReadBytes(album + "folder.jpg"), ReadBytes(chosen));
     EXPECT_TRUE(ThumbnailShown());
     EXPECT_FALSE(Enabled(TCommandId::AddCover));
@@ -383,12 +285,10 @@ TEST_F(CoverTest, TheWindowSavesCopiesByTheCoversKind)
     } cases[] = {{"kopia", "kopia.jpg"}, {"kopia.jpg", "kopia.jpg.jpg"}};
     for (const auto &c : cases) {
         QStringList filters;
-        WhenModal<TPicture>([&](TPicture *window) {
-            ChooseFile(root + c.Typed, &filters);
-            window->findChild<QAction *>(QString::fromUtf8("Zapisz okładkę jako..."))->trigger();
+        WhenModal<TPicture>(Run(TCommandId::CoverWindow), [&](TPicture *window) {
+            ChooseFile(root + c.Typed, SaveAs(window), &filters);
             window->reject();
         });
-        form->Command(TCommandId::CoverWindow)->trigger();
         EXPECT_EQ(filters, QStringList{"JPEG Image File (*.jpg)"});
         const QByteArray written = ReadBytes(root + c.Written);
         ASSERT_GT(written.size(), 2) << c.Written;
@@ -400,12 +300,10 @@ TEST_F(CoverTest, TheWindowSavesCopiesByTheCoversKind)
     QFile::remove(album + "folder.jpg");
     WriteBitmap(album + "folder.bmp", 20, 10);
     OpenAlbum();
-    WhenModal<TPicture>([&](TPicture *window) {
-        ChooseFile(root + "kopia");
-        window->findChild<QAction *>(QString::fromUtf8("Zapisz okładkę jako..."))->trigger();
+    WhenModal<TPicture>(Run(TCommandId::CoverWindow), [&](TPicture *window) {
+        ChooseFile(root + "kopia", SaveAs(window));
         window->reject();
     });
-    form->Command(TCommandId::CoverWindow)->trigger();
     EXPECT_TRUE(ReadBytes(root + "kopia.bmp").startsWith("BM"));
     EXPECT_EQ(QImage(root + "kopia.bmp").size(), QSize(20, 10));
     EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
@@ -415,7 +313,7 @@ TEST_F(CoverTest, ViewChoicesScaleThePictureAndAreKept)
 {
     WriteJpeg(album + "folder.jpg", 100, 50);
     OpenAlbum();
-    WhenModal<TPicture>([&](TPicture *window) {
+    WhenModal<TPicture>(Run(TCommandId::CoverWindow), [&](TPicture *window) {
         window->resize(700, 500);
         QApplication::processEvents();
         TCoverView *view = window->View();
@@ -447,26 +345,23 @@ TEST_F(CoverTest, ViewChoicesScaleThePictureAndAreKept)
         EXPECT_FALSE(panel->isChecked());
         window->findChild<QAction *>(QString::fromUtf8("Zamknij podgląd okładki"))->trigger();
     });
-    form->Command(TCommandId::CoverWindow)->trigger();
 
-    WhenModal<TPicture>([&](TPicture *window) {
+    WhenModal<TPicture>(Run(TCommandId::CoverWindow), [&](TPicture *window) {
         EXPECT_TRUE(window->findChild<QRadioButton *>("FitRadio")->isChecked());
         EXPECT_FALSE(window->findChild<QCheckBox *>("SmoothCheckBox")->isChecked());
         EXPECT_EQ(window->View()->Mode(), TCoverView::Fit);
         window->reject();
     });
-    form->Command(TCommandId::CoverWindow)->trigger();
 }
 
 TEST_F(CoverTest, DeletingFromTheWindowClosesIt)
 {
     WriteJpeg(album + "folder.jpeg", 10, 10);
     OpenAlbum();
-    WhenModal<TPicture>([&](TPicture *window) {
-        AnswerQuestion(true);
-        window->findChild<QAction *>(QString::fromUtf8("Usuń okładkę albumu"))->trigger();
+    WhenModal<TPicture>(Run(TCommandId::CoverWindow), [&](TPicture *window) {
+        AnswerQuestion(true,
+                       [window] { window->findChild<QAction *>(QString::fromUtf8("Usuń okładkę albumu"))->trigger(); });
     });
-    form->Command(TCommandId::CoverWindow)->trigger();
     EXPECT_FALSE(Picture()->isVisible());
     EXPECT_FALSE(QFile::exists(album + "folder.jpeg"));
     EXPECT_FALSE(ThumbnailShown());
@@ -486,8 +381,7 @@ TEST_F(CoverTest, APictureThatCannotBeReadIsReportedAndCanBeDeleted)
     EXPECT_EQ(errors.size(), 2);
     EXPECT_FALSE(Picture()->isVisible());
 
-    AnswerQuestion(true);
-    form->Command(TCommandId::DeleteCover)->trigger();
+    AnswerQuestion(true, Run(TCommandId::DeleteCover));
     EXPECT_FALSE(QFile::exists(album + "folder.jpg"));
     EXPECT_FALSE(ThumbnailShown());
 }

@@ -1,11 +1,11 @@
 #include "common/MainWindow.h"
+#include "common/ModalWindows.h"
 #include "common/TestSupport.h"
 #include "platform/HiveRegistry.h"
 #include "settings/Options.h"
 #include "settings/OptionsCommands.h"
 #include "app/LinuxPlayers.h"
 #include "app/SettingsStore.h"
-#include "settings/ThemeStyle.h"
 #include "settings/ThemeTable.h"
 #include "settings/Themes.h"
 #include "widgets/CloseAnimation.h"
@@ -26,15 +26,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QSet>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -93,8 +92,12 @@ protected:
         EXPECT_NE(control, nullptr) << name.toStdString();
         return control;
     }
-    // Runs during the next modal window's event loop.
-    static void WhileOpen(std::function<void()> steps) { QTimer::singleShot(0, qApp, std::move(steps)); }
+    // Runs the command and the steps while its window is up; the test fails
+    // when the window never comes up.
+    static void WhileOpen(TMainForm &form, TCommandId command, QWidget *window, const std::function<void()> &steps)
+    {
+        TestSupport::WhileShown(window, [&] { form.Command(command)->trigger(); }, steps);
+    }
 
     QTemporaryDir dir;
     QString root;
@@ -197,24 +200,22 @@ TEST_F(OptionsWindowTest, OpensOnTheFirstPageAndCancelKeepsTheSettings)
     TOptions *options = OptionsOf(*form);
     const TSettings before = form->Info().Settings;
     int pageShown = -1;
-    WhileOpen([&] {
+    WhileOpen(*form, TCommandId::Options, options, [&] {
         pageShown = options->CurrentPage();
         QTest::mouseClick(Control<QWidget>(options, "Kolumny listy utworów"), Qt::LeftButton);
         EXPECT_EQ(options->CurrentPage(), 7);
         Control<QCheckBox>(options, "ShowHint")->setChecked(false);
         options->CancelAction()->trigger();
     });
-    form->Command(TCommandId::Options)->trigger();
     EXPECT_EQ(pageShown, 0);
     EXPECT_EQ(form->Info().Settings, before);
 
-    WhileOpen([&] {
+    WhileOpen(*form, TCommandId::Options, options, [&] {
         pageShown = options->CurrentPage();
         // The controls keep what the user left in them.
         EXPECT_FALSE(Control<QCheckBox>(options, "ShowHint")->isChecked());
         options->CancelAction()->trigger();
     });
-    form->Command(TCommandId::Options)->trigger();
     EXPECT_EQ(pageShown, 0);
     EXPECT_TRUE(form->Command(TCommandId::Options)->isEnabled());
     EXPECT_TRUE(form->Command(TCommandId::Themes)->isEnabled());
@@ -244,8 +245,7 @@ TEST_F(OptionsWindowTest, PlayerRadiosShowTheRememberedPathsAndSaveWritesThem)
     Control<QRadioButton>(options, "Player_0")->click();
     EXPECT_EQ(path->text(), "/opt/foobar/foobar2000.exe");
     path->setText("/usr/local/foobar2000.exe");
-    WhileOpen([&] { options->SaveAction()->trigger(); });
-    form->Command(TCommandId::Options)->trigger();
+    WhileOpen(*form, TCommandId::Options, options, [&] { options->SaveAction()->trigger(); });
     TSettings saved = SavedSettings();
     EXPECT_EQ(saved.Player, PlayerFoobar2000);
     EXPECT_EQ(saved.PlayerPath, "/usr/local/foobar2000.exe");
@@ -256,8 +256,7 @@ TEST_F(OptionsWindowTest, PlayerRadiosShowTheRememberedPathsAndSaveWritesThem)
     EXPECT_EQ(path->text(), "");
     EXPECT_FALSE(path->isEnabled());
     EXPECT_FALSE(Control<QWidget>(options, "BrowsePlayer")->isEnabled());
-    WhileOpen([&] { options->SaveAction()->trigger(); });
-    form->Command(TCommandId::Options)->trigger();
+    WhileOpen(*form, TCommandId::Options, options, [&] { options->SaveAction()->trigger(); });
     saved = SavedSettings();
     EXPECT_EQ(saved.Player, PlayerNone);
     EXPECT_EQ(saved.PlayerPath, "");
@@ -290,8 +289,7 @@ TEST_F(OptionsWindowTest, TheLinuxPlayersAreOfferedBesideTheWindowsOnes)
     EXPECT_EQ(path->text(), "/opt/mpv/mpv");
     EXPECT_EQ(form->Info().Settings.PlayLinux.value(PlayerMpv), "/opt/mpv/mpv");
 
-    WhileOpen([&] { options->SaveAction()->trigger(); });
-    form->Command(TCommandId::Options)->trigger();
+    WhileOpen(*form, TCommandId::Options, options, [&] { options->SaveAction()->trigger(); });
     const TSettings saved = SavedSettings();
     EXPECT_EQ(saved.Player, PlayerMpv);
     EXPECT_EQ(saved.PlayerPath, "/opt/mpv/mpv");
@@ -378,8 +376,7 @@ TEST_F(OptionsWindowTest, SaveAppliesTheLookAndListsTheAlbumAgain)
     TOptions *options = OptionsOf(*form);
     Control<QRadioButton>(options, "Grid_2")->click();
     Control<QCheckBox>(options, "ColumnFileName")->setChecked(true);
-    WhileOpen([&] { options->SaveAction()->trigger(); });
-    form->Command(TCommandId::Options)->trigger();
+    WhileOpen(*form, TCommandId::Options, options, [&] { options->SaveAction()->trigger(); });
     EXPECT_FALSE(options->isVisible());
     EXPECT_EQ(form->TrackView()->verticalHeader()->defaultSectionSize(), 18);
     EXPECT_FALSE(form->TrackView()->showGrid());
@@ -423,19 +420,17 @@ TEST_F(OptionsWindowTest, RestoreDefaultsAsksAndResetsTheLayoutAtOnce)
     });
     const TSettings before = form->Info().Settings;
     bool stillOpen = false;
-    WhileOpen([&] {
+    WhileOpen(*form, TCommandId::Options, options, [&] {
         options->RestoreAction()->trigger();
         stillOpen = options->isVisible();
         options->CancelAction()->trigger();
     });
-    form->Command(TCommandId::Options)->trigger();
     EXPECT_EQ(asked, QStringList{"Czy na pewno mam przywrócić domyślną konfigurację?"});
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(form->Info().Settings, before);
 
     answer = true;
-    WhileOpen([&] { options->RestoreAction()->trigger(); });
-    form->Command(TCommandId::Options)->trigger();
+    WhileOpen(*form, TCommandId::Options, options, [&] { options->RestoreAction()->trigger(); });
     EXPECT_FALSE(options->isVisible());
     QCoreApplication::processEvents();
     for (int column = 0; column < TSettings::ColumnCount; ++column)
@@ -519,14 +514,25 @@ TEST_F(OptionsWindowTest, ThemesFifteenAndSixteenShareTheLookButNotTheDesktopSty
 
 TEST_F(OptionsWindowTest, EighteenDistinctLooks)
 {
-    QSet<QString> sheets;
-    QSet<QRgb> grounds;
+    // The main window's toolbar and the whole window as each theme draws
+    // them: no two themes look alike in either.
+    auto form = Start();
+    std::vector<QImage> bars, windows;
     for (int theme = 0; theme < ThemeCount; ++theme) {
-        const TThemeLook look = ThemeLook(QString::fromLatin1(ThemeAt(theme)->Identifier), theme == NativeStyleTheme);
-        sheets.insert(look.StyleSheet);
-        grounds.insert(look.Ground.rgb());
+        form->Info().Settings.Theme = theme;
+        form->ApplyTheme();
+        bars.push_back(form->ToolBar()->grab().toImage());
+        windows.push_back(form->grab().toImage());
+        ASSERT_FALSE(bars.back().isNull());
     }
-    EXPECT_EQ(sheets.size(), ThemeCount);
+    for (int a = 0; a < ThemeCount; ++a) {
+        for (int b = a + 1; b < ThemeCount; ++b) {
+            EXPECT_NE(bars[a], bars[b]) << ThemeAt(a)->DisplayName << " / " << ThemeAt(b)->DisplayName;
+            EXPECT_NE(windows[a], windows[b]) << ThemeAt(a)->DisplayName << " / " << ThemeAt(b)->DisplayName;
+        }
+    }
+    form->Info().Settings.Options.Animation = 0;
+    form->close();
 }
 
 TEST_F(OptionsWindowTest, ThemeWindowAppliesSavesAndCancels)
@@ -546,7 +552,7 @@ TEST_F(OptionsWindowTest, ThemeWindowAppliesSavesAndCancels)
 
     bool applyEnabled = true, saveEnabled = false, previewShown = true;
     int selected = -1;
-    WhileOpen([&] {
+    WhileOpen(*form, TCommandId::Themes, themes, [&] {
         selected = list->currentRow();
         applyEnabled = themes->ApplyAction()->isEnabled();
         saveEnabled = themes->SaveAction()->isEnabled();
@@ -565,7 +571,6 @@ TEST_F(OptionsWindowTest, ThemeWindowAppliesSavesAndCancels)
         EXPECT_FALSE(themes->ApplyAction()->isEnabled());
         themes->CancelAction()->trigger();
     });
-    form->Command(TCommandId::Themes)->trigger();
     EXPECT_EQ(selected, 2);
     EXPECT_FALSE(applyEnabled);
     EXPECT_TRUE(saveEnabled);
@@ -574,22 +579,20 @@ TEST_F(OptionsWindowTest, ThemeWindowAppliesSavesAndCancels)
     EXPECT_EQ(form->Info().Settings.Theme, 3);
     EXPECT_EQ(form->Look().ThemeIdentifier(), "Nexos2");
 
-    WhileOpen([&] {
+    WhileOpen(*form, TCommandId::Themes, themes, [&] {
         list->setCurrentRow(17);
         themes->SaveAction()->trigger();
     });
-    form->Command(TCommandId::Themes)->trigger();
     EXPECT_FALSE(themes->isVisible());
     EXPECT_EQ(form->Info().Settings.Theme, 17);
     EXPECT_EQ(form->Look().ThemeIdentifier(), "Xito");
 
     // Theme 25: the window opens with the entry it had.
     form->Info().Settings.Theme = 25;
-    WhileOpen([&] {
+    WhileOpen(*form, TCommandId::Themes, themes, [&] {
         selected = list->currentRow();
         themes->CancelAction()->trigger();
     });
-    form->Command(TCommandId::Themes)->trigger();
     EXPECT_EQ(selected, 17);
     form->Info().Settings.Theme = 17;
     form->Info().Settings.Options.Animation = 0;
@@ -603,10 +606,8 @@ TEST_F(OptionsWindowTest, CloseAnimationByWindow)
     TOptions *options = OptionsOf(*form);
     TThemes *themes = ThemesOf(*form);
     auto closeBoth = [&] {
-        WhileOpen([&] { options->CancelAction()->trigger(); });
-        form->Command(TCommandId::Options)->trigger();
-        WhileOpen([&] { themes->CancelAction()->trigger(); });
-        form->Command(TCommandId::Themes)->trigger();
+        WhileOpen(*form, TCommandId::Options, options, [&] { options->CancelAction()->trigger(); });
+        WhileOpen(*form, TCommandId::Themes, themes, [&] { themes->CancelAction()->trigger(); });
     };
     form->Info().Settings.Options.Animation = 1;
     closeBoth();

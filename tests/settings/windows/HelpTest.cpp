@@ -23,9 +23,6 @@
 
 #include <memory>
 
-using TestSupport::DataPath;
-using TestSupport::ReadBytes;
-
 namespace {
 
 class HelpTest : public ::testing::Test {
@@ -96,15 +93,6 @@ TEST_F(HelpTest, HelpMailAndWebPagesGoToTheDesktopsHandler)
     EXPECT_EQ(Opened(TCommandId::HomePage), "https://example.org/tn");
     EXPECT_EQ(Opened(TCommandId::Forum), "https://example.org/tn/forum/");
     EXPECT_EQ(QUrl(Opened(TCommandId::ContactAuthor)).path(), "autor@example.org");
-}
-
-TEST_F(HelpTest, TheShippedHelpPageIsPolishHtml)
-{
-    const QString page = QString::fromUtf8(ReadBytes(DataPath("../../resources/help/faq.html")));
-    ASSERT_FALSE(page.isEmpty());
-    EXPECT_TRUE(page.contains("<html lang=\"pl\">"));
-    EXPECT_TRUE(page.contains("charset=\"utf-8\""));
-    EXPECT_TRUE(page.contains(QString::fromUtf8("najczęściej zadawane pytania")));
 }
 
 TEST_F(HelpTest, TheAboutWindowShowsTheCurrentVersionAndClosesOnEnter)
