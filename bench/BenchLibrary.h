@@ -27,6 +27,7 @@
 #include "library/ImportDialogs.h"
 #include "library/LibraryCleanup.h"
 #include "platform/HiveRegistry.h"
+#include "app/Application.h"
 #include "app/Progress.h"
 #include "app/MarlowInfo.h"
 
@@ -462,14 +463,13 @@ inline const TLibrary &Library(int scale)
 }
 
 // Everything the main window would do, done by nobody.
-class TQuietHost : public TBrowserHost, public TLibraryViews, public TAlbumParametersDialog, public TQuestion {
+class TQuietHost : public TProgress, public TLibraryViews, public TAlbumParametersDialog, public TQuestion {
 public:
-    TMarlowInfo MarlowInfo;
-    TAudioLibrary Audio;
+    TApplication App;
+    TMarlowInfo &MarlowInfo = App.Info();
+    TAudioLibrary &Audio = App.AudioLibrary();
     int Asked = 0;
 
-    TMarlowInfo &Info() override { return MarlowInfo; }
-    TAudioLibrary &AudioLibrary() override { return Audio; }
     void SetBusy(bool) override {}
     void ShowProgress(bool) override {}
     void SetProgress(int) override {}
@@ -525,8 +525,8 @@ inline QString ImportedIndex(int scale)
         host.MarlowInfo.Path.LibraryIndexPath = work + QStringLiteral("database.tdb");
         host.MarlowInfo.Settings.Options.ShowBallonHint = false;
         THiveRegistry registry(work + QStringLiteral("Tonaris.reg"));
-        TLibraryCleanup cleanup(host, host, host, registry);
-        TAlbumImport import(host, host, host, cleanup);
+        TLibraryCleanup cleanup(host.App, host, host, host, registry);
+        TAlbumImport import(host.App, host, host, host, cleanup);
         RemoveDescriptionFiles(library);
         TImportOptions options;
         options.Root = library.Root;

@@ -40,9 +40,9 @@ QString FixtureFolder()
 struct TListedAlbum {
     QTemporaryDir dir;
     TRecordingHost host;
-    TTrackView view{host};
-    TInfoPanel panel{host};
-    TLibraryTree tree{host};
+    TTrackView view{host.App, host};
+    TInfoPanel panel{host.App, host};
+    TLibraryTree tree{host.App, host};
 
     TListedAlbum()
     {
@@ -112,7 +112,7 @@ BENCHMARK(BM_ListAlbum20ColdAudio)->Unit(benchmark::kMillisecond);
 struct TLargeIndex {
     QTemporaryDir dir;
     TRecordingHost host;
-    TLibraryTree tree{host};
+    TLibraryTree tree{host.App, host};
 
     TLargeIndex()
     {

@@ -61,8 +61,8 @@ struct TImportRig {
     TAlbumImport Import;
 
     explicit TImportRig(const TAppFolder &app)
-        : Registry(app.Base + QStringLiteral("Tonaris.reg")), Cleanup(Host, Host, Host, Registry),
-          Import(Host, Host, Host, Cleanup)
+        : Registry(app.Base + QStringLiteral("Tonaris.reg")), Cleanup(Host.App, Host, Host, Host, Registry),
+          Import(Host.App, Host, Host, Host, Cleanup)
     {
         Host.MarlowInfo.Path.LibraryIndexPath = app.IndexPath;
         Host.MarlowInfo.Settings.Options.ShowBallonHint = false;

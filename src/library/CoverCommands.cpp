@@ -8,7 +8,7 @@
 #include "widgets/ControlName.h"
 #include "commands/FrameHost.h"
 #include "app/MarlowInfo.h"
-#include "shell/MenuLayout.h"
+#include "commands/MenuLayout.h"
 
 #include <QAction>
 #include <QFile>

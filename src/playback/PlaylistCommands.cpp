@@ -9,7 +9,7 @@
 #include "commands/Commands.h"
 #include "commands/FrameHost.h"
 #include "app/MarlowInfo.h"
-#include "shell/MenuLayout.h"
+#include "commands/MenuLayout.h"
 
 #include <QAction>
 #include <QMenu>

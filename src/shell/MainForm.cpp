@@ -13,7 +13,7 @@
 #include "commands/CommandGuard.h"
 #include "commands/CommandSet.h"
 #include "commands/Commands.h"
-#include "shell/MenuLayout.h"
+#include "commands/MenuLayout.h"
 #include "widgets/ControlName.h"
 #include "widgets/SettingColor.h"
 #include "shell/InfoPanel.h"

@@ -6,7 +6,7 @@
 #include "commands/CommandIds.h"
 #include "commands/FrameHost.h"
 #include "app/Application.h"
-#include "shell/MenuLayout.h"
+#include "commands/MenuLayout.h"
 #include "widgets/PictureLibrary.h"
 
 #include <QMainWindow>

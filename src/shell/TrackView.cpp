@@ -107,6 +107,8 @@ TTrackView::TTrackView(TApplication &app, TProgress &progress, QWidget *parent)
 
     // A new listing comes in name order: the sort mark goes back to the
     // first column, as at the start (the list is empty, nothing is sorted).
+    connect(&listing_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { addTrackRowCalls_ += last - first + 1; });
     connect(&listing_, &QAbstractItemModel::modelReset, this,
             [header] { header->setSortIndicator(ColumnNumber, Qt::AscendingOrder); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -145,7 +147,6 @@ void TTrackView::EndFill()
 
 void TTrackView::AddTrackRow(const QString &folder, const QString &fileName, bool fullPathInFileColumn)
 {
-    ++addTrackRowCalls_;
     app_.SetReadProfile(!isColumnHidden(ColumnProfil));
     app_.AddTrackRow(progress_, folder, fileName, fullPathInFileColumn);
 }

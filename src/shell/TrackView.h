@@ -61,7 +61,7 @@ public:
     // playlist view shows the full path (folder + file name) in the file
     // column.
     void AddTrackRow(const QString &folder, const QString &fileName, bool fullPathInFileColumn = false);
-    // Number of AddTrackRow calls since construction (for tests).
+    // Number of rows listed since construction (for tests).
     int AddTrackRowCalls() const { return addTrackRowCalls_; }
 
     // Whether the column is shown.

@@ -1,19 +1,20 @@
 #pragma once
 
-// The main window for tests of the views and models: owns the state record
-// and an audio binding, writes every call to Log as one line and keeps the
-// last values for the checks.
+// The front end for tests of the views and models: owns an application
+// object (state record, audio binding, listed tracks), records every
+// progress call in Log as one line and keeps the last values for the checks.
 
+#include "app/Application.h"
+#include "app/Progress.h"
 #include "audio/AudioLibrary.h"
 #include "platform/Version.h"
-#include "app/Progress.h"
-#include "app/MarlowInfo.h"
 
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 #include <ostream>
 
 // Readable QString values in test failures.
@@ -22,10 +23,11 @@ static inline void PrintTo(const QString &text, std::ostream *out)
     *out << '"' << text.toStdString() << '"';
 }
 
-class TRecordingHost : public TBrowserHost {
+class TRecordingHost : public TProgress {
 public:
-    TMarlowInfo MarlowInfo;
-    TAudioLibrary Audio;
+    TApplication App;
+    TMarlowInfo &MarlowInfo = App.Info();
+    TAudioLibrary &Audio = App.AudioLibrary();
     QStringList Log;
     QList<int> Progress;       // every percentage set
     QString Status = Version::Title();
@@ -39,8 +41,10 @@ public:
     std::function<void()> OnProcessEvents;
     bool PassEvents = false;
 
-    TMarlowInfo &Info() override { return MarlowInfo; }
-    TAudioLibrary &AudioLibrary() override { return Audio; }
+    TRecordingHost() { MarlowInfo = TMarlowInfo(); }
+
+    TMarlowInfo &Info() { return MarlowInfo; }
+    TAudioLibrary &AudioLibrary() { return Audio; }
     void SetBusy(bool busy) override
     {
         Busy = busy;
@@ -75,6 +79,22 @@ public:
             OnProcessEvents();
         if (PassEvents)
             QCoreApplication::processEvents();
+    }
+
+    // Lists a row for each file of CurrentFolder (file-name cell, path and
+    // the ranking given, 0 for the rest) and selects one (-1 none).
+    void ListRows(const QStringList &files, const std::vector<int> &rankings = {}, int selected = -1)
+    {
+        TTrackListing &tracks = App.Tracks();
+        tracks.Clear();
+        for (int i = 0; i < files.size(); ++i) {
+            TTrackRow row;
+            row.Cells[ColumnFileName] = files[i];
+            row.Path = MarlowInfo.Path.CurrentFolder + files[i];
+            row.Ranking = i < int(rankings.size()) ? rankings[i] : 0;
+            tracks.AppendRow(row);
+        }
+        tracks.SetSelectedRow(selected);
     }
 
     // The log lines that start with one of the prefixes.

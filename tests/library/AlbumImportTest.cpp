@@ -275,7 +275,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(LibraryFolderTest::SetUp());
         root = base + QStringLiteral("Muzyka/");
         QDir().mkpath(root);
-        import = std::make_unique<TAlbumImport>(host, host, dialog, *cleanup);
+        import = std::make_unique<TAlbumImport>(host.App, host, host, dialog, *cleanup);
     }
 
     TImportOptions Options(bool readTags = true) const

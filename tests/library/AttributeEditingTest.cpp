@@ -41,7 +41,8 @@ protected:
                                         "[Beta]", Key("", "Gamma", beta)}));
         Show(first, "Alfa", "Pierwszy", "2001", "Rock");
         Select("01 - Intro.mp3", 80);
-        editing = std::make_unique<TAttributeEditing>(host, views, dialog, question);
+        editing = std::make_unique<TAttributeEditing>(host.App, views, dialog, question);
+        views.Watch(host.App.Tracks());
     }
 
     static void Track(const QString &folder, const QString &name)
@@ -63,6 +64,7 @@ protected:
     {
         host.MarlowInfo.Temp.Grid.CurrentTrackFile = file;
         host.MarlowInfo.Temp.Grid.CurrentTrackRanking = ranking;
+        host.ListRows({file}, {ranking}, 0);
     }
     QStringList Files(const QString &folder) const
     {

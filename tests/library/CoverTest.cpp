@@ -9,7 +9,7 @@
 #include "shell/InfoPanel.h"
 #include "shell/LibraryTree.h"
 #include "shell/MainForm.h"
-#include "shell/MenuLayout.h"
+#include "commands/MenuLayout.h"
 #include "shell/Program.h"
 #include "shell/TrackView.h"
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/TrackListing.h"
+#include "catalog/TrackRow.h"
+
 // Scripted stand-ins for the edit dialog and recording stand-ins for the
 // views of the editing and ranking models.
 
@@ -47,30 +50,34 @@ public:
     QStringList Log;
     int Level = 1;
     QString NodeText;
-    std::vector<int> Rankings;
-    std::vector<int> Stars;
-    int Focused = 0;
+
+    // Logs what changes in the listed rows as the user would see it: a new
+    // file name ("file"), title ("title") or ranking ("row r ranking stars").
+    void Watch(const TTrackListing &tracks)
+    {
+        QObject::connect(&tracks, &QAbstractItemModel::dataChanged, &tracks,
+                         [this, &tracks](const QModelIndex &from, const QModelIndex &to) {
+                             const int row = from.row();
+                             if (from.column() != to.column()) {
+                                 Log << QStringLiteral("row %1 %2 %3")
+                                            .arg(row)
+                                            .arg(tracks.Row(row).Ranking)
+                                            .arg(tracks.Row(row).Stars);
+                             } else if (from.column() == ColumnFileName) {
+                                 Log << "file " + tracks.Row(row).Cells[ColumnFileName];
+                             } else if (from.column() == ColumnTitle) {
+                                 Log << "title " + tracks.Row(row).Cells[ColumnTitle].mid(1);
+                             }
+                         });
+    }
 
     int SelectedLevel() const override { return Level; }
     QString SelectedNodeText() const override { return NodeText; }
-    void SetFocusedRowFile(const QString &fileName) override { Log << "file " + fileName; }
-    void SetFocusedRowTitle(const QString &title) override { Log << "title " + title; }
     void FocusTrackView() override { Log << "focus"; }
     void SetAlbumNodeText(const QString &text) override { Log << "node " + text; }
     void ShowAlbumInfo() override { Log << "album info"; }
     void RebuildTreesAndSelect(const QString &text) override { Log << "rebuild select " + text; }
     void ReloadAfterDelete() override { Log << "reload"; }
-
-    int RowCount() const override { return static_cast<int>(Rankings.size()); }
-    int FocusedRow() const override { return Focused; }
-    int RowRanking(int row) const override { return Rankings.at(row); }
-    void SetRowRanking(int row, int ranking, int stars) override
-    {
-        Rankings.at(row) = ranking;
-        Stars.resize(Rankings.size());
-        Stars.at(row) = stars;
-        Log << QStringLiteral("row %1 %2 %3").arg(row).arg(ranking).arg(stars);
-    }
     void ShowAlbumRanking() override { Log << "album ranking"; }
 };
 

@@ -277,7 +277,7 @@ protected:
         host.MarlowInfo.Path.LibraryIndexPath = indexPath;
         host.MarlowInfo.Settings.Options.ShowBallonHint = false;
         registry = std::make_unique<THiveRegistry>(base + QStringLiteral("Tonaris.reg"));
-        cleanup = std::make_unique<TLibraryCleanup>(host, host, question, *registry);
+        cleanup = std::make_unique<TLibraryCleanup>(host.App, host, host, question, *registry);
         cleanup->FinalPauseMs = 0;
     }
 

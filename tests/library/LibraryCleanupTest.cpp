@@ -282,7 +282,7 @@ TEST_F(LibraryCleanupTest, ImportingAgainAfterDeletingRestoresEverythingWithoutA
     AddTrack(root + "Kult/Spokojnie/", "01.mp3", {"Kult", "Spokojnie", "Rock", 1988});
     AddTrack(root + "Kult/Tata 2/", "01.mp3", {"Kult", "Tata 2", "", 1996});
     AddTrack(root + "Maanam/Nocny patrol/", "01.ogg", {"Maanam", "Nocny patrol", "New Wave", 1983});
-    TAlbumImport import(host, host, dialog, *cleanup);
+    TAlbumImport import(host.App, host, host, dialog, *cleanup);
     TImportOptions options;
     options.Root = root;
     options.Masks = {"*.mp3", "*.ogg"};

@@ -21,9 +21,10 @@ protected:
         QDir().mkpath(folder);
         host.MarlowInfo.Path.CurrentFolder = folder;
         host.MarlowInfo.Temp.Grid.CurrentTrackFile = QStringLiteral("02 - Dwa.mp3");
-        views.Rankings = {80, 0, 80, 0, 0, 80};
-        views.Focused = 1;
-        ranking = std::make_unique<TRankingEditing>(host, views, dialog);
+        host.ListRows({"01 - Raz.mp3", "02 - Dwa.mp3", "03.mp3", "04.mp3", "05.mp3", "06.mp3"},
+                      {80, 0, 80, 0, 0, 80}, 1);
+        views.Watch(host.App.Tracks());
+        ranking = std::make_unique<TRankingEditing>(host.App, views, dialog);
     }
 
     QString folder;
@@ -54,7 +55,7 @@ TEST_F(RankingEditingTest, SetTrackRankingWritesRefreshesTheRowAndReaccumulates)
     EXPECT_EQ(ReadBytes(folder + "tonaris.tnv"), IniBytes({"[ranting]", "02 - Dwa.mp3=0"}));
     EXPECT_EQ(host.MarlowInfo.Temp.RankedCount, 3);
     EXPECT_EQ(host.MarlowInfo.Album.RankingSum, 3 * 83);
-    EXPECT_EQ(views.Stars.at(1), 0);
+    EXPECT_EQ(host.App.Tracks().Row(1).Stars, 0);
 }
 
 TEST_F(RankingEditingTest, AWriteThatCannotBeDoneLeavesTheView)

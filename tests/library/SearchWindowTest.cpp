@@ -97,7 +97,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(LibraryFolderTest::SetUp());
         root = base + QStringLiteral("Muzyka/");
         manual = std::make_unique<TManualSearch>(host.MarlowInfo);
-        import = std::make_unique<TAlbumImport>(host, host, *manual, *cleanup);
+        import = std::make_unique<TAlbumImport>(host.App, host, host, *manual, *cleanup);
         search = std::make_unique<TSearch>(host.MarlowInfo, *import);
         CommandGuard::SetErrorSink([this](const QString &text) { errors << text; });
     }

@@ -16,19 +16,21 @@ static void PrintTo(const TTagFields &f, std::ostream *out)
 
 namespace {
 
-// The track view and the editor: row file names, the cells set, the
-// progress shown and the last steps.
+// The editor's progress shown and its last steps; the cells of the listed
+// rows that a save set.
 class TRecordingTagViews : public TTagEditorViews {
 public:
     QStringList Files;
-    int Focused = 0;
     std::map<std::pair<int, int>, QString> Cells;
     QStringList Log;
 
-    int RowCount() const override { return static_cast<int>(Files.size()); }
-    int FocusedRow() const override { return Focused; }
-    QString RowFile(int row) const override { return Files.at(row); }
-    void SetCell(int row, int column, const QString &text) override { Cells[{row, column}] = text; }
+    void Watch(const TTrackListing &tracks)
+    {
+        QObject::connect(&tracks, &QAbstractItemModel::dataChanged, &tracks,
+                         [this, &tracks](const QModelIndex &from, const QModelIndex &) {
+                             Cells[{from.row(), from.column()}] = tracks.CellText(from.row(), from.column());
+                         });
+    }
     void ShowProgress(bool visible) override { Log << QStringLiteral("shown %1").arg(visible); }
     void SetProgress(int percent) override { Log << QStringLiteral("bar %1").arg(percent); }
     void Finish() override { Log << "finish"; }
@@ -46,8 +48,9 @@ protected:
             AddTrack(folder, file, {"Stary", "Dawny", "Pop", 1990});
         host.MarlowInfo.Path.CurrentFolder = folder;
         host.MarlowInfo.Temp.Grid.CurrentTrackFile = QStringLiteral("02.mp3");
-        views.Focused = 1;
-        tags = std::make_unique<TTagEditing>(host, views);
+        host.ListRows(views.Files, {}, 1);
+        views.Watch(host.App.Tracks());
+        tags = std::make_unique<TTagEditing>(host.App, host, views);
     }
 
     TTagFields ReadBack(const QString &file)

@@ -1,7 +1,7 @@
 #include "common/TestSupport.h"
 #include "commands/CommandGuard.h"
 #include "commands/Commands.h"
-#include "shell/MenuLayout.h"
+#include "commands/MenuLayout.h"
 
 #include <QAction>
 #include <QMenu>

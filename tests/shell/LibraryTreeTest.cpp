@@ -105,9 +105,9 @@ protected:
     QTemporaryDir dir;
     QString root;
     TRecordingHost host;
-    TTrackView view{host};
-    TInfoPanel panel{host};
-    TLibraryTree tree{host};
+    TTrackView view{host.App, host};
+    TInfoPanel panel{host.App, host};
+    TLibraryTree tree{host.App, host};
     QStringList errors;
 };
 

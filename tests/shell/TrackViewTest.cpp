@@ -4,6 +4,7 @@
 #include "common/RecordingHost.h"
 #include "catalog/TrackRow.h"
 #include "shell/TrackView.h"
+#include "widgets/SettingColor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -237,7 +238,7 @@ TEST_F(TrackViewTest, RowsOfFixtureFilesShowTheExactCellTexts)
     FixtureAlbum album(host.Audio);
     ASSERT_EQ(album.files.size(), 5);
     TAlbumFile(album.folder).WriteRanking(QStringLiteral("01 - Zażółć.mp3"), 90);
-    TTrackView view(host);
+    TTrackView view(host.App, host);
     view.setColumnHidden(ColumnProfil, false);
     Fill(view, album);
     ASSERT_EQ(view.RowCount(), 5);
@@ -281,7 +282,7 @@ TEST_F(TrackViewTest, RowsOfFixtureFilesShowTheExactCellTexts)
 TEST_F(TrackViewTest, TitlesAndNumbersInEachReadingMode)
 {
     FixtureAlbum album(host.Audio);
-    TTrackView view(host);
+    TTrackView view(host.App, host);
     struct TMode {
         bool ShowId3;
         int NoneId3;
@@ -315,7 +316,7 @@ TEST_F(TrackViewTest, TitlesAndNumbersInEachReadingMode)
 TEST_F(TrackViewTest, ProfileIsReadOnlyWhileItsColumnShows)
 {
     FixtureAlbum album(host.Audio);
-    TTrackView view(host);
+    TTrackView view(host.App, host);
     view.SetColumnsVisible(host.MarlowInfo.Settings.Columns); // column 8 hidden by default
     Fill(view, album);
     EXPECT_EQ(view.CellText(album.RowOf(view, "01 - Zażółć.mp3"), ColumnProfil), "");
@@ -323,7 +324,7 @@ TEST_F(TrackViewTest, ProfileIsReadOnlyWhileItsColumnShows)
 
 TEST_F(TrackViewTest, ResetAlbumTotalsClearsTotalsProgressAndHint)
 {
-    TTrackView view(host);
+    TTrackView view(host.App, host);
     host.MarlowInfo.Album.AlbumTime = 10;
     host.MarlowInfo.Album.TrackCount = 3;
     host.MarlowInfo.Album.BitrateSum = 300;
@@ -352,7 +353,7 @@ TEST_F(TrackViewTest, ResetAlbumTotalsClearsTotalsProgressAndHint)
 
 TEST_F(TrackViewTest, SelectingARowCopiesItAndBuildsTheHint)
 {
-    TTrackView view(host);
+    TTrackView view(host.App, host);
     host.MarlowInfo.Album.CurrentArtist = QStringLiteral("Artysta");
     host.MarlowInfo.Album.CurrentAlbum = QStringLiteral("Płyta");
     host.MarlowInfo.Album.CurrentYear = QStringLiteral("2001");
@@ -394,7 +395,7 @@ TEST_F(TrackViewTest, SelectingARowCopiesItAndBuildsTheHint)
 
 TEST_F(TrackViewTest, TheTipIsKeptOnlyWithinFivePixelsOfWhereTheRowWasSelected)
 {
-    TTrackView view(host);
+    TTrackView view(host.App, host);
     ShowView(view);
     for (int i = 0; i < 3; ++i)
         view.Model().AppendRow(MadeRow(QStringLiteral("t%1").arg(i), 0));
@@ -433,7 +434,7 @@ QColor CellBackground(TTrackView &view, int row, int column)
 
 TEST_F(TrackViewTest, RowsAreColouredByTheirRankingAndSelectedRowsKeepTheSelectionColour)
 {
-    TTrackView view(host);
+    TTrackView view(host.App, host);
     ShowView(view);
     const int rankings[] = {69, 70, 79, 80, 89, 90, 99, 100};
     for (int ranking : rankings)
@@ -460,7 +461,7 @@ TEST_F(TrackViewTest, RowsAreColouredByTheirRankingAndSelectedRowsKeepTheSelecti
 
 TEST_F(TrackViewTest, CommandsAreEnabledByRowsSelectionAndView)
 {
-    TTrackView view(host);
+    TTrackView view(host.App, host);
     struct TState {
         bool Rows;
         bool Selected;
@@ -493,7 +494,7 @@ TEST_F(TrackViewTest, CommandsAreEnabledByRowsSelectionAndView)
 
 TEST_F(TrackViewTest, CopyTrackNamePutsTheTitleWithoutItsLeadingBlank)
 {
-    TTrackView view(host);
+    TTrackView view(host.App, host);
     view.Model().AppendRow(MadeRow("Zażółć", 0));
     view.SelectRow(0);
     view.CopyTrackName();
@@ -510,7 +511,7 @@ QStringList FileColumn(const TTrackView &view)
 
 TEST_F(TrackViewTest, HeaderClicksSortStablyWithNumbersInTheRankingColumns)
 {
-    TTrackView view(host);
+    TTrackView view(host.App, host);
     ShowView(view);
     QHeaderView *header = view.horizontalHeader();
     EXPECT_EQ(header->sortIndicatorSection(), ColumnNumber);
@@ -547,7 +548,7 @@ TEST_F(TrackViewTest, HeaderClicksSortStablyWithNumbersInTheRankingColumns)
 
 TEST_F(TrackViewTest, RightPressShowsTheTrackMenuWithTheItemsOfTheView)
 {
-    TTrackView view(host);
+    TTrackView view(host.App, host);
     ShowView(view);
     QMenu menu;
     TTrackMenuItems items;
@@ -583,7 +584,7 @@ TEST_F(TrackViewTest, RightPressShowsTheTrackMenuWithTheItemsOfTheView)
 
 TEST_F(TrackViewTest, DoubleClickPlaysOnlyWhenTheListHasRows)
 {
-    TTrackView view(host);
+    TTrackView view(host.App, host);
     ShowView(view);
     QSignalSpy play(&view, &TTrackView::PlaySelectedRequested);
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, QPoint(20, 5));
@@ -595,7 +596,7 @@ TEST_F(TrackViewTest, DoubleClickPlaysOnlyWhenTheListHasRows)
 
 TEST_F(TrackViewTest, LookSettingsReachTheGrid)
 {
-    TTrackView view(host);
+    TTrackView view(host.App, host);
     const struct {
         int Grid;
         int RowHeight;
@@ -616,9 +617,9 @@ TEST_F(TrackViewTest, LookSettingsReachTheGrid)
     view.SetBarShowText(false);
     EXPECT_FALSE(view.BarShowText());
 
-    EXPECT_EQ(TTrackView::SettingColor(0x0000FF), QColor(255, 0, 0));
-    EXPECT_EQ(TTrackView::SettingColor(0x808080), QColor(128, 128, 128));
-    EXPECT_EQ(TTrackView::SettingColor(-16777203), QApplication::palette().color(QPalette::Active, QPalette::Highlight));
+    EXPECT_EQ(SettingColor(0x0000FF), QColor(255, 0, 0));
+    EXPECT_EQ(SettingColor(0x808080), QColor(128, 128, 128));
+    EXPECT_EQ(SettingColor(-16777203), QApplication::palette().color(QPalette::Active, QPalette::Highlight));
 
     std::array<bool, 14> visible{};
     visible[ColumnTitle] = true;
@@ -635,7 +636,7 @@ TEST_F(TrackViewTest, LookSettingsReachTheGrid)
 
 TEST_F(TrackViewTest, ColumnOrderAndWidthsAreAppliedAndCaptured)
 {
-    TTrackView view(host);
+    TTrackView view(host.App, host);
     std::array<int32_t, 14> positions{};
     std::array<int32_t, 14> sizes{};
     view.CaptureColumnLayout(positions, sizes);

@@ -1,4 +1,4 @@
-#include "shell/MenuLayout.h"
+#include "commands/MenuLayout.h"
 
 #include "commands/Commands.h"
 #include "widgets/ControlName.h"
