@@ -72,7 +72,7 @@ void TTerminal::ClearProgressLine()
 
 std::optional<QString> TTerminal::Ask(const QString &prompt)
 {
-    const QString progress = progressLine_;
+    // The progress line comes back with the operation's next step.
     ClearProgressLine();
     WriteError(prompt.toUtf8());
     std::string line;
@@ -90,8 +90,6 @@ std::optional<QString> TTerminal::Ask(const QString &prompt)
         WriteError("\n");
         return std::nullopt;
     }
-    if (!progress.isEmpty())
-        ShowProgressLine(progress);
     return QString::fromUtf8(line.data(), qsizetype(line.size()));
 }
 

@@ -27,7 +27,7 @@ public:
     int Width() const;
 
     // The progress line at the bottom of standard error, replaced by each
-    // call; Message and Ask clear it first and draw it again after.
+    // call; Message clears it first and draws it again after, Ask clears it.
     void ShowProgressLine(const QString &line);
     void ClearProgressLine();
 

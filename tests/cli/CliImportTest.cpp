@@ -4,6 +4,8 @@
 
 #include "catalog/Rankings.h"
 
+#include <QStandardPaths>
+
 using CliTesting::CliTest;
 using CliTesting::TRun;
 
@@ -249,4 +251,44 @@ TEST_F(CliTest, CleanWithStatisticsErasesTheStatisticsSectionsOnly)
     EXPECT_EQ(TAlbumFile(album).ReadSetup().Artist, "Artysta");
     EXPECT_EQ(TAlbumFile(album).ReadRanking("01.mp3"), 80);
     EXPECT_EQ(IndexedAlbums().size(), 1);
+}
+
+// On a terminal the import asks: run under script(1), which gives the
+// program a terminal and passes the test's lines to it.
+TEST_F(CliTest, OnATerminalTheImportAsksAndTakesTheAnswers)
+{
+    if (QStandardPaths::findExecutable("script").isEmpty())
+        GTEST_SKIP() << "script(1) is not installed (Debian package bsdutils)";
+    const QString bare = MakeAlbum("A/Wykonawca/Goły album", {{Untagged, "01.mp3"}});
+    const QString skipped = MakeAlbum("B/Ktoś/Pominięty", {{Untagged, "01.mp3"}});
+    const QString first = MakeAlbum("C/1/Żółty", {{Tagged, "01.mp3"}});
+    const QString twin = MakeAlbum("C/2/Żółty", {{Tagged, "01.mp3"}});
+
+    const auto quoted = [](const QString &text) { return "'" + QString(text).replace("'", "'\\''") + "'"; };
+    QProcess script;
+    QProcessEnvironment environment = Environment();
+    environment.insert("TERM", "xterm");
+    script.setProcessEnvironment(environment);
+    script.start("script", {"-qec", quoted(Program()) + " import --no-verify " + quoted(Music()), "/dev/null"});
+    ASSERT_TRUE(script.waitForStarted(30000));
+    // The album without facts: a new artist, the suggested title (Enter), a
+    // year; the next one skipped with "-"; the second Żółty album, already in
+    // the library, under another title.
+    script.write("Nowy Wykonawca\n\n1999\n-\nŻółty album (Dysk 2)\n");
+    ASSERT_TRUE(script.waitForFinished(120000));
+    const QString screen = QString::fromUtf8(script.readAllStandardOutput());
+    EXPECT_EQ(script.exitCode(), 0) << screen.toStdString();
+    EXPECT_TRUE(screen.contains("Wykonawca [Wykonawca]: ")) << screen.toStdString();
+    EXPECT_TRUE(screen.contains("Album [Goły album]: ")) << screen.toStdString();
+    EXPECT_TRUE(screen.contains("już jest w bibliotece")) << screen.toStdString();
+    EXPECT_TRUE(screen.contains("[####")) << "a progress bar on a terminal";
+
+    EXPECT_EQ(TAlbumFile(bare).ReadSetup(), (TAlbumSetup{"Goły album", "Nowy Wykonawca", "1999", ""}));
+    EXPECT_FALSE(QFileInfo::exists(skipped + TAlbumFile::FileName));
+    EXPECT_EQ(TAlbumFile(twin).ReadAlbum(), "Żółty album (Dysk 2)");
+    QStringList albums = IndexedAlbums();
+    albums.sort();
+    EXPECT_EQ(albums, QStringList({"Nowy Wykonawca|1999|Goły album|" + bare,
+                                   "Łódź Śpiewa|2004|Żółty album (Dysk 2)|" + twin,
+                                   "Łódź Śpiewa|2004|Żółty album|" + first}));
 }

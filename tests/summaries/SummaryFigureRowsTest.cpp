@@ -10,10 +10,10 @@
 
 TEST(SummaryFigureRowsTest, EveryShownSlotOnceUnderAUniqueName)
 {
-    QList<int> slots;
+    QList<int> shown;
     QSet<QString> keys;
     for (const TSummaryFigureRow &row : SummaryFigureRows()) {
-        slots << row.Slot;
+        shown << row.Slot;
         keys.insert(QString::fromLatin1(row.Key));
         EXPECT_FALSE(QString::fromUtf8(row.Caption).isEmpty()) << row.Slot;
     }
@@ -24,7 +24,7 @@ TEST(SummaryFigureRowsTest, EveryShownSlotOnceUnderAUniqueName)
     expected << 0; // 4 to 5 minutes, between 3-4 and 5-6
     for (int slot = 42; slot <= 48; ++slot)
         expected << slot;
-    EXPECT_EQ(slots, expected);
+    EXPECT_EQ(shown, expected);
     EXPECT_EQ(keys.size(), SummaryFigureRowCount);
 }
 
