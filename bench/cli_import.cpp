@@ -57,8 +57,8 @@ struct TCliFolder {
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
         process.start(Program, arguments);
-        if (!process.waitForStarted() || !process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
-            || process.exitCode() != 0)
+        if (!process.waitForStarted() || !process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0)
             throw std::runtime_error("tonaris-cli " + arguments.join(QLatin1Char(' ')).toStdString() + " failed");
     }
 };
@@ -114,15 +114,15 @@ void BM_CliImportFromTags(benchmark::State &state)
         importSeconds += import.nsecsElapsed() / 1e9;
         const int albums = TLibraryIndex(cli.IndexPath).CountAlbums();
         if (albums != library.ReadableAlbums())
-            throw std::runtime_error("the index holds " + std::to_string(albums) + " albums, not "
-                                     + std::to_string(library.ReadableAlbums()));
+            throw std::runtime_error("the index holds " + std::to_string(albums) + " albums, not " +
+                                     std::to_string(library.ReadableAlbums()));
         state.ResumeTiming();
     }
     BenchLibrary::RemoveDescriptionFiles(library);
     state.counters["walk_s"] = walkSeconds / double(state.iterations());
     state.counters["x_walk"] = importSeconds / walkSeconds;
-    state.counters["albums/s"] = benchmark::Counter(double(library.ReadableAlbums()) * double(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["albums/s"] =
+        benchmark::Counter(double(library.ReadableAlbums()) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_CliStart(benchmark::State &state)

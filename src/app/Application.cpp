@@ -201,17 +201,16 @@ bool TApplication::ListAlbumOfFolder(TProgress &progress, const QString &folder)
         return false;
     }
     const TIndexEntry &entry = album->Entry;
-    return ListResolvedAlbum(
-        progress,
-        [&] {
-            info_.Album.CurrentArtist = album->Artist;
-            info_.Album.CurrentAlbum = entry.Album;
-            info_.Album.CurrentYear = entry.Year;
-            info_.Path.CurrentFolder = entry.Folder;
-            info_.Album.CurrentGenre = TAlbumFile(entry.Folder).ReadGenre();
-            return true;
-        },
-        {album->Artist, AlbumNodeText(entry.Year, entry.Album)});
+    return ListResolvedAlbum(progress,
+                             [&] {
+                                 info_.Album.CurrentArtist = album->Artist;
+                                 info_.Album.CurrentAlbum = entry.Album;
+                                 info_.Album.CurrentYear = entry.Year;
+                                 info_.Path.CurrentFolder = entry.Folder;
+                                 info_.Album.CurrentGenre = TAlbumFile(entry.Folder).ReadGenre();
+                                 return true;
+                             },
+                             {album->Artist, AlbumNodeText(entry.Year, entry.Album)});
 }
 
 QList<TPlaylistEntry> TApplication::ListPlaylist(TProgress &progress, const QString &name)

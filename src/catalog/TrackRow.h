@@ -42,7 +42,7 @@ struct TTrackRow {
     QString Path;    // the file's full path
     // The facts behind the length, bitrate and size texts.
     int Seconds = 0;
-    int Bitrate = 0;        // kbit/s
+    int Bitrate = 0; // kbit/s
     double Megabytes = 0.0;
 };
 

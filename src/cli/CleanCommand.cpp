@@ -21,17 +21,15 @@ class TCleanCommand : public TCliCommand {
 public:
     QString Name() const override { return QStringLiteral("clean"); }
     QString Arguments() const override { return QStringLiteral("[--statistics]"); }
-    QString Summary() const override
-    {
-        return QStringLiteral("usuwa z biblioteki wpisy albumów, których już nie ma");
-    }
+    QString Summary() const override { return QStringLiteral("usuwa z biblioteki wpisy albumów, których już nie ma"); }
 
     int Run(TCliContext &context, const QStringList &arguments, bool jsonBefore) override
     {
-        TCommandLine line(QStringLiteral("clean [--statistics]"),
-                          QStringLiteral("„Usuń nieistniejące wpisy z biblioteki”: usuwa album, którego folderu już nie\n"
-                                         "ma albo którego plik opisu nie podaje wykonawcy i tytułu, i wykonawcę bez\n"
-                                         "albumów. Wypisuje, co usunął. Pliki dźwiękowe i pliki opisu zostają."));
+        TCommandLine line(
+            QStringLiteral("clean [--statistics]"),
+            QStringLiteral("„Usuń nieistniejące wpisy z biblioteki”: usuwa album, którego folderu już nie\n"
+                           "ma albo którego plik opisu nie podaje wykonawcy i tytułu, i wykonawcę bez\n"
+                           "albumów. Wypisuje, co usunął. Pliki dźwiękowe i pliki opisu zostają."));
         line.AddFlag({QStringLiteral("statistics")},
                      QStringLiteral("„Usuń statystyki”: usuwa sekcję statystyk z plików opisu albumów\n"
                                     "(i wpisy albumów, których folderu już nie ma)"));
@@ -60,11 +58,11 @@ public:
                                           {QStringLiteral("year"), removed.Entry.Year},
                                           {QStringLiteral("title"), removed.Entry.Album},
                                           {QStringLiteral("folder"), removed.Entry.Folder}});
-            terminal.PrintJson({{QStringLiteral("removedAlbums"), albums},
-                                {QStringLiteral("removedArtists"), QJsonArray::fromStringList(report.Artists)},
-                                {QStringLiteral("library"),
-                                 QJsonObject{{QStringLiteral("artists"), index.CountArtists()},
-                                             {QStringLiteral("albums"), index.CountAlbums()}}}});
+            terminal.PrintJson(
+                {{QStringLiteral("removedAlbums"), albums},
+                 {QStringLiteral("removedArtists"), QJsonArray::fromStringList(report.Artists)},
+                 {QStringLiteral("library"), QJsonObject{{QStringLiteral("artists"), index.CountArtists()},
+                                                         {QStringLiteral("albums"), index.CountAlbums()}}}});
             return ExitCode::Ok;
         }
         QList<QStringList> rows;

@@ -48,18 +48,17 @@ QString HelpText()
         commands.append({command->Name() + QLatin1Char(' ') + command->Arguments(), command->Summary()});
     const QList<std::pair<QString, QString>> options = {
         {QStringLiteral("--json"), QStringLiteral("wynik jako jeden dokument JSON na standardowym wyjściu")},
-        {QStringLiteral("-h, --help"),
-         QStringLiteral("ta pomoc; „tonaris-cli POLECENIE --help” opisuje polecenie")},
+        {QStringLiteral("-h, --help"), QStringLiteral("ta pomoc; „tonaris-cli POLECENIE --help” opisuje polecenie")},
         {QStringLiteral("-v, --version"), QStringLiteral("wersja programu")},
     };
     return QStringLiteral("Użycie: tonaris-cli [--json] POLECENIE [ARGUMENTY...]\n\n"
                           "Biblioteka albumów programu Tonaris w terminalu: te same ustawienia, ta sama\n"
                           "biblioteka i ten sam folder programu co w programie okienkowym.\n\n"
-                          "Polecenia:\n")
-           + OptionLines(commands) + QStringLiteral("\nOpcje:\n") + OptionLines(options)
-           + QStringLiteral("\nKody wyjścia: 0 – wykonane, 1 – błąd opisany na standardowym wyjściu błędów,\n"
-                            "2 – błędne użycie, 130 – import przerwany klawiszami Ctrl+C.\n"
-                            "Opis poleceń i kluczy JSON: man tonaris-cli.\n");
+                          "Polecenia:\n") +
+           OptionLines(commands) + QStringLiteral("\nOpcje:\n") + OptionLines(options) +
+           QStringLiteral("\nKody wyjścia: 0 – wykonane, 1 – błąd opisany na standardowym wyjściu błędów,\n"
+                          "2 – błędne użycie, 130 – import przerwany klawiszami Ctrl+C.\n"
+                          "Opis poleceń i kluczy JSON: man tonaris-cli.\n");
 }
 
 namespace {
@@ -67,8 +66,8 @@ namespace {
 int UsageFailure(TTerminal &terminal, const QString &message, const QString &command)
 {
     terminal.Message(TCommandLine::Program() + QStringLiteral(": ") + message);
-    terminal.Message(QStringLiteral("Pomoc: tonaris-cli ") + (command.isEmpty() ? QString() : command + QLatin1Char(' '))
-                     + QStringLiteral("--help"));
+    terminal.Message(QStringLiteral("Pomoc: tonaris-cli ") +
+                     (command.isEmpty() ? QString() : command + QLatin1Char(' ')) + QStringLiteral("--help"));
     return ExitCode::Usage;
 }
 
@@ -86,19 +85,19 @@ int Run(const QStringList &arguments, TTerminal &terminal)
     if (!parser.parse(QStringList{TCommandLine::Program()} + arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         return UsageFailure(terminal,
-                            unknown.isEmpty() ? parser.errorText()
-                                              : QStringLiteral("nieznana opcja: ")
-                                                    + (unknown.first().size() == 1 ? QStringLiteral("-")
-                                                                                   : QStringLiteral("--"))
-                                                    + unknown.first(),
+                            unknown.isEmpty()
+                                ? parser.errorText()
+                                : QStringLiteral("nieznana opcja: ") +
+                                      (unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) +
+                                      unknown.first(),
                             {});
     }
 
     const QStringList positional = parser.positionalArguments();
     if (parser.isSet(version) && positional.isEmpty()) {
         if (parser.isSet(json))
-            terminal.PrintJson({{QStringLiteral("program"), TCommandLine::Program()},
-                                {QStringLiteral("version"), Version::Text()}});
+            terminal.PrintJson(
+                {{QStringLiteral("program"), TCommandLine::Program()}, {QStringLiteral("version"), Version::Text()}});
         else
             terminal.Print(TCommandLine::Program() + QStringLiteral(", ") + Version::Title());
         return ExitCode::Ok;

@@ -64,8 +64,8 @@ void TCommandLine::Parse(const QStringList &arguments, int minimum, int maximum)
         const QStringList unknown = parser_.unknownOptionNames();
         if (!unknown.isEmpty()) {
             const QString name = unknown.first();
-            throw TUsageError(QStringLiteral("nieznana opcja: ") + (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"))
-                              + name);
+            throw TUsageError(QStringLiteral("nieznana opcja: ") +
+                              (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
         }
         throw TUsageError(QStringLiteral("błędna opcja: ") + parser_.errorText());
     }
@@ -85,8 +85,8 @@ QString TCommandLine::HelpText() const
     QList<std::pair<QString, QString>> lines;
     for (const TOptionHelp &option : optionHelp_)
         lines.append({option.Names, option.Description});
-    QString text = QStringLiteral("Użycie: ") + Program() + QLatin1Char(' ') + usage_ + QStringLiteral("\n\n")
-                   + description_ + QStringLiteral("\n\nOpcje:\n") + OptionLines(lines);
+    QString text = QStringLiteral("Użycie: ") + Program() + QLatin1Char(' ') + usage_ + QStringLiteral("\n\n") +
+                   description_ + QStringLiteral("\n\nOpcje:\n") + OptionLines(lines);
     if (!notes_.isEmpty())
         text += QLatin1Char('\n') + notes_ + QLatin1Char('\n');
     return text;

@@ -18,8 +18,7 @@ QString Suggested(const QString &caption, const QString &suggestion)
 TImportAnswers::TImportAnswers(TApplication &app, TTerminalProgress &progress, TTerminal &terminal,
                                TImportAnswerOptions options)
     : app_(app), progress_(progress), terminal_(terminal), options_(options)
-{
-}
+{}
 
 void TImportAnswers::ShowParametersPage(const QString &folder, const QStringList &, TSearchAlbum &candidate,
                                         TScanFlags &flags)

@@ -11,8 +11,8 @@
 #include "cli/TerminalQuestion.h"
 #include "library/AlbumImport.h"
 #include "library/LibraryCleanup.h"
-#include "platform/HiveRegistry.h"
 #include "platform/Error.h"
+#include "platform/HiveRegistry.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -81,8 +81,8 @@ QString QuestionKey(TImportQuestion question)
 
 QString AlbumText(const TSearchAlbum &album)
 {
-    return album.Artist + QStringLiteral(" – ") + album.Album
-           + (album.Year.isEmpty() ? QString() : QStringLiteral(" (") + album.Year + QLatin1Char(')'));
+    return album.Artist + QStringLiteral(" – ") + album.Album +
+           (album.Year.isEmpty() ? QString() : QStringLiteral(" (") + album.Year + QLatin1Char(')'));
 }
 
 class TImportCommand : public TCliCommand {
@@ -105,9 +105,10 @@ public:
                            "Postęp: pasek na standardowym wyjściu błędów, gdy jest terminalem, a inaczej wiersz\n"
                            "na każdy album. Ctrl+C kończy import po bieżącym albumie; dodane albumy zostają."));
         line.AddValue({QStringLiteral("types")}, QStringLiteral("TYPY"),
-                      QStringLiteral("typy plików po przecinku (") + captions.join(QLatin1Char(','))
-                          + QStringLiteral(") albo „all”;\nbez opcji: mp3,wma,ogg,mpc jak w oknie"));
-        line.AddFlag({QStringLiteral("no-tags")}, QStringLiteral("bez odczytu tagów („Odczytuj informacje ID3” wyłączone)"));
+                      QStringLiteral("typy plików po przecinku (") + captions.join(QLatin1Char(',')) +
+                          QStringLiteral(") albo „all”;\nbez opcji: mp3,wma,ogg,mpc jak w oknie"));
+        line.AddFlag({QStringLiteral("no-tags")},
+                     QStringLiteral("bez odczytu tagów („Odczytuj informacje ID3” wyłączone)"));
         line.AddFlag({QStringLiteral("no-verify")},
                      QStringLiteral("bez sprawdzenia istniejących wpisów przed importem"));
         line.AddFlag({QStringLiteral("remove-library")},
@@ -137,8 +138,8 @@ public:
                 types == QLatin1String("all") ? ImportMasksOf(captions)
                                               : ImportMasksOf(types.split(QLatin1Char(','), Qt::SkipEmptyParts));
             if (!masks || masks->isEmpty())
-                throw TUsageError(QStringLiteral("błędne typy plików: ") + types + QStringLiteral(" (znane: ")
-                                  + captions.join(QLatin1Char(',')) + QStringLiteral(" albo all)"));
+                throw TUsageError(QStringLiteral("błędne typy plików: ") + types + QStringLiteral(" (znane: ") +
+                                  captions.join(QLatin1Char(',')) + QStringLiteral(" albo all)"));
             options.Masks = *masks;
         }
         options.ReadTags = !line.IsSet(QStringLiteral("no-tags"));
@@ -168,104 +169,103 @@ public:
         int skipped = 0;
         import.AlbumHandled = [&](const QString &folder, const TSearchAlbum &candidate, bool written) {
             const TImportQuestion reason = written ? TImportQuestion::None : answers.TakeSkipReason(folder);
-            albums.append(QJsonObject{
-                {QStringLiteral("folder"), folder},
-                {QStringLiteral("artist"), candidate.Artist},
-                {QStringLiteral("album"), candidate.Album},
-                {QStringLiteral("year"), candidate.Year},
-                {QStringLiteral("genre"), candidate.Genre},
-                {QStringLiteral("result"), written ? QStringLiteral("catalogued") : QStringLiteral("skipped")},
-                {QStringLiteral("reason"), QuestionKey(reason)},
-            });
-            QString text;
-            if (written) {
-                ++catalogued;
-                text = QStringLiteral("dodano: ") + AlbumText(candidate) + QStringLiteral(" – ") + folder;
-            } else {
-                ++skipped;
-                text = (reason == TImportQuestion::Existing
-                            ? QStringLiteral("pominięto (album już jest w bibliotece): ") + AlbumText(candidate)
-                                  + QStringLiteral(" – ")
-                            : QStringLiteral("pominięto (brak wykonawcy lub tytułu): "))
-                       + folder;
-            }
-            // A terminal sees the bar and the skipped albums; a file or a
-            // pipe a line for every album.
-            if (!terminal.DrawsProgress())
-                terminal.Message(QStringLiteral("[%1%] ").arg(progress.Percent(), 3) + text);
-            else if (!written)
-                terminal.Message(text);
-        };
-
-        int interrupted = 0;
-        {
-            const TStopOnInterrupt stopOnInterrupt(import);
-            for (int i = 0; i < roots.size(); ++i) {
-                if (import.StopRequested() || answers.Stop())
-                    break;
-                options.Root = roots[i];
-                // Deleting and checking the library belong before the first tree.
-                options.RemoveLibrary = removeLibrary && i == 0;
-                options.VerifyLibrary = verify && i == 0;
-                import.Scan(options);
-            }
-            interrupted = stopOnInterrupt.Signal();
-        }
-
-        const TLibraryIndex index = app.LibraryIndex();
-        const int artistCount = index.CountArtists();
-        const int albumCount = index.CountAlbums();
-        const std::optional<TImportAnswers::TStop> &stop = answers.Stop();
-        const QString outcome = interrupted != 0 ? QStringLiteral("interrupted")
-                                : stop           ? QStringLiteral("stopped")
-                                                 : QStringLiteral("completed");
-        if (json) {
-            QJsonObject document{
-                {QStringLiteral("outcome"), outcome},
-                {QStringLiteral("albums"), albums},
-                {QStringLiteral("catalogued"), catalogued},
-                {QStringLiteral("skipped"), skipped},
-                {QStringLiteral("library"),
-                 QJsonObject{{QStringLiteral("artists"), artistCount}, {QStringLiteral("albums"), albumCount}}},
-            };
-            if (stop && interrupted == 0) {
-                document.insert(QStringLiteral("stoppedAt"), QJsonObject{{QStringLiteral("folder"), stop->Folder},
-                                                                        {QStringLiteral("question"),
-                                                                         QuestionKey(stop->Question)}});
-            }
-            terminal.PrintJson(document);
+        albums.append(QJsonObject{
+            {QStringLiteral("folder"), folder},
+            {QStringLiteral("artist"), candidate.Artist},
+            {QStringLiteral("album"), candidate.Album},
+            {QStringLiteral("year"), candidate.Year},
+            {QStringLiteral("genre"), candidate.Genre},
+            {QStringLiteral("result"), written ? QStringLiteral("catalogued") : QStringLiteral("skipped")},
+            {QStringLiteral("reason"), QuestionKey(reason)},
+        });
+        QString text;
+        if (written) {
+            ++catalogued;
+            text = QStringLiteral("dodano: ") + AlbumText(candidate) + QStringLiteral(" – ") + folder;
         } else {
-            terminal.Print(QStringLiteral("Dodano albumów: %1, pominięto: %2.").arg(catalogued).arg(skipped));
-            terminal.Print(TAlbumImport::BalloonText(artistCount, albumCount).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+            ++skipped;
+            text = (reason == TImportQuestion::Existing ? QStringLiteral("pominięto (album już jest w bibliotece): ") +
+                                                              AlbumText(candidate) + QStringLiteral(" – ")
+                                                        : QStringLiteral("pominięto (brak wykonawcy lub tytułu): ")) +
+                   folder;
         }
+        // A terminal sees the bar and the skipped albums; a file or a
+        // pipe a line for every album.
+        if (!terminal.DrawsProgress())
+            terminal.Message(QStringLiteral("[%1%] ").arg(progress.Percent(), 3) + text);
+        else if (!written)
+            terminal.Message(text);
+    };
 
-        if (interrupted != 0) {
-            terminal.Message(TCommandLine::Program()
-                             + QStringLiteral(": import przerwany; albumy dodane wcześniej zostały w bibliotece"));
-            return 128 + interrupted;
+    int interrupted = 0;
+    {
+        const TStopOnInterrupt stopOnInterrupt(import);
+        for (int i = 0; i < roots.size(); ++i) {
+            if (import.StopRequested() || answers.Stop())
+                break;
+            options.Root = roots[i];
+            // Deleting and checking the library belong before the first tree.
+            options.RemoveLibrary = removeLibrary && i == 0;
+            options.VerifyLibrary = verify && i == 0;
+            import.Scan(options);
         }
-        if (stop) {
-            if (stop->ByUser) {
-                terminal.Message(TCommandLine::Program() + QStringLiteral(": import przerwany w folderze ") + stop->Folder
-                                 + QStringLiteral("; albumy dodane wcześniej zostały w bibliotece"));
-            } else if (stop->Question == TImportQuestion::Existing) {
-                terminal.Message(TCommandLine::Program() + QStringLiteral(": import przerwany: album w folderze ")
-                                 + stop->Folder
-                                 + QStringLiteral(" już jest w bibliotece, a nikt nie odpowie na pytanie "
-                                                  "(--skip-existing pomija takie albumy); albumy dodane wcześniej "
-                                                  "zostały w bibliotece"));
-            } else {
-                terminal.Message(TCommandLine::Program() + QStringLiteral(": import przerwany: album w folderze ")
-                                 + stop->Folder
-                                 + QStringLiteral(" nie ma wykonawcy lub tytułu, a nikt ich nie poda (--yes bierze "
-                                                  "je z nazw folderów, --skip-incomplete pomija takie albumy); albumy "
-                                                  "dodane wcześniej zostały w bibliotece"));
-            }
-            return ExitCode::Failure;
-        }
-        return ExitCode::Ok;
+        interrupted = stopOnInterrupt.Signal();
     }
-};
+
+    const TLibraryIndex index = app.LibraryIndex();
+    const int artistCount = index.CountArtists();
+    const int albumCount = index.CountAlbums();
+    const std::optional<TImportAnswers::TStop> &stop = answers.Stop();
+    const QString outcome = interrupted != 0 ? QStringLiteral("interrupted")
+                            : stop           ? QStringLiteral("stopped")
+                                             : QStringLiteral("completed");
+    if (json) {
+        QJsonObject document{
+            {QStringLiteral("outcome"), outcome},
+            {QStringLiteral("albums"), albums},
+            {QStringLiteral("catalogued"), catalogued},
+            {QStringLiteral("skipped"), skipped},
+            {QStringLiteral("library"),
+             QJsonObject{{QStringLiteral("artists"), artistCount}, {QStringLiteral("albums"), albumCount}}},
+        };
+        if (stop && interrupted == 0) {
+            document.insert(QStringLiteral("stoppedAt"),
+                            QJsonObject{{QStringLiteral("folder"), stop->Folder},
+                                        {QStringLiteral("question"), QuestionKey(stop->Question)}});
+        }
+        terminal.PrintJson(document);
+    } else {
+        terminal.Print(QStringLiteral("Dodano albumów: %1, pominięto: %2.").arg(catalogued).arg(skipped));
+        terminal.Print(TAlbumImport::BalloonText(artistCount, albumCount).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+    }
+
+    if (interrupted != 0) {
+        terminal.Message(TCommandLine::Program() +
+                         QStringLiteral(": import przerwany; albumy dodane wcześniej zostały w bibliotece"));
+        return 128 + interrupted;
+    }
+    if (stop) {
+        if (stop->ByUser) {
+            terminal.Message(TCommandLine::Program() + QStringLiteral(": import przerwany w folderze ") + stop->Folder +
+                             QStringLiteral("; albumy dodane wcześniej zostały w bibliotece"));
+        } else if (stop->Question == TImportQuestion::Existing) {
+            terminal.Message(TCommandLine::Program() + QStringLiteral(": import przerwany: album w folderze ") +
+                             stop->Folder +
+                             QStringLiteral(" już jest w bibliotece, a nikt nie odpowie na pytanie "
+                                            "(--skip-existing pomija takie albumy); albumy dodane wcześniej "
+                                            "zostały w bibliotece"));
+        } else {
+            terminal.Message(TCommandLine::Program() + QStringLiteral(": import przerwany: album w folderze ") +
+                             stop->Folder +
+                             QStringLiteral(" nie ma wykonawcy lub tytułu, a nikt ich nie poda (--yes bierze "
+                                            "je z nazw folderów, --skip-incomplete pomija takie albumy); albumy "
+                                            "dodane wcześniej zostały w bibliotece"));
+        }
+        return ExitCode::Failure;
+    }
+    return ExitCode::Ok;
+}
+}; // namespace
 
 } // namespace
 

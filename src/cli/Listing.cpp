@@ -116,11 +116,10 @@ QJsonObject TrackJson(const TTrackRow &row)
         {QStringLiteral("stars"), row.Stars},
         {QStringLiteral("file"), row.Cells[ColumnFileName]},
         {QStringLiteral("path"), row.Path},
-        {QStringLiteral("tags"),
-         QJsonObject{{QStringLiteral("artist"), row.Cells[ColumnArtist].mid(1)},
-                     {QStringLiteral("album"), row.Cells[ColumnAlbum].mid(1)},
-                     {QStringLiteral("year"), row.Cells[ColumnYear].mid(1)},
-                     {QStringLiteral("genre"), row.Cells[ColumnGenre].mid(1)}}},
+        {QStringLiteral("tags"), QJsonObject{{QStringLiteral("artist"), row.Cells[ColumnArtist].mid(1)},
+                                             {QStringLiteral("album"), row.Cells[ColumnAlbum].mid(1)},
+                                             {QStringLiteral("year"), row.Cells[ColumnYear].mid(1)},
+                                             {QStringLiteral("genre"), row.Cells[ColumnGenre].mid(1)}}},
     };
 }
 

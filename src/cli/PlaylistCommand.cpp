@@ -31,10 +31,10 @@ public:
 
     int Run(TCliContext &context, const QStringList &arguments, bool jsonBefore) override
     {
-        TCommandLine line(Usage,
-                          QStringLiteral("list: playlisty z liczbą utworów. show: utwory playlisty, jak pokazuje je widok\n"
-                                         "playlisty. add: dodaje utwór albumu biblioteki (playlista powstaje, gdy jej nie\n"
-                                         "ma). remove: usuwa utwór z playlisty (pyta, chyba że --yes)."));
+        TCommandLine line(
+            Usage, QStringLiteral("list: playlisty z liczbą utworów. show: utwory playlisty, jak pokazuje je widok\n"
+                                  "playlisty. add: dodaje utwór albumu biblioteki (playlista powstaje, gdy jej nie\n"
+                                  "ma). remove: usuwa utwór z playlisty (pyta, chyba że --yes)."));
         line.AddFlag({QStringLiteral("y"), QStringLiteral("yes")}, QStringLiteral("„tak” na pytanie polecenia remove"));
         line.Parse(arguments, 1, 3);
         TTerminal &terminal = context.Terminal();
@@ -44,13 +44,13 @@ public:
         }
         const QStringList &args = line.Arguments();
         const QString verb = args.first();
-        const int expected = verb == QLatin1String("list")   ? 1
-                             : verb == QLatin1String("show") ? 2
+        const int expected = verb == QLatin1String("list")                                     ? 1
+                             : verb == QLatin1String("show")                                   ? 2
                              : verb == QLatin1String("add") || verb == QLatin1String("remove") ? 3
-                                                                                                : -1;
+                                                                                               : -1;
         if (expected < 0)
-            throw TUsageError(QStringLiteral("nieznane polecenie playlist: ") + verb
-                              + QStringLiteral(" (list, show, add, remove)"));
+            throw TUsageError(QStringLiteral("nieznane polecenie playlist: ") + verb +
+                              QStringLiteral(" (list, show, add, remove)"));
         if (args.size() != expected)
             throw TUsageError(args.size() < expected ? QStringLiteral("za mało argumentów")
                                                      : QStringLiteral("za dużo argumentów"));
@@ -76,8 +76,8 @@ private:
         if (names.contains(name))
             return name;
         for (const QString &candidate : names)
-            if (candidate.compare(name, Qt::CaseInsensitive) == 0
-                && QFileInfo::exists(TPlaylistFile::PathOf(app.Info().Path.PlaylistFolder, candidate)))
+            if (candidate.compare(name, Qt::CaseInsensitive) == 0 &&
+                QFileInfo::exists(TPlaylistFile::PathOf(app.Info().Path.PlaylistFolder, candidate)))
                 return candidate;
         throw TError(QStringLiteral("nie ma playlisty „") + name + QStringLiteral("”"));
     }
@@ -93,8 +93,8 @@ private:
         if (json_) {
             QJsonArray playlists;
             for (const QString &name : names)
-                playlists.append(QJsonObject{{QStringLiteral("name"), name},
-                                             {QStringLiteral("tracks"), TrackCount(app, name)}});
+                playlists.append(
+                    QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("tracks"), TrackCount(app, name)}});
             terminal.PrintJson({{QStringLiteral("playlists"), playlists}});
             return;
         }
@@ -125,18 +125,17 @@ private:
                                                                 {QStringLiteral("album"), entry.Album}});
                 rows.append(row);
             }
-            terminal.PrintJson({{QStringLiteral("name"), name},
-                                {QStringLiteral("tracks"), rows},
-                                {QStringLiteral("totals"),
-                                 QJsonObject{{QStringLiteral("tracks"), info.Album.TrackCount},
-                                             {QStringLiteral("seconds"), info.Album.AlbumTime},
-                                             {QStringLiteral("length"), length}}}});
+            terminal.PrintJson(
+                {{QStringLiteral("name"), name},
+                 {QStringLiteral("tracks"), rows},
+                 {QStringLiteral("totals"), QJsonObject{{QStringLiteral("tracks"), info.Album.TrackCount},
+                                                        {QStringLiteral("seconds"), info.Album.AlbumTime},
+                                                        {QStringLiteral("length"), length}}}});
             return;
         }
         terminal.Print(QStringLiteral("Playlista: ") + name + QLatin1Char('\n'));
-        terminal.Print(Listing::TrackTable(tracks, true) + QStringLiteral("\nUtworów: %1, czas trwania: %2")
-                                                               .arg(info.Album.TrackCount)
-                                                               .arg(length));
+        terminal.Print(Listing::TrackTable(tracks, true) +
+                       QStringLiteral("\nUtworów: %1, czas trwania: %2").arg(info.Album.TrackCount).arg(length));
     }
 
     void Add(TApplication &app, TTerminal &terminal, const QString &name, const QString &path) const
@@ -168,8 +167,8 @@ private:
         if (!entry)
             throw TError(QStringLiteral("na playliście „") + name + QStringLiteral("” nie ma utworu ") + trackPath);
         TTerminalQuestion question(terminal, yes);
-        if (!question.AskYesNo(QStringLiteral("Czy na pewno usunąć utwór ") + entry->FileName
-                               + QStringLiteral(" z playlisty?"))) {
+        if (!question.AskYesNo(QStringLiteral("Czy na pewno usunąć utwór ") + entry->FileName +
+                               QStringLiteral(" z playlisty?"))) {
             terminal.Message(QStringLiteral("Playlista bez zmian."));
             return;
         }
@@ -183,9 +182,8 @@ private:
     {
         const int tracks = TrackCount(app, name);
         if (json_) {
-            terminal.PrintJson({{QStringLiteral("name"), name},
-                                {QStringLiteral("path"), path},
-                                {QStringLiteral("tracks"), tracks}});
+            terminal.PrintJson(
+                {{QStringLiteral("name"), name}, {QStringLiteral("path"), path}, {QStringLiteral("tracks"), tracks}});
             return;
         }
         terminal.Print(text.arg(name, path));

@@ -21,10 +21,11 @@ public:
 
     int Run(TCliContext &context, const QStringList &arguments, bool jsonBefore) override
     {
-        TCommandLine line(QStringLiteral("rank PLIK PROCENT\n       tonaris-cli rank PLIK --clear"),
-                          QStringLiteral("Zapisuje ranking utworu PLIK albumu biblioteki: PROCENT to liczba całkowita od 0\n"
-                                         "do 100 (z „%” albo bez), 0 znaczy „brak rankingu”. Wypisuje nowy ranking\n"
-                                         "utworu i ranking albumu."));
+        TCommandLine line(
+            QStringLiteral("rank PLIK PROCENT\n       tonaris-cli rank PLIK --clear"),
+            QStringLiteral("Zapisuje ranking utworu PLIK albumu biblioteki: PROCENT to liczba całkowita od 0\n"
+                           "do 100 (z „%” albo bez), 0 znaczy „brak rankingu”. Wypisuje nowy ranking\n"
+                           "utworu i ranking albumu."));
         line.AddFlag({QStringLiteral("clear")}, QStringLiteral("„Brak rankingu”: zapisuje ranking 0"));
         line.Parse(arguments, 1, 2);
         TTerminal &terminal = context.Terminal();
@@ -41,8 +42,8 @@ public:
         if (!clear) {
             const std::optional<int> parsed = ParseTrackRanking(line.Arguments()[1]);
             if (!parsed)
-                throw TUsageError(QStringLiteral("błędny ranking: ") + line.Arguments()[1]
-                                  + QStringLiteral(" (liczba całkowita od 0 do 100)"));
+                throw TUsageError(QStringLiteral("błędny ranking: ") + line.Arguments()[1] +
+                                  QStringLiteral(" (liczba całkowita od 0 do 100)"));
             ranking = *parsed;
         }
 
@@ -69,11 +70,10 @@ public:
                 {QStringLiteral("title"), track.Cells[ColumnTitle].mid(1)},
                 {QStringLiteral("ranking"), track.Ranking},
                 {QStringLiteral("stars"), track.Stars},
-                {QStringLiteral("album"),
-                 QJsonObject{{QStringLiteral("folder"), info.Path.CurrentFolder},
-                             {QStringLiteral("ranking"), album.AlbumRanking},
-                             {QStringLiteral("stars"), Listing::AlbumStars(album)},
-                             {QStringLiteral("none"), album.NoRankingVisible}}},
+                {QStringLiteral("album"), QJsonObject{{QStringLiteral("folder"), info.Path.CurrentFolder},
+                                                      {QStringLiteral("ranking"), album.AlbumRanking},
+                                                      {QStringLiteral("stars"), Listing::AlbumStars(album)},
+                                                      {QStringLiteral("none"), album.NoRankingVisible}}},
             });
             return ExitCode::Ok;
         }

@@ -22,12 +22,13 @@ public:
 
     int Run(TCliContext &context, const QStringList &arguments, bool jsonBefore) override
     {
-        TCommandLine line(QStringLiteral("show FOLDER"),
-                          QStringLiteral("Utwory albumu z folderu FOLDER, jak pokazuje je lista utworów programu: numer,\n"
-                                         "tytuł, czas, ranking, bitrate, format, rozmiar i nazwa pliku; potem\n"
-                                         "gatunek, liczba utworów, czas trwania, rozmiar i ranking albumu. Folder\n"
-                                         "musi być albumem biblioteki. Rankingi plików, których już nie ma,\n"
-                                         "zostają usunięte z pliku opisu albumu, jak przy otwarciu albumu w oknie."));
+        TCommandLine line(
+            QStringLiteral("show FOLDER"),
+            QStringLiteral("Utwory albumu z folderu FOLDER, jak pokazuje je lista utworów programu: numer,\n"
+                           "tytuł, czas, ranking, bitrate, format, rozmiar i nazwa pliku; potem\n"
+                           "gatunek, liczba utworów, czas trwania, rozmiar i ranking albumu. Folder\n"
+                           "musi być albumem biblioteki. Rankingi plików, których już nie ma,\n"
+                           "zostają usunięte z pliku opisu albumu, jak przy otwarciu albumu w oknie."));
         line.Parse(arguments, 1, 1);
         TTerminal &terminal = context.Terminal();
         if (line.HelpAsked()) {
@@ -60,33 +61,30 @@ public:
                 {QStringLiteral("genre"), info.Album.CurrentGenre},
                 {QStringLiteral("folder"), info.Path.CurrentFolder},
                 {QStringLiteral("tracks"), rows},
-                {QStringLiteral("totals"),
-                 QJsonObject{{QStringLiteral("tracks"), info.Album.TrackCount},
-                             {QStringLiteral("seconds"), info.Album.AlbumTime},
-                             {QStringLiteral("length"), length},
-                             {QStringLiteral("size"), info.Album.AlbumSize},
-                             {QStringLiteral("bitrateSum"), info.Album.BitrateSum},
-                             {QStringLiteral("rankedTracks"), info.Temp.RankedCount},
-                             {QStringLiteral("rankingSum"), info.Album.RankingSum}}},
-                {QStringLiteral("ranking"),
-                 QJsonObject{{QStringLiteral("value"), ranking.AlbumRanking},
-                             {QStringLiteral("stars"), Listing::AlbumStars(ranking)},
-                             {QStringLiteral("none"), ranking.NoRankingVisible}}},
+                {QStringLiteral("totals"), QJsonObject{{QStringLiteral("tracks"), info.Album.TrackCount},
+                                                       {QStringLiteral("seconds"), info.Album.AlbumTime},
+                                                       {QStringLiteral("length"), length},
+                                                       {QStringLiteral("size"), info.Album.AlbumSize},
+                                                       {QStringLiteral("bitrateSum"), info.Album.BitrateSum},
+                                                       {QStringLiteral("rankedTracks"), info.Temp.RankedCount},
+                                                       {QStringLiteral("rankingSum"), info.Album.RankingSum}}},
+                {QStringLiteral("ranking"), QJsonObject{{QStringLiteral("value"), ranking.AlbumRanking},
+                                                        {QStringLiteral("stars"), Listing::AlbumStars(ranking)},
+                                                        {QStringLiteral("none"), ranking.NoRankingVisible}}},
             });
             return ExitCode::Ok;
         }
 
         terminal.Print(Listing::Table({
-                                          {QStringLiteral("Wykonawca:"), info.Album.CurrentArtist},
-                                          {QStringLiteral("Album:"), info.Album.CurrentAlbum},
-                                          {QStringLiteral("Rok wydania:"), info.Album.CurrentYear},
-                                          {QStringLiteral("Gatunek:"), info.Album.CurrentGenre},
-                                          {QStringLiteral("Folder:"), info.Path.CurrentFolder},
-                                      })
-                           + QLatin1Char('\n') + Listing::TrackTable(tracks, false));
-        terminal.Print(QStringLiteral("Utworów: %1, czas trwania: %2, rozmiar: %3")
-                           .arg(info.Album.TrackCount)
-                           .arg(length, size));
+                           {QStringLiteral("Wykonawca:"), info.Album.CurrentArtist},
+                           {QStringLiteral("Album:"), info.Album.CurrentAlbum},
+                           {QStringLiteral("Rok wydania:"), info.Album.CurrentYear},
+                           {QStringLiteral("Gatunek:"), info.Album.CurrentGenre},
+                           {QStringLiteral("Folder:"), info.Path.CurrentFolder},
+                       }) +
+                       QLatin1Char('\n') + Listing::TrackTable(tracks, false));
+        terminal.Print(
+            QStringLiteral("Utworów: %1, czas trwania: %2, rozmiar: %3").arg(info.Album.TrackCount).arg(length, size));
         terminal.Print(QStringLiteral("Ranking albumu: ") + Listing::AlbumRankingText(ranking));
         return ExitCode::Ok;
     }

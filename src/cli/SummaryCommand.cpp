@@ -42,11 +42,12 @@ public:
 
     int Run(TCliContext &context, const QStringList &arguments, bool jsonBefore) override
     {
-        TCommandLine line(QStringLiteral("summary [WYKONAWCA]"),
-                          QStringLiteral("Bez argumentu: „Podsumowanie biblioteki” – liczby wszystkich stron okna\n"
-                                         "podsumowania i listy Top 20 wykonawców i albumów (najczęściej odtwarzanych);\n"
-                                         "podsumowanie zostaje zapisane jak w oknie („Odczytaj ostatnie\n"
-                                         "podsumowanie”). Z wykonawcą: podsumowanie wszystkich jego albumów."));
+        TCommandLine line(
+            QStringLiteral("summary [WYKONAWCA]"),
+            QStringLiteral("Bez argumentu: „Podsumowanie biblioteki” – liczby wszystkich stron okna\n"
+                           "podsumowania i listy Top 20 wykonawców i albumów (najczęściej odtwarzanych);\n"
+                           "podsumowanie zostaje zapisane jak w oknie („Odczytaj ostatnie\n"
+                           "podsumowanie”). Z wykonawcą: podsumowanie wszystkich jego albumów."));
         line.Parse(arguments, 0, 1);
         TTerminal &terminal = context.Terminal();
         if (line.HelpAsked()) {
@@ -86,19 +87,18 @@ private:
                 formats.insert(SummaryFormats()[size_t(i)], t.FormatCounts[size_t(i)]);
             terminal.PrintJson({
                 {QStringLiteral("figures"), texts},
-                {QStringLiteral("totals"),
-                 QJsonObject{{QStringLiteral("artists"), t.Artists},
-                             {QStringLiteral("albums"), t.Albums},
-                             {QStringLiteral("playlists"), t.Playlists},
-                             {QStringLiteral("tracks"), t.Tracks},
-                             {QStringLiteral("seconds"), qint64(t.Seconds)},
-                             {QStringLiteral("bitrateSum"), qint64(t.BitrateSum)},
-                             {QStringLiteral("size"), t.Size},
-                             {QStringLiteral("rankingSum"), qint64(t.RankingSum)},
-                             {QStringLiteral("ranked"), t.Ranked},
-                             {QStringLiteral("rankingBands"), Numbers(t.RankingCounts)},
-                             {QStringLiteral("lengthBands"), Numbers(t.LengthCounts)},
-                             {QStringLiteral("formats"), formats}}},
+                {QStringLiteral("totals"), QJsonObject{{QStringLiteral("artists"), t.Artists},
+                                                       {QStringLiteral("albums"), t.Albums},
+                                                       {QStringLiteral("playlists"), t.Playlists},
+                                                       {QStringLiteral("tracks"), t.Tracks},
+                                                       {QStringLiteral("seconds"), qint64(t.Seconds)},
+                                                       {QStringLiteral("bitrateSum"), qint64(t.BitrateSum)},
+                                                       {QStringLiteral("size"), t.Size},
+                                                       {QStringLiteral("rankingSum"), qint64(t.RankingSum)},
+                                                       {QStringLiteral("ranked"), t.Ranked},
+                                                       {QStringLiteral("rankingBands"), Numbers(t.RankingCounts)},
+                                                       {QStringLiteral("lengthBands"), Numbers(t.LengthCounts)},
+                                                       {QStringLiteral("formats"), formats}}},
                 {QStringLiteral("topArtists"), TopJson(artists)},
                 {QStringLiteral("topAlbums"), TopJson(albums)},
             });
@@ -131,7 +131,8 @@ private:
             rows.append({QStringLiteral("  ") + caption, figures.Text(row.Slot)});
         }
         flush();
-        text += TopText(QStringLiteral("TOP 20 – WYKONAWCY"), artists) + TopText(QStringLiteral("TOP 20 – ALBUMY"), albums);
+        text +=
+            TopText(QStringLiteral("TOP 20 – WYKONAWCY"), artists) + TopText(QStringLiteral("TOP 20 – ALBUMY"), albums);
         terminal.Print(text.chopped(1));
     }
 
@@ -169,8 +170,8 @@ private:
         TTerminalProgress progress(terminal);
         const TSummaryTotals totals =
             WalkArtist(app.Info().Path.LibraryIndexPath, artist->Name, app.AudioLibrary(), progress);
-        const TArtistSummaryFigures figures = MakeArtistFigures(
-            artist->Name, totals, [&app](int32_t seconds) { return app.TimeText(seconds); });
+        const TArtistSummaryFigures figures =
+            MakeArtistFigures(artist->Name, totals, [&app](int32_t seconds) { return app.TimeText(seconds); });
         const auto &rows = ArtistFigureRows();
 
         if (json) {
@@ -180,15 +181,14 @@ private:
             terminal.PrintJson({
                 {QStringLiteral("artist"), artist->Name},
                 {QStringLiteral("figures"), texts},
-                {QStringLiteral("totals"),
-                 QJsonObject{{QStringLiteral("albums"), totals.Albums},
-                             {QStringLiteral("tracks"), totals.Tracks},
-                             {QStringLiteral("seconds"), qint64(totals.Seconds)},
-                             {QStringLiteral("bitrateSum"), qint64(totals.BitrateSum)},
-                             {QStringLiteral("size"), totals.Size},
-                             {QStringLiteral("rankingSum"), qint64(totals.RankingSum)},
-                             {QStringLiteral("ranked"), totals.Ranked},
-                             {QStringLiteral("high"), totals.High}}},
+                {QStringLiteral("totals"), QJsonObject{{QStringLiteral("albums"), totals.Albums},
+                                                       {QStringLiteral("tracks"), totals.Tracks},
+                                                       {QStringLiteral("seconds"), qint64(totals.Seconds)},
+                                                       {QStringLiteral("bitrateSum"), qint64(totals.BitrateSum)},
+                                                       {QStringLiteral("size"), totals.Size},
+                                                       {QStringLiteral("rankingSum"), qint64(totals.RankingSum)},
+                                                       {QStringLiteral("ranked"), totals.Ranked},
+                                                       {QStringLiteral("high"), totals.High}}},
             });
             return;
         }

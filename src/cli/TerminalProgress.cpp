@@ -21,8 +21,8 @@ QString TTerminalProgress::Line(int percent, const QString &status, int width)
 {
     const int clamped = std::clamp(percent, 0, 100);
     const int filled = clamped * BarWidth / 100;
-    QString line = QLatin1Char('[') + QString(filled, QLatin1Char('#')) + QString(BarWidth - filled, QLatin1Char('.'))
-                   + QStringLiteral("] ") + QStringLiteral("%1%").arg(clamped, 3);
+    QString line = QLatin1Char('[') + QString(filled, QLatin1Char('#')) + QString(BarWidth - filled, QLatin1Char('.')) +
+                   QStringLiteral("] ") + QStringLiteral("%1%").arg(clamped, 3);
     if (status.isEmpty())
         return line;
     // One column is kept free: a line that fills the terminal wraps.

@@ -6,8 +6,8 @@
 bool TTerminalQuestion::IsYes(const QString &answer)
 {
     const QString word = answer.trimmed().toLower();
-    return word == QLatin1String("t") || word == QLatin1String("tak") || word == QLatin1String("y")
-           || word == QLatin1String("yes");
+    return word == QLatin1String("t") || word == QLatin1String("tak") || word == QLatin1String("y") ||
+           word == QLatin1String("yes");
 }
 
 bool TTerminalQuestion::AskYesNo(const QString &text)

@@ -61,9 +61,9 @@ QString NameOrNothing(const QString &name)
 const QList<TImportFileType> &ImportFileTypes()
 {
     static const QList<TImportFileType> types = {
-        {"mp3", "*.mp3", true},   {"wma", "*.wma", true},   {"ogg", "*.ogg", true},   {"mpc", "*.mpc", true},
-        {"mpp", "*.mpp", false},  {"mp+", "*.mp+", false},  {"ape", "*.ape", false},  {"flac", "*.flac", false},
-        {"wav", "*.wav", false},  {"aac", "*.aac", false},  {"vqf", "*.vqf", false},  {"ofr", "*.ofr", false},
+        {"mp3", "*.mp3", true},  {"wma", "*.wma", true},  {"ogg", "*.ogg", true},  {"mpc", "*.mpc", true},
+        {"mpp", "*.mpp", false}, {"mp+", "*.mp+", false}, {"ape", "*.ape", false}, {"flac", "*.flac", false},
+        {"wav", "*.wav", false}, {"aac", "*.aac", false}, {"vqf", "*.vqf", false}, {"ofr", "*.ofr", false},
     };
     return types;
 }

@@ -1,5 +1,5 @@
-#include "catalog/LibraryIndex.h"
 #include "catalog/LibraryOutline.h"
+#include "catalog/LibraryIndex.h"
 #include "common/TestSupport.h"
 
 #include <QTemporaryDir>

@@ -44,10 +44,23 @@ TEST(RankingsTest, TrackStarsFollowTheStarTable)
 TEST(RankingsTest, ARankingIsAWholePercentageFrom0To100)
 {
     const std::pair<const char *, std::optional<int>> cases[] = {
-        {"0", 0},          {"75", 75},         {"100", 100},       {"75%", 75},        {"007", 7},
-        {"100%", 100},     {"101", std::nullopt}, {"1000", std::nullopt}, {"-5", std::nullopt},
-        {"+5", std::nullopt}, {"7.5", std::nullopt}, {"7,5", std::nullopt}, {" 7", std::nullopt},
-        {"7 ", std::nullopt}, {"", std::nullopt},  {"%", std::nullopt}, {"75%%", std::nullopt},
+        {"0", 0},
+        {"75", 75},
+        {"100", 100},
+        {"75%", 75},
+        {"007", 7},
+        {"100%", 100},
+        {"101", std::nullopt},
+        {"1000", std::nullopt},
+        {"-5", std::nullopt},
+        {"+5", std::nullopt},
+        {"7.5", std::nullopt},
+        {"7,5", std::nullopt},
+        {" 7", std::nullopt},
+        {"7 ", std::nullopt},
+        {"", std::nullopt},
+        {"%", std::nullopt},
+        {"75%%", std::nullopt},
         {"abc", std::nullopt},
     };
     for (const auto &[text, expected] : cases)

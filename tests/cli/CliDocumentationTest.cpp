@@ -74,8 +74,7 @@ TEST_F(CliTest, TheManualPageIsValidTroffAndNamesEveryCommandAndOption)
 
     const QString manual = QString::fromUtf8(TestSupport::ReadBytes(ManualPage));
     for (const char *command : {"list", "show", "import", "clean", "rank", "playlist", "summary"})
-        EXPECT_TRUE(manual.contains(QRegularExpression(QStringLiteral("\\.B[IR]? \"?%1\\b").arg(command))))
-            << command;
+        EXPECT_TRUE(manual.contains(QRegularExpression(QStringLiteral("\\.B[IR]? \"?%1\\b").arg(command)))) << command;
     // Every option the program's help names.
     QSet<QString> options;
     for (const char *command : {"import", "clean", "rank", "playlist"}) {

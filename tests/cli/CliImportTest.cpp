@@ -11,7 +11,7 @@ using CliTesting::TRun;
 
 namespace {
 
-const QString Tagged = QStringLiteral("lame-v2.mp3");         // Łódź Śpiewa, Żółty album, 2004, Rock
+const QString Tagged = QStringLiteral("lame-v2.mp3");           // Łódź Śpiewa, Żółty album, 2004, Rock
 const QString TaggedCbr = QStringLiteral("lame-cbr-id3v1.mp3"); // Artysta, Album, 1999, Darkwave
 const QString Untagged = QStringLiteral("tiny.mp3");
 
@@ -41,9 +41,13 @@ TEST_F(CliTest, ImportCataloguesFromDescriptionFilesAndTagsIntoTheFoldersAndTheI
     EXPECT_EQ(document["catalogued"].toInt(), 3);
     EXPECT_EQ(document["skipped"].toInt(), 0);
     EXPECT_EQ(document["library"].toObject(), QJsonObject({{"artists", 3}, {"albums", 3}}));
-    EXPECT_EQ(AlbumOf(document, tagged),
-              QJsonObject({{"folder", tagged}, {"artist", "Łódź Śpiewa"}, {"album", "Żółty album"}, {"year", "2004"},
-                           {"genre", "Rock"}, {"result", "catalogued"}, {"reason", ""}}));
+    EXPECT_EQ(AlbumOf(document, tagged), QJsonObject({{"folder", tagged},
+                                                      {"artist", "Łódź Śpiewa"},
+                                                      {"album", "Żółty album"},
+                                                      {"year", "2004"},
+                                                      {"genre", "Rock"},
+                                                      {"result", "catalogued"},
+                                                      {"reason", ""}}));
     EXPECT_EQ(AlbumOf(document, described)["artist"].toString(), "Zespół");
 
     // What is on disk: every album's description file, and the index.
@@ -80,8 +84,7 @@ TEST_F(CliTest, ImportPrintsTheLibraryAsTheBalloonReportsIt)
 TEST_F(CliTest, ImportTakesTheFileTypesAsTheWindowsTypeBoxes)
 {
     const QString flac = MakeAlbum("Flac/Album", {{"flac-8k.flac", "01.flac"}});
-    const QString ogg = MakeAlbum("Ogg/Album", {{"oggenc-q0.ogg", "01.ogg"}},
-                                  {"Ogg album", "Ogg", "", ""});
+    const QString ogg = MakeAlbum("Ogg/Album", {{"oggenc-q0.ogg", "01.ogg"}}, {"Ogg album", "Ogg", "", ""});
     struct Case {
         QStringList types;
         QStringList folders;
@@ -288,7 +291,7 @@ TEST_F(CliTest, OnATerminalTheImportAsksAndTakesTheAnswers)
     EXPECT_EQ(TAlbumFile(twin).ReadAlbum(), "Żółty album (Dysk 2)");
     QStringList albums = IndexedAlbums();
     albums.sort();
-    EXPECT_EQ(albums, QStringList({"Nowy Wykonawca|1999|Goły album|" + bare,
-                                   "Łódź Śpiewa|2004|Żółty album (Dysk 2)|" + twin,
-                                   "Łódź Śpiewa|2004|Żółty album|" + first}));
+    EXPECT_EQ(albums,
+              QStringList({"Nowy Wykonawca|1999|Goły album|" + bare, "Łódź Śpiewa|2004|Żółty album (Dysk 2)|" + twin,
+                           "Łódź Śpiewa|2004|Żółty album|" + first}));
 }

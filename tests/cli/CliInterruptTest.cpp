@@ -34,8 +34,8 @@ TEST_F(CliTest, InterruptedImportKeepsEveryAlbumFinishedBeforeIt)
     // system has a tmpfs for it, as deleting thousands of folders from a
     // disk that discards every freed block takes long.
     const QString shm = QStringLiteral("/dev/shm");
-    QTemporaryDir memory((QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath())
-                         + QStringLiteral("/tonaris-cli-XXXXXX"));
+    QTemporaryDir memory((QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath()) +
+                         QStringLiteral("/tonaris-cli-XXXXXX"));
     ASSERT_TRUE(memory.isValid());
     const QString root = memory.path() + QStringLiteral("/Muzyka/");
     const QString tiny = memory.path() + "/tiny.mp3";
@@ -70,8 +70,7 @@ TEST_F(CliTest, InterruptedImportKeepsEveryAlbumFinishedBeforeIt)
     QByteArray pending;
     QElapsedTimer timer;
     timer.start();
-    while (before.size() < AlbumsBeforeInterrupt && process.state() == QProcess::Running
-           && timer.elapsed() < 120000) {
+    while (before.size() < AlbumsBeforeInterrupt && process.state() == QProcess::Running && timer.elapsed() < 120000) {
         process.waitForReadyRead(1000);
         pending += process.readAllStandardError();
         // Every whole line read counts as reported before the interrupt.

@@ -44,8 +44,8 @@ TEST_F(CliListShowTest, ListShowsTheArtistsInTheTreesOrder)
     run = Run({"list", "--json"});
     ASSERT_EQ(run.ExitCode, 0) << run;
     EXPECT_EQ(run.Json(), QJsonObject({{"artists", QJsonArray{QJsonObject{{"name", "Artysta"}, {"albums", 1}},
-                                                               QJsonObject{{"name", "Łódź Śpiewa"}, {"albums", 2}},
-                                                               QJsonObject{{"name", "zebra"}, {"albums", 1}}}},
+                                                              QJsonObject{{"name", "Łódź Śpiewa"}, {"albums", 2}},
+                                                              QJsonObject{{"name", "zebra"}, {"albums", 1}}}},
                                        {"artistCount", 3},
                                        {"albumCount", 4}}));
 }
@@ -55,21 +55,23 @@ TEST_F(CliListShowTest, ListOfAnArtistShowsYearTitleAndFolderOfEachAlbum)
     // The artist as typed in another letter case.
     TRun run = Run({"--json", "list", "ŁÓDŹ ŚPIEWA"});
     ASSERT_EQ(run.ExitCode, 0) << run;
-    EXPECT_EQ(run.Json(),
-              QJsonObject({{"artist", "Łódź Śpiewa"},
-                           {"albums", QJsonArray{QJsonObject{{"year", "2004"},
-                                                             {"title", "Żółty album"},
-                                                             {"folder", yellow},
-                                                             {"node", "2004 - Żółty album"}},
-                                                 QJsonObject{{"year", ""},
-                                                             {"title", "Ćwiczenia"},
-                                                             {"folder", undated},
-                                                             {"node", "Ćwiczenia"}}}}}));
+    EXPECT_EQ(
+        run.Json(),
+        QJsonObject(
+            {{"artist", "Łódź Śpiewa"},
+             {"albums",
+              QJsonArray{
+                  QJsonObject{
+                      {"year", "2004"}, {"title", "Żółty album"}, {"folder", yellow}, {"node", "2004 - Żółty album"}},
+                  QJsonObject{{"year", ""}, {"title", "Ćwiczenia"}, {"folder", undated}, {"node", "Ćwiczenia"}}}}}));
     run = Run({"list", "Łódź Śpiewa"});
     ASSERT_EQ(run.ExitCode, 0) << run;
     EXPECT_EQ(run.Out, "Łódź Śpiewa\n"
-                       "2004  Żółty album  " + yellow + "\n"
-                       "      Ćwiczenia    " + undated + "\n");
+                       "2004  Żółty album  " +
+                           yellow +
+                           "\n"
+                           "      Ćwiczenia    " +
+                           undated + "\n");
 }
 
 TEST_F(CliListShowTest, ShowListsTheTracksWithTheTrackViewsFactsAndTheAlbumRanking)
@@ -154,7 +156,6 @@ TEST_F(CliListShowTest, ShowFindsTheAlbumByItsFolderNotByItsTitle)
         const TRun run = Run({"show", "--json", folder});
         ASSERT_EQ(run.ExitCode, 0) << run;
         EXPECT_EQ(run.Json()["folder"].toString(), folder);
-        EXPECT_EQ(run.Json()["tracks"].toArray()[0].toObject()["format"].toString(),
-                  folder == twin ? "wav" : "mp3");
+        EXPECT_EQ(run.Json()["tracks"].toArray()[0].toObject()["format"].toString(), folder == twin ? "wav" : "mp3");
     }
 }

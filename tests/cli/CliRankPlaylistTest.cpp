@@ -35,14 +35,13 @@ TEST_F(CliRankPlaylistTest, RankStoresTheRankingInTheAlbumsFileAndReportsTheAlbu
     ASSERT_EQ(run.ExitCode, 0) << run;
     EXPECT_EQ(TAlbumFile(album).ReadRanking("01 - Cisza.mp3"), 90);
     // Three tracks need one ranked: 102 div 1.
-    EXPECT_EQ(run.Json(), QJsonObject({{"path", album + "01 - Cisza.mp3"},
-                                       {"title", "Cisza"},
-                                       {"ranking", 90},
-                                       {"stars", 5},
-                                       {"album", QJsonObject{{"folder", album},
-                                                             {"ranking", 102},
-                                                             {"stars", 5.0},
-                                                             {"none", false}}}}));
+    EXPECT_EQ(
+        run.Json(),
+        QJsonObject({{"path", album + "01 - Cisza.mp3"},
+                     {"title", "Cisza"},
+                     {"ranking", 90},
+                     {"stars", 5},
+                     {"album", QJsonObject{{"folder", album}, {"ranking", 102}, {"stars", 5.0}, {"none", false}}}}));
 
     // A path relative to the working folder (the test's home) and a "%".
     run = Run({"rank", "Muzyka/Artysta/../Artysta/Album/02 - Druga.mp3", "45%"});
@@ -54,8 +53,7 @@ TEST_F(CliRankPlaylistTest, RankStoresTheRankingInTheAlbumsFileAndReportsTheAlbu
     run = Run({"rank", album + "01 - Cisza.mp3", "--clear"});
     ASSERT_EQ(run.ExitCode, 0) << run;
     // "Brak rankingu" writes 0; it does not remove the key.
-    EXPECT_EQ(TAlbumFile(album).ListRankings(),
-              QList<TStoredRanking>({{"01 - Cisza.mp3", 0}, {"02 - Druga.mp3", 45}}));
+    EXPECT_EQ(TAlbumFile(album).ListRankings(), QList<TStoredRanking>({{"01 - Cisza.mp3", 0}, {"02 - Druga.mp3", 45}}));
     EXPECT_EQ(run.Out, "Ranking utworu „Cisza”: 0% ☆☆☆☆☆\nRanking albumu: 48 ★\n");
 }
 
@@ -118,7 +116,8 @@ TEST_F(CliRankPlaylistTest, PlaylistShowListsEveryTrackWithItsOwnAlbumsRanking)
     EXPECT_EQ(tracks[0]["path"].toString(), album + "02 - Druga.mp3");
     EXPECT_EQ(tracks[0]["file"].toString(), album + "02 - Druga.mp3") << "the playlist view's file column";
     EXPECT_EQ(tracks[0]["ranking"].toInt(), 70);
-    EXPECT_EQ(tracks[0]["entry"].toObject(), QJsonObject({{"artist", "Artysta"}, {"year", "1999"}, {"album", "Album"}}));
+    EXPECT_EQ(tracks[0]["entry"].toObject(),
+              QJsonObject({{"artist", "Artysta"}, {"year", "1999"}, {"album", "Album"}}));
     EXPECT_EQ(tracks[1]["ranking"].toInt(), 100);
     EXPECT_EQ(tracks[1]["title"].toString(), "Zażółć gęślą jaźń");
     EXPECT_EQ(document["totals"].toObject()["tracks"].toInt(), 2);

@@ -85,8 +85,8 @@ TEST_F(CliTest, SummaryListsTheTop20MostPlayedArtistsAndAlbums)
     // 25 artists, artist n's album played n times.
     for (int n = 1; n <= 25; ++n) {
         const QString name = QStringLiteral("Wykonawca %1").arg(n, 2, 10, QLatin1Char('0'));
-        const QString folder = MakeAlbum(name + "/Album", {{"tiny.mp3", "01.mp3"}},
-                                         {QStringLiteral("Album %1").arg(n), name, "2000", ""});
+        const QString folder =
+            MakeAlbum(name + "/Album", {{"tiny.mp3", "01.mp3"}}, {QStringLiteral("Album %1").arg(n), name, "2000", ""});
         for (int i = 0; i < n; ++i)
             TAlbumFile(folder).RaisePlayCount();
     }
@@ -112,8 +112,8 @@ TEST_F(CliTest, SummaryListsTheTop20MostPlayedArtistsAndAlbums)
 
 TEST_F(CliTest, SummaryOfAnArtistCountsEveryAlbumOfTheArtist)
 {
-    const QString first = MakeAlbum("Artysta/Jeden", {{"tiny.mp3", "01.mp3"}, {"tiny.mp3", "02.mp3"}},
-                                    {"Jeden", "Artysta", "2001", ""});
+    const QString first =
+        MakeAlbum("Artysta/Jeden", {{"tiny.mp3", "01.mp3"}, {"tiny.mp3", "02.mp3"}}, {"Jeden", "Artysta", "2001", ""});
     MakeAlbum("Artysta/Dwa", {{"tiny.ogg", "01.ogg"}}, {"Dwa", "Artysta", "2002", ""});
     MakeAlbum("Inny/Trzy", {{"tiny.mp3", "01.mp3"}}, {"Trzy", "Inny", "2003", ""});
     ASSERT_EQ(Run({"import", Music()}).ExitCode, 0);
@@ -134,7 +134,6 @@ TEST_F(CliTest, SummaryOfAnArtistCountsEveryAlbumOfTheArtist)
 
     run = Run({"summary", "Artysta"});
     ASSERT_EQ(run.ExitCode, 0) << run;
-    EXPECT_TRUE(run.Out.startsWith("Podsumowanie wykonawcy: Artysta\n\nOgólne:\n  Albumów                 2\n"))
-        << run;
+    EXPECT_TRUE(run.Out.startsWith("Podsumowanie wykonawcy: Artysta\n\nOgólne:\n  Albumów                 2\n")) << run;
     EXPECT_TRUE(run.Out.contains("\n  Utworów powyżej 90%     1\n")) << run;
 }

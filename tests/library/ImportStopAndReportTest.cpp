@@ -69,50 +69,53 @@ protected:
         import = std::make_unique<TAlbumImport>(*app, progress, frontEnd, frontEnd, *cleanup);
         import->AlbumHandled = [this](const QString &folder, const TSearchAlbum &candidate, bool catalogued) {
             handled.push_back({folder, candidate.Artist, candidate.Album, catalogued});
-        };
-        root = dir.path() + "/Muzyka/";
-    }
+    };
+    root = dir.path() + "/Muzyka/";
+}
 
     // Album folders 00..count-1, each described by its file; the ones in
     // bare have a track but no description.
     void MakeAlbums(int count, const QList<int> &bare = {})
-    {
-        for (int n = 0; n < count; ++n) {
-            const QString folder = Folder(n);
-            QDir().mkpath(folder);
-            ASSERT_TRUE(QFile::copy(TestSupport::DataPath("audio/tiny.mp3"), folder + "01.mp3"));
-            if (!bare.contains(n))
-                TAlbumFile(folder).WriteSetup({QStringLiteral("Album %1").arg(n), "Artysta", "2000", ""});
-        }
+{
+    for (int n = 0; n < count; ++n) {
+        const QString folder = Folder(n);
+        QDir().mkpath(folder);
+        ASSERT_TRUE(QFile::copy(TestSupport::DataPath("audio/tiny.mp3"), folder + "01.mp3"));
+        if (!bare.contains(n))
+            TAlbumFile(folder).WriteSetup({QStringLiteral("Album %1").arg(n), "Artysta", "2000", ""});
     }
-    QString Folder(int n) const { return root + QStringLiteral("%1/").arg(n, 2, 10, QLatin1Char('0')); }
+}
+QString Folder(int n) const
+{
+    return root + QStringLiteral("%1/").arg(n, 2, 10, QLatin1Char('0'));
+}
 
-    TImportOptions Options() const
-    {
-        TImportOptions options;
-        options.Root = root;
-        options.Masks = DefaultImportMasks();
-        options.VerifyLibrary = false;
-        return options;
-    }
+TImportOptions Options() const
+{
+    TImportOptions options;
+    options.Root = root;
+    options.Masks = DefaultImportMasks();
+    options.VerifyLibrary = false;
+    return options;
+}
 
-    QStringList IndexedFolders() const
-    {
-        QStringList folders;
-        for (const TIndexEntry &entry : app->LibraryIndex().ListAlbums("Artysta"))
-            folders << entry.Folder;
-        return folders;
-    }
+QStringList IndexedFolders() const
+{
+    QStringList folders;
+    for (const TIndexEntry &entry : app->LibraryIndex().ListAlbums("Artysta"))
+        folders << entry.Folder;
+    return folders;
+}
 
-    QTemporaryDir dir;
-    std::unique_ptr<TApplication> app;
-    TSilentProgress progress;
-    TQuietFrontEnd frontEnd;
-    std::unique_ptr<TLibraryCleanup> cleanup;
-    std::unique_ptr<TAlbumImport> import;
-    std::vector<THandled> handled;
-    QString root;
-};
+QTemporaryDir dir;
+std::unique_ptr<TApplication> app;
+TSilentProgress progress;
+TQuietFrontEnd frontEnd;
+std::unique_ptr<TLibraryCleanup> cleanup;
+std::unique_ptr<TAlbumImport> import;
+std::vector<THandled> handled;
+QString root;
+}; // namespace
 
 } // namespace
 
@@ -139,22 +142,22 @@ TEST_F(ImportStopAndReportTest, AStopAskedDuringTheScanEndsItAtTheNextAlbumFolde
     auto report = import->AlbumHandled;
     import->AlbumHandled = [&](const QString &folder, const TSearchAlbum &candidate, bool catalogued) {
         report(folder, candidate, catalogued);
-        if (handled.size() == 3)
-            import->RequestStop();
-    };
-    import->IndexWriteIntervalMs = 60000; // the whole scan in one batch: the stop must write it
-    import->Scan(Options());
+    if (handled.size() == 3)
+        import->RequestStop();
+};
+import->IndexWriteIntervalMs = 60000; // the whole scan in one batch: the stop must write it
+import->Scan(Options());
 
-    EXPECT_EQ(handled.size(), 3u);
-    EXPECT_EQ(IndexedFolders(), QStringList({Folder(0), Folder(1), Folder(2)}));
-    EXPECT_TRUE(import->StopRequested());
-    EXPECT_EQ(frontEnd.ResetViewsCount, 1) << "the finishing steps ran";
-    // Until the request is cleared, a scan stops before its first folder.
-    import->Scan(Options());
-    EXPECT_EQ(handled.size(), 3u);
-    import->ClearStopRequest();
-    import->Scan(Options());
-    EXPECT_EQ(IndexedFolders().size(), 6);
+EXPECT_EQ(handled.size(), 3u);
+EXPECT_EQ(IndexedFolders(), QStringList({Folder(0), Folder(1), Folder(2)}));
+EXPECT_TRUE(import->StopRequested());
+EXPECT_EQ(frontEnd.ResetViewsCount, 1) << "the finishing steps ran";
+// Until the request is cleared, a scan stops before its first folder.
+import->Scan(Options());
+EXPECT_EQ(handled.size(), 3u);
+import->ClearStopRequest();
+import->Scan(Options());
+EXPECT_EQ(IndexedFolders().size(), 6);
 }
 
 TEST_F(ImportStopAndReportTest, AStopAskedBeforeTheScanCataloguesNothingButFinishes)
