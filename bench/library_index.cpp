@@ -4,6 +4,7 @@
 
 #include "BenchSupport.h"
 #include "platform/ProfileFile.h"
+#include "app/PlayCounts.h"
 #include "catalog/AlbumFile.h"
 #include "catalog/LibraryIndex.h"
 
@@ -59,7 +60,7 @@ void ArtistPlayCountText(benchmark::State &state, bool cold)
             TProfileFile::DropCache();
             state.ResumeTiming();
         }
-        const QString text = TAlbumFile::ArtistPlayCountText(index, "Artysta");
+        const QString text = PlayCounts::ArtistText(index, "Artysta");
         benchmark::DoNotOptimize(text);
     }
 }

@@ -1,5 +1,6 @@
 #include "audio/AudioLibrary.h"
 
+#include "platform/AtomicWrite.h"
 #include "platform/FileStamp.h"
 
 #include "audio/AudioFormats.h"
@@ -132,6 +133,25 @@ TTrackInfo Parse(const QString &path, const QString &format, long long size)
     return info;
 }
 
+// Why a file could not be written, as the message about it says.
+QString ProblemText(AtomicWrite::TFileCopy::TProblem problem)
+{
+    using TProblem = AtomicWrite::TFileCopy::TProblem;
+    switch (problem) {
+    case TProblem::None:
+        break;
+    case TProblem::NotWritable:
+        return QStringLiteral("plik lub jego folder nie pozwala na zapis");
+    case TProblem::NoRoom:
+        return QStringLiteral("brak miejsca na dysku");
+    case TProblem::Changed:
+        return QStringLiteral("plik został w tym czasie zmieniony przez inny program");
+    case TProblem::Failed:
+        return QStringLiteral("błąd zapisu na dysk");
+    }
+    return {};
+}
+
 bool WriteFile(const QString &path, const QString &format, TField field, const QString &value)
 {
     const TFormat *family = FindFormat(format);
@@ -223,25 +243,55 @@ bool TAudioLibrary::DllExistsTag(int kind, const QString &path)
 
 bool TAudioLibrary::Write(TField field, const QString &value, const QString &path, const QString &format)
 {
-    Forget(path);
-    // Only a regular file is opened for a write: a named pipe would block
-    // the open or the first read, a device take the bytes elsewhere.
+    lastWriteProblem_.clear();
+    // Only a regular file is written: a named pipe would block the open or
+    // the first read, a device take the bytes elsewhere.
+    const QByteArray native = QFile::encodeName(path);
     struct stat st;
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (path.isEmpty() || !FindFormat(format) || ::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        Forget(path);
         return false;
+    }
     // Tags end their texts at a NUL: such a text would not read back.
     if (value.contains(QChar(0)))
         return false;
+    // The length of the stream as it is now (the parse kept for the file,
+    // when its stamp is still the file's).
+    const int time = Read(path, format).Time;
+
+    // The tags are written into a copy beside the file, which replaces the
+    // file only when it reads back right: until then the file is not
+    // touched, so a full disk, a kill or a write TagLib refuses leave every
+    // byte of it as it was.
+    AtomicWrite::TFileCopy copy;
+    if (!copy.Make(native)) {
+        lastWriteProblem_ = ProblemText(copy.Problem());
+        return false;
+    }
+    const QString copyPath = QFile::decodeName(copy.CopyPath());
     bool written = false;
     try {
-        written = WriteFile(path, format, field, value);
+        written = WriteFile(copyPath, format, field, value);
     } catch (...) {
         written = false;
     }
+    if (!written)
+        return false;
+    // Read back: a write that did not take (a frame TagLib keeps as it was,
+    // a tag the field is read from first that the write could not reach) is
+    // no write, and neither is one after which the audio stream does not
+    // read as before.
+    const std::optional<TFileStamp> made = TFileStamp::OfNativePath(copy.CopyPath());
+    if (!made)
+        return false;
+    const TTrackInfo after = Parse(copyPath, format, made->Size);
+    if (ShownText(field, FieldText(after, field)) != ShownText(field, value) || after.Time != time)
+        return false;
+    const bool replaced = copy.Commit();
+    if (!replaced)
+        lastWriteProblem_ = ProblemText(copy.Problem());
     Forget(path);
-    // A write that did not take (a frame TagLib keeps as it was, a tag the
-    // field is read from first that the write could not reach) is no write.
-    return written && ShownText(field, FieldText(Read(path, format), field)) == ShownText(field, value);
+    return replaced;
 }
 
 bool TAudioLibrary::DllWriteTitle(const QString &value, const QString &path, const QString &format) { return Write(TField::Title, value, path, format); }

@@ -69,12 +69,20 @@ public:
     // FLAC, ASF attributes for WMA, ID3v2 and RIFF INFO for WAV, header text
     // chunks for TwinVQ. The tags of a raw AAC file are written only where
     // they are read (ID3v2 at the start, APE and ID3v1 at the end), never
-    // inside the audio. A file that cannot be parsed as its format, an
-    // unknown format, a read-only file and anything that is not a regular
-    // file (a named pipe is refused before it is opened) give false and leave
-    // the file untouched. A write the file does not take (it reads back
-    // without the value, as with a frame TagLib cannot edit) gives false. An
-    // empty value removes the field.
+    // inside the audio. An empty value removes the field.
+    //
+    // The write is made on a copy of the file in its folder (a reflink clone
+    // where the file system allows, else a copy), which is read back and
+    // then renamed over the file, keeping its mode, owner and access time
+    // (AtomicWrite::TFileCopy; a file with several hard links is written
+    // back in place after a check for room). So a write that gives false
+    // leaves every byte of the file as it was, and so do a full disk and a
+    // kill at any moment: a file that cannot be parsed as its format, an
+    // unknown format, a read-only file or folder, anything that is not a
+    // regular file (a named pipe is refused before it is opened), a write
+    // the file does not take (it reads back without the value, as with a
+    // frame TagLib cannot edit) or after which its stream does not read as
+    // before, and no room on the disk for the copy.
     bool DllWriteTitle(const QString &value, const QString &path, const QString &format);
     bool DllWriteArtist(const QString &value, const QString &path, const QString &format);
     bool DllWriteAlbum(const QString &value, const QString &path, const QString &format);
@@ -82,6 +90,11 @@ public:
     bool DllWriteGenre(const QString &value, const QString &path, const QString &format);
     bool DllWriteTrack(const QString &value, const QString &path, const QString &format);
     bool DllWriteComment(const QString &value, const QString &path, const QString &format);
+
+    // Why the last write gave false, in words for the user's message ("brak
+    // miejsca na dysku"); empty when it took, or when the file simply did
+    // not take the value.
+    const QString &LastWriteProblem() const { return lastWriteProblem_; }
 
     // Drops the parse of one file, or of all files.
     void Forget(const QString &path);
@@ -110,4 +123,5 @@ private:
     std::list<TEntry> entries_; // most recently used first
     QHash<QString, std::list<TEntry>::iterator> index_;
     TTrackInfo empty_;
+    QString lastWriteProblem_;
 };

@@ -4,7 +4,11 @@
 #include "platform/ProfileFile.h"
 #include "catalog/LibraryIndex.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
+
+#include <optional>
 
 namespace {
 
@@ -114,12 +118,6 @@ QString TAlbumFile::AlbumPlayCountText() const
     return QStringLiteral("Album został wczytany do odtwarzacza: ") + TimesText(ReadPlayCount());
 }
 
-QString TAlbumFile::ArtistPlayCountText(const TLibraryIndex &index, const QString &artist)
-{
-    return QStringLiteral("Wykonawca został wczytany do odtwarzacza: ")
-         + TimesText(index.ArtistPlayCount(artist));
-}
-
 QString TAlbumFile::RankingKey(const TProfileSection &rankings, const QString &trackFile, bool *stored) const
 {
     // The track's case-exact key, when it met another track's name before.
@@ -195,9 +193,32 @@ void TAlbumFile::PruneRankings()
 {
     // Every line of the section, also one without '=' (its name is the text).
     TProfileFile &file = profile_;
+    const TProfileSection rankings = file.ReadSection(RankingSection);
+    // The folder's files by their names without regard to letter case, as
+    // keys match; listed once, when a key needs it.
+    std::optional<QHash<QString, QStringList>> byFolded;
+    // A key written in another letter case than its file's name (on Windows
+    // the two are one name) is that file's ranking when the readers take it
+    // as such (RankingKey), and stays.
+    const auto keyOfAFile = [&](const QString &key, const QString &name) {
+        if (!byFolded) {
+            byFolded.emplace();
+            const QDir dir(folder_);
+            for (const QString &entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+                (*byFolded)[entry.toCaseFolded()].append(entry);
+        }
+        for (const QString &trackFile : byFolded->value(name.toCaseFolded())) {
+            bool stored = false;
+            const QString used = RankingKey(rankings, trackFile, &stored);
+            if (stored && used.toCaseFolded() == key.toCaseFolded())
+                return true;
+        }
+        return false;
+    };
     for (const QString &line : file.ReadSectionLines(RankingSection)) {
         const QString key = line.left(line.indexOf(u'='));
-        if (!QFileInfo(folder_ + DecodeKeyField(key)).isFile())
+        const QString name = DecodeKeyField(key);
+        if (!QFileInfo(folder_ + name).isFile() && !keyOfAFile(key, name))
             file.DeleteKey(RankingSection, key);
     }
 }

@@ -6,7 +6,6 @@
 #include <QString>
 #include <cstdint>
 
-class TLibraryIndex;
 
 // The four text keys of section setup.
 struct TAlbumSetup {
@@ -70,9 +69,6 @@ public:
     void RaisePlayCount();
     // "Album został wczytany do odtwarzacza: " + N + " raz" / " razy".
     QString AlbumPlayCountText() const;
-    // "Wykonawca został wczytany do odtwarzacza: " + the artist's play count
-    // over all albums of the index + " raz" / " razy".
-    static QString ArtistPlayCountText(const TLibraryIndex &index, const QString &artist);
     // " raz" for 1, " razy" for every other number, after the number.
     static QString TimesText(int64_t count);
 
@@ -90,7 +86,8 @@ public:
     // Every ranking key in file order.
     QList<TStoredRanking> ListRankings() const;
     // Deletes every ranking whose file (folder + name) is no longer an
-    // existing file.
+    // existing file; a key in another letter case than an existing file's
+    // name is that file's and stays.
     void PruneRankings();
 
     // --- Section statistics ----------------------------------------------------

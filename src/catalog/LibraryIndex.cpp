@@ -3,7 +3,6 @@
 #include "platform/Error.h"
 #include "platform/ProfileFile.h"
 #include "platform/TextChars.h"
-#include "catalog/AlbumFile.h"
 
 #include <QSet>
 
@@ -538,12 +537,4 @@ TAlbumLookup TLibraryIndex::FindAlbumOfNode(const QString &artist, const QString
             found = {true, QString(), entry.Album, entry.Folder};
     }
     return found;
-}
-
-int64_t TLibraryIndex::ArtistPlayCount(const QString &artist) const
-{
-    int64_t count = 0;
-    for (const TIndexEntry &entry : ListAlbums(artist))
-        count += TAlbumFile(entry.Folder).ReadPlayCount();
-    return count;
 }

@@ -162,9 +162,6 @@ public:
     // Exact comparisons; the walk does not stop, so a later match wins.
     TAlbumLookup FindAlbumOfNode(const QString &artist, const QString &nodeText) const;
 
-    // The sum of the play counts of the artist's albums (0 without a section).
-    int64_t ArtistPlayCount(const QString &artist) const;
-
     // The album's key in the artist's section (*stored true), or the key a
     // new entry of it gets (*stored false): the plain key, unless another
     // album whose folder differs only in letter case holds it, then the key

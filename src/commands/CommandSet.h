@@ -25,15 +25,3 @@ public:
     // Once, at the end of the main window's first activation.
     virtual void FirstActivation() {}
 };
-
-#include "commands/CommandIds.h"
-
-#include <initializer_list>
-
-// A command whose work is still to come: shown in its menus, disabled.
-struct TPendingCommand {
-    TCommandId Id;
-    const char *Caption; // UTF-8
-    int Picture;
-};
-void AddPendingCommands(TCommands &commands, std::initializer_list<TPendingCommand> pending);

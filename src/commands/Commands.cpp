@@ -59,11 +59,6 @@ QAction *TCommands::Add(TCommandId id, const QString &caption, int picture, TRun
     return action;
 }
 
-QAction *TCommands::AddPending(TCommandId id, const QString &caption, int picture)
-{
-    return Add(id, caption, picture, nullptr, [] { return false; });
-}
-
 void TCommands::Adopt(TCommandId id, QAction *action, TRule enabled)
 {
     if (byId_[Index(id)] != nullptr)
@@ -75,22 +70,7 @@ void TCommands::Adopt(TCommandId id, QAction *action, TRule enabled)
 
 void TCommands::SetRunOf(QAction *action, TRun run)
 {
-    disconnect(action, &QAction::triggered, this, nullptr);
     connect(action, &QAction::triggered, this, [run = std::move(run)] { CommandGuard::RunGuarded(run); });
-}
-
-void TCommands::SetRun(TCommandId id, TRun run)
-{
-    SetRunOf(Action(id), std::move(run));
-}
-
-void TCommands::SetRule(TCommandId id, TRule enabled)
-{
-    QAction *action = Action(id);
-    for (TEntry &entry : entries_) {
-        if (entry.Action == action)
-            entry.Enabled = std::move(enabled);
-    }
 }
 
 QAction *TCommands::Action(TCommandId id) const
@@ -162,15 +142,25 @@ void TCommands::Update()
     if (updating_)
         return;
     updating_ = true;
-    for (const TEntry &entry : entries_) {
+    for (TEntry &entry : entries_) {
         bool enabled = false;
+        QString error;
         try {
             enabled = entry.Enabled && entry.Enabled();
-        } catch (...) {
-            enabled = false;
+        } catch (const TError &failure) {
+            error = failure.Message();
+        } catch (const std::exception &failure) {
+            error = QString::fromUtf8(failure.what());
         }
         if (entry.Action->isEnabled() != enabled)
             entry.Action->setEnabled(enabled);
+        // A rule that fails leaves its command disabled and is reported once
+        // (until it works again), after the update: a message box shown from
+        // inside the idle update would run the event loop within it.
+        if (!error.isEmpty() && !entry.Failed) {
+            QMetaObject::invokeMethod(this, [error] { CommandGuard::ShowError(error); }, Qt::QueuedConnection);
+        }
+        entry.Failed = !error.isEmpty();
     }
     updating_ = false;
 }
@@ -180,10 +170,4 @@ void TCommands::UpdateWhenIdle()
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread()))
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TCommands::Update,
                 Qt::UniqueConnection);
-}
-
-void AddPendingCommands(TCommands &commands, std::initializer_list<TPendingCommand> pending)
-{
-    for (const TPendingCommand &command : pending)
-        commands.AddPending(command.Id, QString::fromUtf8(command.Caption), command.Picture);
 }

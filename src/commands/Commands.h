@@ -34,15 +34,8 @@ public:
     // error ends the command and reaches the general error handler. Making
     // an identifier twice is a programming error.
     QAction *Add(TCommandId id, const QString &caption, int picture, TRun run, TRule enabled);
-    // A command whose work is not part of the program yet: shown in its
-    // menus, always disabled.
-    QAction *AddPending(TCommandId id, const QString &caption, int picture);
     // Takes an action made elsewhere (a bar's toggle) as the command.
     void Adopt(TCommandId id, QAction *action, TRule enabled);
-    // Gives a command made earlier its work and rule (for sets that build
-    // on a command made pending).
-    void SetRun(TCommandId id, TRun run);
-    void SetRule(TCommandId id, TRule enabled);
 
     // The command; never null. Asking for a command that no set made stops
     // the program with the identifier's name (a fault of the composition,
@@ -66,7 +59,9 @@ public:
     QList<QAction *> All() const;
     QList<QAction *> Aliases() const { return aliases_; }
 
-    // Evaluates every rule.
+    // Evaluates every rule. A rule that raises an error leaves its command
+    // disabled; the error reaches the general error handler once, after the
+    // update, and again only after the rule has worked in between.
     void Update();
     // Runs Update whenever the thread's event loop is about to wait.
     void UpdateWhenIdle();
@@ -75,6 +70,7 @@ private:
     struct TEntry {
         QAction *Action = nullptr;
         TRule Enabled;
+        bool Failed = false; // the rule failed at the last update
     };
 
     void SetRunOf(QAction *action, TRun run);

@@ -1,10 +1,14 @@
 #include "library/AlbumImport.h"
 
+#include "platform/Error.h"
 #include "platform/LongOperation.h"
 
 #include <QScopeGuard>
 
+#include <utility>
+
 #include "library/FolderWalk.h"
+#include "platform/TextChars.h"
 #include "library/LibraryCleanup.h"
 #include "catalog/AlbumFile.h"
 #include "audio/AudioLibrary.h"
@@ -50,10 +54,7 @@ QString CleanName(const QString &name)
 QString NameOrNothing(const QString &name)
 {
     const QString clean = CleanName(name);
-    for (const QChar c : clean)
-        if (c.unicode() != u' ' && c.unicode() != 0x1A)
-            return clean;
-    return QString();
+    return TextChars::IsBlankName(clean) ? QString() : clean;
 }
 
 } // namespace
@@ -127,6 +128,18 @@ TSearchAlbum TAlbumImport::CompleteFromFolderPath(const TSearchAlbum &candidate,
     return completed;
 }
 
+QString TAlbumImport::RefusedNamesText(const QStringList &shownPaths)
+{
+    QString text = QStringLiteral("Tych folderów i plików nie dodano do biblioteki: ich nazwy nie są zapisane w "
+                                  "UTF-8, więc program nie może ich otworzyć. Zmień ich nazwy i dodaj albumy "
+                                  "ponownie.");
+    for (const QString &path : shownPaths.mid(0, MaxRefusedShown))
+        text += QLatin1Char('\n') + path;
+    if (shownPaths.size() > MaxRefusedShown)
+        text += QStringLiteral("\n… i jeszcze ") + QString::number(shownPaths.size() - MaxRefusedShown);
+    return text;
+}
+
 QString TAlbumImport::BalloonText(int artists, int albums)
 {
     return QStringLiteral("W obecnej chwili w bibliotece programu skatalogowanych jest:\rwykonawców: ")
@@ -158,6 +171,7 @@ void TAlbumImport::Scan(const TImportOptions &options)
     progress_.ShowStatusBarTemporarily(true);
     progress_.SetBusy(true);
 
+    refused_.clear();
     LongOperation::Run([&] {
         if (options.RemoveLibrary)
             cleanup_.DeleteLibrary();
@@ -197,7 +211,8 @@ void TAlbumImport::Scan(const TImportOptions &options)
                 batch_->FlushIfDue();
                 return true;
             },
-            [this](const QString &fileName, const QString &folder) { return HandleFile(fileName, folder); });
+            [this](const QString &fileName, const QString &folder) { return HandleFile(fileName, folder); },
+            [this](const QString &shownPath) { refused_ << shownPath; });
     }, {// The albums of the last batch reach the index before the finishing
         // steps, after a stop and after an error too.
         [this] {
@@ -207,6 +222,9 @@ void TAlbumImport::Scan(const TImportOptions &options)
             }
         },
         [this] { Finish(); }});
+    // Never passed over in silence: what could not be imported is named.
+    if (!refused_.isEmpty())
+        throw TError(RefusedNamesText(std::exchange(refused_, {})));
 }
 
 void TAlbumImport::Finish()

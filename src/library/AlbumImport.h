@@ -91,6 +91,11 @@ public:
     static TSearchAlbum CompleteFromFolderPath(const TSearchAlbum &candidate, const QString &folder);
     // The balloon text after a scan.
     static QString BalloonText(int artists, int albums);
+    // The message after a scan that met folders or files whose names are not
+    // text the program can use (TFolderWalk): each path on a line, at most
+    // MaxRefusedShown of them, then how many more.
+    static QString RefusedNamesText(const QStringList &shownPaths);
+    static constexpr int MaxRefusedShown = 20;
     // The status text while the tree is counted.
     static QString CountingStatusText();
 
@@ -139,6 +144,7 @@ private:
     TImportOptions options_;
     TScanFlags flags_;
     int folderCount_ = 0;
+    QStringList refused_; // during a scan: what the walk could not hand over
     QTimer trayTimer_;
     std::unique_ptr<TLibraryIndexBatch> batch_; // during a scan
     std::atomic<bool> stopRequested_{false};

@@ -11,6 +11,7 @@
 #include "app/Application.h"
 #include "app/Progress.h"
 #include "app/MarlowInfo.h"
+#include "platform/TextChars.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +43,7 @@ TAttributeEditing::TAttributeEditing(TApplication &app, TEditingViews &views, TV
 
 bool TAttributeEditing::IsAcceptableTrackName(const QString &name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+    if (TextChars::IsBlankName(name) || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
     return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
            && !name.contains(QChar(0));
@@ -50,7 +51,12 @@ bool TAttributeEditing::IsAcceptableTrackName(const QString &name)
 
 bool TAttributeEditing::IsAcceptableName(const QString &name)
 {
-    return !name.isEmpty();
+    return !TextChars::IsBlankName(name);
+}
+
+bool TAttributeEditing::IsAcceptableYear(const QString &year)
+{
+    return year.isEmpty() || !TextChars::IsBlankName(year);
 }
 
 QString TAttributeEditing::DeleteQuestion(const QString &trackFile)
@@ -160,8 +166,8 @@ bool TAttributeEditing::ChangeReleaseYear()
     TAlbum &album = info.Album;
     QString entry;
     const TValueRequest request{TEditPage::Name, QStringLiteral("Nowy rok wydania"), album.CurrentYear,
-                                album.CurrentYear, {}};
-    if (!dialog_.Edit(request, entry) || entry == album.CurrentYear)
+                                album.CurrentYear, &IsAcceptableYear};
+    if (!dialog_.Edit(request, entry) || entry == album.CurrentYear || !IsAcceptableYear(entry))
         return false;
     TLibraryIndex index(info.Path.LibraryIndexPath);
     if (index.IsDuplicateAlbum(album.CurrentArtist, entry, album.CurrentAlbum))

@@ -36,8 +36,9 @@ public:
 // description file, the library index and the views.
 //
 // Refusals (the dialog keeps "Zapisz zmiany" disabled, and the edit checks
-// again after confirmation): an empty track name, album title or artist; a
-// track name with a path separator, or "." or "..". A rename onto an existing
+// again after confirmation): an empty or blank-only track name, album title
+// or artist, and a blank-only year; a track name with a path separator, or
+// "." or "..". A rename onto an existing
 // file and a rename or delete the file system does not do raise a TError
 // naming the file, before anything else was changed.
 class TAttributeEditing {
@@ -56,7 +57,10 @@ public:
 
     // The rules the dialog's "Zapisz zmiany" applies besides the change.
     static bool IsAcceptableTrackName(const QString &name);
-    static bool IsAcceptableName(const QString &name); // album title, artist: not empty
+    // Album title, artist: not empty and not blanks only (TextChars::IsBlankName).
+    static bool IsAcceptableName(const QString &name);
+    // A year may be empty (a year-less album), but not blanks only.
+    static bool IsAcceptableYear(const QString &year);
 
     // Texts.
     static QString DeleteQuestion(const QString &trackFile);

@@ -53,7 +53,7 @@ TCoverCommands::TCoverCommands(TFrameHost &host)
     addDialog_->setAcceptMode(QFileDialog::AcceptOpen);
     addDialog_->setWindowTitle(QString::fromUtf8("Dodaj okładkę albumu"));
     addDialog_->setNameFilters(CoverArt::DialogFilters(CoverArt::AddFilter()));
-    host.SetCoverThumbnailSource([this] { ShowCoverThumbnail(); });
+    host.Views().SetCoverThumbnailSource([this] { ShowCoverThumbnail(); });
     connect(picture_, &TPicture::DeleteRequested, this, [this] { host_.Commands().Trigger(TCommandId::DeleteCover); });
 }
 
@@ -85,7 +85,7 @@ void TCoverCommands::MenusCreated(TCommands &commands)
         show->setVisible(commands.Action(TCommandId::CoverWindow)->isEnabled());
     });
     // The menu opens on the mini cover and on the box around it.
-    QLabel *cover = host_.CoverLabel();
+    QLabel *cover = host_.Views().CoverLabel();
     for (QWidget *widget : {static_cast<QWidget *>(cover), cover->parentWidget()}) {
         widget->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(widget, &QWidget::customContextMenuRequested, this,
@@ -97,16 +97,16 @@ void TCoverCommands::ShowCoverThumbnail()
 {
     const QString path = CoverArt::CoverFile(host_.Info().Path.CurrentFolder);
     if (path.isEmpty()) {
-        host_.SetCoverThumbnail({});
+        host_.Views().SetCoverThumbnail({});
         return;
     }
     const TCoverImage cover = LoadCoverImage(path, ThumbnailSize);
     if (cover.Image.isNull()) {
-        host_.SetCoverThumbnail(UnreadablePicture());
+        host_.Views().SetCoverThumbnail(UnreadablePicture());
         CommandGuard::ShowError(UnreadableText(path));
         return;
     }
-    host_.SetCoverThumbnail(QPixmap::fromImage(cover.Image));
+    host_.Views().SetCoverThumbnail(QPixmap::fromImage(cover.Image));
 }
 
 bool TCoverCommands::CanAddCover() const
@@ -116,7 +116,7 @@ bool TCoverCommands::CanAddCover() const
 
 bool TCoverCommands::CoverShown() const
 {
-    return host_.CoverVisible();
+    return host_.Views().CoverVisible();
 }
 
 void TCoverCommands::AddCover()
@@ -149,7 +149,7 @@ void TCoverCommands::DeleteCover()
     const QString path = CoverArt::CoverFile(host_.Info().Path.CurrentFolder);
     if (!path.isEmpty())
         QFile::remove(path);
-    host_.SetCoverThumbnail({});
+    host_.Views().SetCoverThumbnail({});
     if (picture_->isVisible())
         picture_->reject();
 }

@@ -1,5 +1,6 @@
 #include "library/Edit.h"
 
+#include "platform/TextChars.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/CloseAnimation.h"
 #include "platform/PolishOrder.h"
@@ -279,7 +280,7 @@ bool TEdit::CanSave() const
     case TEditPage::Ranking:
         return !entry.isEmpty() && entry != PreviousValue();
     case TEditPage::Playlist:
-        return !entry.isEmpty();
+        return !TextChars::IsBlankName(entry);
     }
     return false;
 }

@@ -48,42 +48,42 @@ bool TEditingCommands::CanEditAlbum() const
 
 int TEditingCommands::SelectedLevel() const
 {
-    return host_.SelectedTreeLevel();
+    return host_.Views().SelectedTreeLevel();
 }
 
 QString TEditingCommands::SelectedNodeText() const
 {
-    return host_.SelectedTreeText();
+    return host_.Views().SelectedTreeText();
 }
 
 void TEditingCommands::FocusTrackView()
 {
-    host_.FocusTrackList();
+    host_.Views().FocusTrackList();
 }
 
 void TEditingCommands::SetAlbumNodeText(const QString &text)
 {
-    if (host_.SelectedTreeLevel() == 1)
-        host_.SetSelectedTreeText(text);
+    if (host_.Views().SelectedTreeLevel() == 1)
+        host_.Views().SetSelectedTreeText(text);
     else
         host_.ResetViews(true, false);
 }
 
 void TEditingCommands::ShowAlbumInfo()
 {
-    host_.ShowAlbumInfo();
+    host_.Views().ShowAlbumInfo();
 }
 
 void TEditingCommands::RebuildTreesAndSelect(const QString &text)
 {
     host_.ResetViews(true, false);
-    host_.SelectTreeNode(text, QString());
+    host_.Views().SelectTreeNode(text, QString());
 }
 
 void TEditingCommands::ReloadAfterDelete()
 {
-    if (!host_.Info().PlaylistView && host_.SelectedTreeLevel() == 1) {
-        host_.ShowSelectedAlbumAgain();
+    if (!host_.Info().PlaylistView && host_.Views().SelectedTreeLevel() == 1) {
+        host_.Views().ShowSelectedAlbumAgain();
     } else {
         // The list shows a playlist (or an album whose node is no longer
         // selected): the deleted track's row goes.

@@ -74,14 +74,16 @@ namespace {
 
 struct TQueuedFolder {
     QByteArray Path;      // file-system bytes, trailing "/"
-    QString Display;      // as reported, trailing "/"
+    QString Display;      // as reported, trailing "/" (ShownName where it is no text)
     QByteArray Canonical; // real path, trailing "/"
+    bool Addressable = true; // the path is text that leads back to its bytes
 };
 
 struct TEntry {
     QString Name;
     QByteArray Bytes;
     QByteArray Canonical; // set for a followed link only
+    bool Addressable = true;
 };
 
 bool NameLess(const TEntry &a, const TEntry &b)
@@ -118,6 +120,34 @@ QByteArray RealPath(const QByteArray &path)
 
 TFolderWalk::TFolderWalk(TFileMasks masks) : masks_(std::move(masks)) {}
 
+QString TFolderWalk::ShownName(const QByteArray &bytes)
+{
+    QString shown;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const int length = lead < 0x80           ? 1
+                           : (lead >> 5) == 0x6  ? 2
+                           : (lead >> 4) == 0xE  ? 3
+                           : (lead >> 3) == 0x1E ? 4
+                                                 : 0;
+        if (length > 0 && i + length <= bytes.size()) {
+            // A sequence is valid when it decodes and encodes back the same
+            // (no overlong form, no surrogate, nothing above U+10FFFF).
+            const QByteArray piece = bytes.mid(i, length);
+            QString text;
+            if (DecodeName(piece, text)) {
+                shown += text;
+                i += length;
+                continue;
+            }
+        }
+        shown += QStringLiteral("\\x") + QString::number(lead, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        ++i;
+    }
+    return shown;
+}
+
 QString TFolderWalk::NormalizeRoot(const QString &root)
 {
     QString cleaned = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
@@ -126,7 +156,8 @@ QString TFolderWalk::NormalizeRoot(const QString &root)
     return cleaned;
 }
 
-bool TFolderWalk::Walk(const QString &root, const FolderHandler &onFolder, const FileHandler &onFile) const
+bool TFolderWalk::Walk(const QString &root, const FolderHandler &onFolder, const FileHandler &onFile,
+                       const RefusedHandler &onRefused) const
 {
     const QString rootDisplay = NormalizeRoot(root);
     const QByteArray rootPath = QFile::encodeName(rootDisplay);
@@ -135,6 +166,8 @@ bool TFolderWalk::Walk(const QString &root, const FolderHandler &onFolder, const
         return true;
 
     const bool wantFiles = static_cast<bool>(onFile) && !masks_.IsEmpty();
+    // Names that are no text are looked into only to report what they hold.
+    const bool wantRefused = wantFiles && static_cast<bool>(onRefused);
     std::deque<TQueuedFolder> queue;
     queue.push_back({rootPath, rootDisplay, rootCanonical});
     std::set<std::pair<dev_t, ino_t>> entered;
@@ -181,31 +214,45 @@ bool TFolderWalk::Walk(const QString &root, const FolderHandler &onFolder, const
                 continue;
             const QByteArray bytes(name);
             QString decoded;
+            // The name as text, or (no text) as far as it decodes, for the
+            // masks and the order; such an entry is marked not addressable.
+            const bool text = folder.Addressable && DecodeName(bytes, decoded);
+            if (!text)
+                decoded = QFile::decodeName(bytes);
             if (type == DT_DIR) {
-                if (DecodeName(bytes, decoded))
-                    folders.push_back({decoded, bytes, {}});
+                if (text || wantRefused)
+                    folders.push_back({decoded, bytes, {}, text});
             } else if (type == DT_REG) {
-                if (wantFiles && DecodeName(bytes, decoded) && masks_.Matches(decoded))
-                    files.push_back({decoded, bytes, {}});
+                if (wantFiles && (text || wantRefused) && masks_.Matches(decoded))
+                    files.push_back({decoded, bytes, {}, text});
             } else if (type == DT_LNK) {
                 struct stat st {};
-                if (::fstatat(::dirfd(dir), name, &st, 0) != 0 || !DecodeName(bytes, decoded))
-                    continue; // dangling link, or a name the program cannot address
+                if (::fstatat(::dirfd(dir), name, &st, 0) != 0 || !(text || wantRefused))
+                    continue; // dangling link, or a name of no text with nobody to tell
                 if (S_ISDIR(st.st_mode))
-                    linkedFolders.push_back({decoded, bytes, {}});
+                    linkedFolders.push_back({decoded, bytes, {}, text});
                 else if (S_ISREG(st.st_mode) && wantFiles && masks_.Matches(decoded))
-                    files.push_back({decoded, bytes, {}});
+                    files.push_back({decoded, bytes, {}, text});
             }
         }
         ::closedir(dir);
 
-        if (onFolder && !onFolder(folder.Display))
-            return false;
-
-        std::sort(files.begin(), files.end(), NameLess);
-        for (const TEntry &file : files)
-            if (!onFile(file.Name, folder.Display))
+        if (!folder.Addressable) {
+            // Nothing here can be handed over; a folder that would have been
+            // an album is named once.
+            if (!files.empty())
+                onRefused(folder.Display);
+        } else {
+            if (onFolder && !onFolder(folder.Display))
                 return false;
+            std::sort(files.begin(), files.end(), NameLess);
+            for (const TEntry &file : files) {
+                if (!file.Addressable)
+                    onRefused(folder.Display + ShownName(file.Bytes));
+                else if (!onFile(file.Name, folder.Display))
+                    return false;
+            }
+        }
 
         // Links to folders: followed only when the target lies outside the
         // walk's own tree and is not an ancestor of the link.
@@ -221,8 +268,9 @@ bool TFolderWalk::Walk(const QString &root, const FolderHandler &onFolder, const
         for (TEntry &sub : folders) {
             QByteArray canonical = sub.Canonical.isEmpty() ? folder.Canonical + sub.Bytes + '/'
                                                            : std::move(sub.Canonical);
-            queue.push_back({folder.Path + sub.Bytes + '/', folder.Display + sub.Name + QLatin1Char('/'),
-                             std::move(canonical)});
+            const QString shown = sub.Addressable ? sub.Name : ShownName(sub.Bytes);
+            queue.push_back({folder.Path + sub.Bytes + '/', folder.Display + shown + QLatin1Char('/'),
+                             std::move(canonical), sub.Addressable});
         }
     }
     return true;

@@ -42,8 +42,12 @@ private:
 //   the first reader);
 // - a file or folder whose name is not text in the system's encoding (bytes
 //   that do not come back the same from QFile::decodeName/encodeName, as in
-//   a name copied over in another code page) is passed over with everything
-//   below it: no path the program builds from text could reach it;
+//   a name copied over in another code page) cannot be reached by any path
+//   the program builds from text, so it is not reported as a folder or a
+//   file; instead every matching file of such a name, and every folder of
+//   such a name (or below one) holding matching files, is reported as
+//   refused, with its path as ShownName writes it, so that the user learns
+//   of it (the counting pass, without files, passes them over);
 // - a symbolic link to a folder is followed only when it leads out of the
 //   walk: a link whose target is the root, a folder below the root, or a
 //   folder above the link itself is not followed, and no folder (by device
@@ -54,13 +58,21 @@ public:
     // Return false to stop the walk.
     using FolderHandler = std::function<bool(const QString &folder)>;
     using FileHandler = std::function<bool(const QString &fileName, const QString &folder)>;
+    // A folder (shown with a trailing "/") or a file the walk cannot hand
+    // over because of its name.
+    using RefusedHandler = std::function<void(const QString &shownPath)>;
 
     explicit TFolderWalk(TFileMasks masks = {});
 
     // Walks the tree below root (a folder path, with or without trailing
     // "/"). onFile may be empty: then files are not looked at at all (the
     // counting pass). Returns false when a handler stopped the walk.
-    bool Walk(const QString &root, const FolderHandler &onFolder, const FileHandler &onFile = {}) const;
+    bool Walk(const QString &root, const FolderHandler &onFolder, const FileHandler &onFile = {},
+              const RefusedHandler &onRefused = {}) const;
+
+    // A name from the file system as text for a message: its UTF-8 as it
+    // is, each byte that is not part of valid UTF-8 as "\xNN".
+    static QString ShownName(const QByteArray &bytes);
 
     // The root as the walk reports it: cleaned, absolute, with trailing "/".
     static QString NormalizeRoot(const QString &root);

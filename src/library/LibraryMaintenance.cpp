@@ -137,12 +137,12 @@ void TLibraryMaintenance::RemoveStaleEntries()
 
 void TLibraryMaintenance::RemoveFromLibrary()
 {
-    cleanup_.RemoveFromLibrary(main_.SelectedTreeLevel(), main_.SelectedTreeText());
+    cleanup_.RemoveFromLibrary(main_.Views().SelectedTreeLevel(), main_.Views().SelectedTreeText());
 }
 
 void TLibraryMaintenance::ResetAlbumTotals()
 {
-    main_.ResetAlbumTotals();
+    main_.Views().ResetAlbumTotals();
 }
 
 void TLibraryMaintenance::ResetViews(bool rebuildTrees, bool clearAlbum)

@@ -1,6 +1,7 @@
 #include "library/Picture.h"
 
 #include "library/CoverArt.h"
+#include "platform/Jpeg.h"
 #include "widgets/CloseAnimation.h"
 #include "widgets/ControlName.h"
 #include "widgets/JpegImage.h"
@@ -32,7 +33,15 @@ TCoverImage LoadCoverImage(const QString &path, QSize minSize)
         result.Image = JpegImage::Read(path, &result.Error, minSize, &result.SourceSize);
         return result;
     }
+    // The size the bitmap declares is checked before it is decoded, against
+    // the budget JPEG pictures have (a header of a few bytes can ask for
+    // gigabytes).
     QImageReader reader(path, "bmp");
+    const QSize declared = reader.size();
+    if (!declared.isValid() || static_cast<long long>(declared.width()) * declared.height() > Jpeg::MaxPixels) {
+        result.Error = declared.isValid() ? QStringLiteral("Picture larger than 50 megapixels") : reader.errorString();
+        return result;
+    }
     QImage image = reader.read();
     if (image.isNull()) {
         result.Error = reader.errorString();

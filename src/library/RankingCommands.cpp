@@ -46,10 +46,10 @@ bool TRankingCommands::CanRank() const
 
 void TRankingCommands::ShowAlbumRanking()
 {
-    host_.ShowAlbumRanking();
+    host_.Views().ShowAlbumRanking();
 }
 
 void TRankingCommands::FocusTrackView()
 {
-    host_.FocusTrackList();
+    host_.Views().FocusTrackList();
 }

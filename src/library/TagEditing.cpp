@@ -47,12 +47,15 @@ TTagFields TTagEditing::Read()
     return fields;
 }
 
-QString TTagEditing::FailedText(const QStringList &paths)
+QString TTagEditing::FailedLine(const QString &path, const QString &problem)
 {
-    QStringList shown;
-    for (const QString &path : paths)
-        shown << QDir::toNativeSeparators(path);
-    return QStringLiteral("Nie udało się zapisać tagów do pliku:\n") + shown.join(QLatin1Char('\n'));
+    const QString shown = QDir::toNativeSeparators(path);
+    return problem.isEmpty() ? shown : shown + QStringLiteral(" (") + problem + QLatin1Char(')');
+}
+
+QString TTagEditing::FailedText(const QStringList &lines)
+{
+    return QStringLiteral("Nie udało się zapisać tagów do pliku:\n") + lines.join(QLatin1Char('\n'));
 }
 
 bool TTagEditing::WriteField(int field, const QString &value, const QString &path)
@@ -75,9 +78,15 @@ void TTagEditing::Save(const TTagFields &fields, const TApplyToAll &boxes)
     TMarlowInfo &info = app_.Info();
     const bool showId3 = info.Settings.Options.ShowID3;
     QStringList failed;
-    const auto fail = [&failed](const QString &path) {
-        if (!failed.contains(path))
-            failed << path;
+    QStringList failedLines;
+    TAudioLibrary &audio = app_.AudioLibrary();
+    // Called right after the write that did not take, while the tag library
+    // still knows why.
+    const auto fail = [&failed, &failedLines, &audio](const QString &path) {
+        if (failed.contains(path))
+            return;
+        failed << path;
+        failedLines << FailedLine(path, audio.LastWriteProblem());
     };
     std::exception_ptr error;
 
@@ -93,23 +102,21 @@ void TTagEditing::Save(const TTagFields &fields, const TApplyToAll &boxes)
         const QString path = TrackPath();
         const int focused = tracks.SelectedRow();
 
-        const bool trackTook = WriteField(FieldTrack, fields.Track, path);
-        const bool songTook = WriteField(FieldSong, fields.Song, path);
-        bool took[FieldComment + 1] = {trackTook, false, songTook, false, false, false, false};
-        if (!all) {
-            took[FieldYear] = WriteField(FieldYear, fields.Year, path);
-            took[FieldArtist] = WriteField(FieldArtist, fields.Artist, path);
-            took[FieldAlbum] = WriteField(FieldAlbum, fields.Album, path);
-            took[FieldGenre] = WriteField(FieldGenre, fields.Genre, path);
-            took[FieldComment] = WriteField(FieldComment, fields.Comment, path);
-        }
-        for (bool t : {took[FieldTrack], took[FieldSong]})
-            if (!t)
+        bool took[FieldComment + 1] = {};
+        const auto write = [&](int field, const QString &value) {
+            took[field] = WriteField(field, value, path);
+            if (!took[field])
                 fail(path);
-        if (!all)
-            for (int f : {FieldYear, FieldArtist, FieldAlbum, FieldGenre, FieldComment})
-                if (!took[f])
-                    fail(path);
+        };
+        write(FieldTrack, fields.Track);
+        write(FieldSong, fields.Song);
+        if (!all) {
+            write(FieldYear, fields.Year);
+            write(FieldArtist, fields.Artist);
+            write(FieldAlbum, fields.Album);
+            write(FieldGenre, fields.Genre);
+            write(FieldComment, fields.Comment);
+        }
 
         if (showId3 && focused >= 0) {
             if (took[FieldTrack])
@@ -187,5 +194,5 @@ void TTagEditing::Save(const TTagFields &fields, const TApplyToAll &boxes)
     if (error)
         std::rethrow_exception(error);
     if (!failed.isEmpty())
-        throw TError(FailedText(failed));
+        throw TError(FailedText(failedLines));
 }

@@ -48,8 +48,10 @@ public:
 //
 // A write is done when the tag library reports it written and the field
 // reads back as written; any other write is reported: after the always-run
-// last steps a TError names every file whose tags did not take, and the view
-// shows no change for the fields of that file that did not take.
+// last steps a TError names every file whose tags did not take (with the
+// reason, such as a full disk, when the tag library knows it), and the view
+// shows no change for the fields of that file that did not take. The tag
+// library leaves such a file as it was.
 class TTagEditing {
 public:
     TTagEditing(TApplication &app, TProgress &progress, TTagEditorViews &views);
@@ -67,8 +69,12 @@ public:
     // also after an error.
     void Save(const TTagFields &fields, const TApplyToAll &boxes);
 
-    // The message about writes that did not take.
-    static QString FailedText(const QStringList &paths);
+    // The message about writes that did not take: one line per file, each
+    // made by FailedLine.
+    static QString FailedText(const QStringList &lines);
+    // The file's path, and why it could not be written when that is known
+    // ("brak miejsca na dysku").
+    static QString FailedLine(const QString &path, const QString &problem = {});
 
 private:
     // Writes one field and tells whether it took.

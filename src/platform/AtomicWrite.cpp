@@ -2,16 +2,23 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <mutex>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace AtomicWrite {
 namespace {
@@ -96,6 +103,102 @@ void RemoveLeftoversNow(const QByteArray &target)
     ::closedir(dir);
 }
 
+// ".<name>.tmp<pid>-<n>" beside the file: the name RemoveLeftovers knows.
+QByteArray TemporaryPath(const QByteArray &target)
+{
+    static std::atomic<uint64_t> counter{0};
+    const auto [folder, name] = Split(target);
+    return folder + "/." + name + ".tmp" + QByteArray::number(qint64(::getpid())) + "-" + QByteArray::number(++counter);
+}
+
+bool NoRoom(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
+
+// Copies the bytes of one open file into another from the start; errno
+// tells why when it fails.
+bool CopyBytes(int from, int to, int64_t size)
+{
+    loff_t in = 0;
+    loff_t out = 0;
+    bool plain = false;
+    while (!plain && in < size) {
+        const ssize_t done = ::copy_file_range(from, &in, to, &out, size_t(std::min<int64_t>(size - in, 1 << 30)), 0);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done < 0 && in == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
+            plain = true; // file systems that cannot: read and write
+        else if (done < 0)
+            return false;
+        else if (done == 0)
+            break;
+    }
+    if (plain) {
+        std::vector<char> buffer(1 << 20);
+        while (in < size) {
+            const ssize_t got = ::pread(from, buffer.data(), buffer.size(), in);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            if (!WriteAll(to, QByteArrayView(buffer.data(), got)))
+                return false;
+            in += got;
+        }
+    }
+    if (in != size) {
+        errno = EIO; // the file became shorter meanwhile
+        return false;
+    }
+    return true;
+}
+
+// Extended attributes (POSIX access lists among them) from one open file to
+// another, as far as the file systems take them.
+void CopyAttributes(int from, int to)
+{
+    const ssize_t length = ::flistxattr(from, nullptr, 0);
+    if (length <= 0)
+        return;
+    std::vector<char> names(size_t(length) + 1, '\0');
+    if (::flistxattr(from, names.data(), names.size()) <= 0)
+        return;
+    std::vector<char> value;
+    for (const char *name = names.data(); *name; name += std::strlen(name) + 1) {
+        const ssize_t size = ::fgetxattr(from, name, nullptr, 0);
+        if (size < 0)
+            continue;
+        value.resize(size_t(size) + 1);
+        const ssize_t got = ::fgetxattr(from, name, value.data(), value.size());
+        if (got >= 0)
+            (void)::fsetxattr(to, name, value.data(), size_t(got), 0);
+    }
+}
+
+// The first offset at which two open files differ (the shorter size when one
+// is the start of the other); -1 when they cannot be read.
+int64_t FirstDifference(int a, int b, int64_t sizeA, int64_t sizeB)
+{
+    const int64_t common = std::min(sizeA, sizeB);
+    std::vector<char> first(1 << 16);
+    std::vector<char> second(1 << 16);
+    int64_t at = 0;
+    while (at < common) {
+        const size_t want = size_t(std::min<int64_t>(common - at, int64_t(first.size())));
+        const ssize_t gotA = ::pread(a, first.data(), want, at);
+        const ssize_t gotB = ::pread(b, second.data(), want, at);
+        if (gotA <= 0 || gotB <= 0)
+            return -1;
+        const size_t got = size_t(std::min(gotA, gotB));
+        for (size_t i = 0; i < got; ++i)
+            if (first[i] != second[i])
+                return at + int64_t(i);
+        at += int64_t(got);
+    }
+    return common;
+}
+
 } // namespace
 
 void RemoveLeftovers(const QByteArray &nativePath)
@@ -139,10 +242,8 @@ bool ReplaceFile(const QByteArray &nativePath, QByteArrayView bytes, bool flush,
     }
 
     RemoveLeftovers(target);
-    const auto [folder, name] = Split(target);
-    static std::atomic<uint64_t> counter{0};
-    const QByteArray temporary = folder + "/." + name + ".tmp" + QByteArray::number(qint64(::getpid())) + "-"
-                                 + QByteArray::number(++counter);
+    const QByteArray folder = Split(target).first;
+    const QByteArray temporary = TemporaryPath(target);
 
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
@@ -175,6 +276,174 @@ bool ReplaceFile(const QByteArray &nativePath, QByteArrayView bytes, bool flush,
         if (now && now->Inode == made->Inode && now->Device == made->Device)
             *written = now;
     }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+TFileCopy::~TFileCopy()
+{
+    Discard();
+}
+
+void TFileCopy::Discard()
+{
+    if (!copy_.isEmpty())
+        ::unlink(copy_.constData());
+    copy_.clear();
+    if (source_ >= 0)
+        ::close(source_);
+    source_ = -1;
+}
+
+bool TFileCopy::Fail(TProblem problem)
+{
+    problem_ = problem;
+    Discard();
+    return false;
+}
+
+bool TFileCopy::Make(const QByteArray &nativePath)
+{
+    Discard();
+    problem_ = TProblem::None;
+    cloned_ = false;
+    if (nativePath.isEmpty())
+        return Fail(TProblem::NotWritable);
+    target_ = nativePath;
+    struct stat st;
+    if (::lstat(target_.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char *resolved = ::realpath(target_.constData(), nullptr);
+        if (!resolved)
+            return Fail(TProblem::NotWritable);
+        target_ = resolved;
+        std::free(resolved);
+    }
+    // Opened for writing, so that what cannot be written (no permission, an
+    // immutable file, a read-only file system) is refused before anything
+    // is made; and only a regular file, without waiting on a named pipe.
+    source_ = OpenRegularFileForWriting(target_);
+    if (source_ < 0 || ::fstat(source_, &st) != 0)
+        return Fail(TProblem::NotWritable);
+    // A read-only file is refused also where the writer's rights would let
+    // the rename replace it.
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return Fail(TProblem::NotWritable);
+    const std::optional<TFileStamp> stamp = TFileStamp::OfDescriptor(source_);
+    if (!stamp)
+        return Fail(TProblem::Failed);
+    stamp_ = *stamp;
+    mode_ = st.st_mode & 07777;
+    uid_ = st.st_uid;
+    gid_ = st.st_gid;
+    linkCount_ = st.st_nlink;
+    accessSec_ = st.st_atim.tv_sec;
+    accessNsec_ = st.st_atim.tv_nsec;
+
+    RemoveLeftovers(target_);
+    const QByteArray copy = TemporaryPath(target_);
+    const int fd = ::open(copy.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return Fail(NoRoom(errno) ? TProblem::NoRoom : TProblem::NotWritable);
+    copy_ = copy;
+    cloned_ = ::ioctl(fd, FICLONE, source_) == 0;
+    bool ok = cloned_ || CopyBytes(source_, fd, stamp_.Size);
+    const int error = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok)
+        return Fail(NoRoom(error) || NoRoom(errno) ? TProblem::NoRoom : TProblem::Failed);
+    return true;
+}
+
+bool TFileCopy::Commit()
+{
+    if (copy_.isEmpty() || source_ < 0)
+        return Fail(TProblem::Failed);
+    // The caller's writer may have replaced the copy by a file of its own.
+    const int fd = ::open(copy_.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        return Fail(TProblem::Failed);
+    }
+    // Someone else's change to the file since the copy was made is not
+    // overwritten.
+    const std::optional<TFileStamp> now = TFileStamp::OfDescriptor(source_);
+    const std::optional<TFileStamp> atPath = TFileStamp::OfNativePath(target_);
+    if (!now || *now != stamp_ || !atPath || atPath->Inode != stamp_.Inode || atPath->Device != stamp_.Device) {
+        ::close(fd);
+        return Fail(TProblem::Changed);
+    }
+    const bool ok = linkCount_ > 1 ? CommitInPlace(fd) : CommitByRename(fd);
+    ::close(fd);
+    return ok;
+}
+
+bool TFileCopy::CommitByRename(int copyFd)
+{
+    // The owner first: a change of owner clears the set-id bits of the mode.
+    if (uid_ != ::geteuid() || gid_ != ::getegid())
+        (void)!::fchown(copyFd, uid_, gid_);
+    if (::fchmod(copyFd, mode_) != 0)
+        return Fail(TProblem::Failed);
+    CopyAttributes(source_, copyFd);
+    const timespec times[2] = {{time_t(accessSec_), long(accessNsec_)}, {0, UTIME_NOW}};
+    (void)::futimens(copyFd, times);
+    if (::fsync(copyFd) != 0)
+        return Fail(NoRoom(errno) ? TProblem::NoRoom : TProblem::Failed);
+    if (::rename(copy_.constData(), target_.constData()) != 0)
+        return Fail(NoRoom(errno) ? TProblem::NoRoom : TProblem::Failed);
+    copy_.clear();
+    FlushFolder(Split(target_).first); // best effort: the new content is in place either way
+    Discard();
+    return true;
+}
+
+bool TFileCopy::CommitInPlace(int copyFd)
+{
+    // Several names share the file: it is written in place, never replaced
+    // (see the header). Only the bytes from the first difference on are
+    // written, and only when the disk has room for all of them.
+    struct stat st;
+    if (::fstat(copyFd, &st) != 0)
+        return Fail(TProblem::Failed);
+    const int64_t newSize = st.st_size;
+    const int64_t from = FirstDifference(source_, copyFd, stamp_.Size, newSize);
+    if (from < 0)
+        return Fail(TProblem::Failed);
+    struct statvfs disk;
+    if (::fstatvfs(source_, &disk) != 0)
+        return Fail(TProblem::Failed);
+    const unsigned long long blockSize = disk.f_frsize ? disk.f_frsize : disk.f_bsize;
+    const unsigned long long freeBytes = (unsigned long long)disk.f_bavail * blockSize;
+    const unsigned long long needed = (unsigned long long)(newSize - from) + 16 * blockSize;
+    if (freeBytes < needed)
+        return Fail(TProblem::NoRoom);
+
+    std::vector<char> buffer(1 << 20);
+    for (int64_t at = from; at < newSize;) {
+        const ssize_t got =
+            ::pread(copyFd, buffer.data(), size_t(std::min<int64_t>(newSize - at, int64_t(buffer.size()))), at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return Fail(TProblem::Failed);
+        for (ssize_t put = 0; put < got;) {
+            const ssize_t done = ::pwrite(source_, buffer.data() + put, size_t(got - put), at + put);
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done <= 0)
+                return Fail(done < 0 && NoRoom(errno) ? TProblem::NoRoom : TProblem::Failed);
+            put += done;
+        }
+        at += got;
+    }
+    if (::ftruncate(source_, newSize) != 0 || ::fsync(source_) != 0)
+        return Fail(NoRoom(errno) ? TProblem::NoRoom : TProblem::Failed);
+    const timespec times[2] = {{time_t(accessSec_), long(accessNsec_)}, {0, UTIME_NOW}};
+    (void)::futimens(source_, times);
+    Discard();
     return true;
 }
 

@@ -33,4 +33,79 @@ bool ReplaceFile(const QByteArray &nativePath, QByteArrayView bytes, bool flush,
 // run; the first ReplaceFile of a file does it too.
 void RemoveLeftovers(const QByteArray &nativePath);
 
+// Changing a file that must never be seen half-changed (an audio file whose
+// tags are written): the change is made on a copy beside the file, under the
+// temporary name ReplaceFile uses (so RemoveLeftovers clears what a killed
+// writer left), and the copy is then renamed over the file. Until the rename
+// the file is untouched, so a full disk, a failed or refused change and a
+// kill leave it byte for byte as it was.
+//
+// The copy is a reflink clone (FICLONE) where the file system shares blocks
+// between files (btrfs, XFS), otherwise a copy of the bytes. A link is
+// followed to the file it names. The destructor removes a copy that was not
+// put in place.
+class TFileCopy {
+public:
+    enum class TProblem {
+        None,
+        NotWritable, // not a regular file, read-only, gone, or its folder takes no new file
+        NoRoom,      // the disk is full (for the copy, or for the change in place)
+        Changed,     // the file was changed by someone else while the copy was worked on
+        Failed,      // any other failure of the file system
+    };
+
+    TFileCopy() = default;
+    ~TFileCopy();
+    TFileCopy(const TFileCopy &) = delete;
+    TFileCopy &operator=(const TFileCopy &) = delete;
+
+    // Makes the copy of the file at nativePath; false (with Problem()) when
+    // it cannot be made, and then nothing was left behind.
+    bool Make(const QByteArray &nativePath);
+    // The copy, to be changed by the caller (it may replace it by a rename).
+    const QByteArray &CopyPath() const { return copy_; }
+    // The file the copy stands for (a link resolved).
+    const QByteArray &TargetPath() const { return target_; }
+
+    // Puts the changed copy in the file's place. The file keeps its mode,
+    // owner, extended attributes (access lists among them) and access time;
+    // its modification time is that of the change, as an in-place write
+    // would leave it, so backups and synchronisers see the change. The copy
+    // is flushed to the disk before the rename.
+    //
+    // A file with several hard links cannot be replaced without cutting the
+    // other names off from the new content: its changed bytes are written
+    // back into it in place instead, from the first byte that differs, and
+    // only after a check that the disk has room for every byte rewritten
+    // (a copy-on-write file system allocates anew whatever is overwritten).
+    // That write is the one that a kill or a power cut can leave half done.
+    //
+    // False (with Problem()) leaves the file as it was.
+    bool Commit();
+    // Drops the copy; the file stays as it was.
+    void Discard();
+
+    TProblem Problem() const { return problem_; }
+    // True when the copy was a reflink clone (for tests and diagnostics).
+    bool Cloned() const { return cloned_; }
+
+private:
+    bool Fail(TProblem problem);
+    bool CommitByRename(int copyFd);
+    bool CommitInPlace(int copyFd);
+
+    QByteArray target_;
+    QByteArray copy_;
+    int source_ = -1;  // the file, open for reading (and writing back in place)
+    TFileStamp stamp_; // the file when the copy was made
+    unsigned mode_ = 0;
+    unsigned uid_ = 0;
+    unsigned gid_ = 0;
+    unsigned long long linkCount_ = 0;
+    long long accessSec_ = 0;
+    long long accessNsec_ = 0;
+    bool cloned_ = false;
+    TProblem problem_ = TProblem::None;
+};
+
 } // namespace AtomicWrite

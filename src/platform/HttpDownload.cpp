@@ -5,10 +5,32 @@
 #include <QSaveFile>
 #include <QTimer>
 
-THttpDownload::THttpDownload(QObject *parent) : QObject(parent)
+namespace {
+
+QNetworkRequest Request(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(THttpDownload::AgentString));
+    request.setRawHeader("Accept", "*/*");
+    request.setRawHeader("Cache-Control", "no-cache");
+    request.setRawHeader("Pragma", "no-cache");
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setTransferTimeout(THttpDownload::StallTimeoutMs);
+    return request;
+}
+
+} // namespace
+
+THttpDownload::THttpDownload(QObject *parent) : QObject(parent), deadline_(new QTimer(this))
 {
     // Nothing is kept between requests: every request goes to the server.
     network_.setCache(nullptr);
+    deadline_->setSingleShot(true);
+    connect(deadline_, &QTimer::timeout, this, [this] {
+        if (reply_ && failure_.isEmpty())
+            Abandon(QStringLiteral("Answer not whole in the time allowed"));
+    });
 }
 
 THttpDownload::~THttpDownload()
@@ -33,7 +55,7 @@ QUrl THttpDownload::RequestUrl(const QString &address)
     return url;
 }
 
-bool THttpDownload::Start(const QString &address, const QString &targetFile, qint64 maxSize)
+bool THttpDownload::Start(const QString &address, const QString &targetFile, qint64 maxSize, int deadlineMs)
 {
     if (IsRunning())
         return false;
@@ -53,15 +75,10 @@ bool THttpDownload::Start(const QString &address, const QString &targetFile, qin
     written_ = 0;
     failure_.clear();
 
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(AgentString));
-    request.setRawHeader("Accept", "*/*");
-    request.setRawHeader("Cache-Control", "no-cache");
-    request.setRawHeader("Pragma", "no-cache");
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(StallTimeoutMs);
-    reply_ = network_.get(request);
+    reply_ = network_.get(Request(url));
+    // The answer waits in the socket, not in memory, while it is not read.
+    reply_->setReadBufferSize(ReadBufferBytes);
+    deadline_->start(deadlineMs);
     connect(reply_, &QNetworkReply::readyRead, this, &THttpDownload::ReadAvailable);
     connect(reply_, &QNetworkReply::finished, this, &THttpDownload::Finish);
     return true;
@@ -76,19 +93,25 @@ void THttpDownload::ReadAvailable()
         Abandon(QStringLiteral("Answer larger than allowed"));
         return;
     }
-    const QByteArray data = reply_->readAll();
-    if (written_ + data.size() > maxSize_) {
-        Abandon(QStringLiteral("Answer larger than allowed"));
-        return;
+    qint64 arrived = 0;
+    while (reply_->bytesAvailable() > 0) {
+        const QByteArray data = reply_->read(ReadBufferBytes);
+        if (data.isEmpty())
+            break;
+        if (written_ + data.size() > maxSize_) {
+            Abandon(QStringLiteral("Answer larger than allowed"));
+            return;
+        }
+        if (file_->write(data) != data.size()) {
+            Abandon(file_->errorString());
+            return;
+        }
+        written_ += data.size();
+        arrived += data.size();
     }
-    if (file_->write(data) != data.size()) {
-        Abandon(file_->errorString());
-        return;
-    }
-    written_ += data.size();
     // Reported for every piece received (QNetworkReply's own progress signal
     // is held back for a while after the start).
-    if (length.isValid() && !data.isEmpty())
+    if (length.isValid() && arrived > 0)
         emit Progress(length.toLongLong(), written_);
 }
 
@@ -124,6 +147,7 @@ void THttpDownload::Finish()
             failure = QStringLiteral("Answer ended short");
     }
     reply_ = nullptr;
+    deadline_->stop();
     reply->deleteLater();
     std::unique_ptr<QSaveFile> file = std::move(file_);
     if (failure.isEmpty() && !file->commit())
@@ -134,4 +158,56 @@ void THttpDownload::Finish()
         return;
     }
     emit Done();
+}
+
+// ---------------------------------------------------------------------------
+
+THttpVisit *THttpVisit::Start(const QUrl &url, qint64 maxSize, int deadlineMs, QObject *parent)
+{
+    if (!url.isValid())
+        return nullptr;
+    return new THttpVisit(url, maxSize, deadlineMs, parent);
+}
+
+THttpVisit::THttpVisit(const QUrl &url, qint64 maxSize, int deadlineMs, QObject *parent)
+    : QObject(parent), maxSize_(maxSize)
+{
+    network_.setCache(nullptr);
+    reply_ = network_.get(Request(url));
+    reply_->setReadBufferSize(THttpDownload::ReadBufferBytes);
+    connect(reply_, &QNetworkReply::readyRead, this, &THttpVisit::Drop);
+    connect(reply_, &QNetworkReply::finished, this, [this] {
+        Drop();
+        End(false);
+    });
+    QTimer::singleShot(deadlineMs, this, [this] { End(true); });
+}
+
+void THttpVisit::Drop()
+{
+    if (!reply_ || ended_)
+        return;
+    while (reply_->bytesAvailable() > 0) {
+        const QByteArray data = reply_->read(THttpDownload::ReadBufferBytes);
+        if (data.isEmpty())
+            break;
+        received_ += data.size();
+    }
+    if (received_ > maxSize_)
+        End(true);
+}
+
+void THttpVisit::End(bool cut)
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    if (reply_) {
+        reply_->disconnect(this);
+        if (cut)
+            reply_->abort();
+        reply_->deleteLater();
+    }
+    emit Finished(received_, cut);
+    deleteLater();
 }

@@ -1,7 +1,9 @@
 #include "platform/Jpeg.h"
 
 #include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -38,28 +40,52 @@ void SetError(QString *error, const QString &text)
         *error = text;
 }
 
+// Stops the decoder with the message, as a fatal error of its own would.
+[[noreturn]] void Refuse(j_common_ptr info, const char *message)
+{
+    auto *manager = reinterpret_cast<TErrorManager *>(info->err);
+    std::snprintf(manager->Message, sizeof manager->Message, "%s", message);
+    std::longjmp(manager->Jump, 1);
+}
+
+// Called by the decoder as it reads a progressive file scan by scan.
+void CountScans(j_common_ptr info)
+{
+    const auto *decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > MaxScans)
+        Refuse(info, "Too many scans in a progressive JPEG");
+}
+
+// The smallest scale in eighths whose output is at least min (the decoder
+// rounds the scaled size up).
+unsigned ScaleInEighths(unsigned size, int min)
+{
+    for (unsigned eighths = 1; eighths < 8; ++eighths)
+        if ((static_cast<unsigned long long>(size) * eighths + 7) / 8 >= static_cast<unsigned>(min))
+            return eighths;
+    return 8;
+}
+
 // The body of Decode between setjmp and the end: no object with a
 // destructor lives here, so a longjmp out of libjpeg leaves nothing behind.
 bool DecodeInto(jpeg_decompress_struct &info, const QByteArray &data, int minWidth, int minHeight,
                 TRgbPicture &out)
 {
+    info.mem->max_memory_to_use = MaxDecoderMemory;
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(data.constData()),
                  static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
     out.SourceWidth = static_cast<int>(info.image_width);
     out.SourceHeight = static_cast<int>(info.image_height);
+    // The size the file declares, before a pixel is decoded.
+    if (static_cast<long long>(info.image_width) * info.image_height > MaxPixels)
+        Refuse(reinterpret_cast<j_common_ptr>(&info), "Picture larger than 50 megapixels");
     info.out_color_space = JCS_RGB;
-    info.scale_num = 1;
-    info.scale_denom = 1;
-    if (minWidth > 0 && minHeight > 0) {
-        for (unsigned denom : {8u, 4u, 2u}) {
-            if (info.image_width / denom >= static_cast<unsigned>(minWidth) &&
-                info.image_height / denom >= static_cast<unsigned>(minHeight)) {
-                info.scale_denom = denom;
-                break;
-            }
-        }
-    }
+    info.scale_num = 8;
+    info.scale_denom = 8;
+    if (minWidth > 0 && minHeight > 0)
+        info.scale_num =
+            std::max(ScaleInEighths(info.image_width, minWidth), ScaleInEighths(info.image_height, minHeight));
     jpeg_start_decompress(&info);
     out.Width = static_cast<int>(info.output_width);
     out.Height = static_cast<int>(info.output_height);
@@ -93,6 +119,9 @@ TRgbPicture Decode(const QByteArray &data, QString *error, int minWidth, int min
         return {};
     }
     jpeg_create_decompress(&info);
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = CountScans;
+    info.progress = &progress;
     DecodeInto(info, data, minWidth, minHeight, picture);
     jpeg_destroy_decompress(&info);
     return picture;
@@ -100,12 +129,21 @@ TRgbPicture Decode(const QByteArray &data, QString *error, int minWidth, int min
 
 TRgbPicture DecodeFile(const QString &path, QString *error, int minWidth, int minHeight)
 {
+    // Only a regular file: a named pipe would hold the open.
+    if (!QFileInfo(path).isFile()) {
+        SetError(error, QStringLiteral("Not a regular file: ") + path);
+        return {};
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         SetError(error, file.errorString());
         return {};
     }
-    return Decode(file.readAll(), error, minWidth, minHeight);
+    if (file.size() > MaxFileBytes) {
+        SetError(error, QStringLiteral("JPEG file larger than 128 MB"));
+        return {};
+    }
+    return Decode(file.read(MaxFileBytes), error, minWidth, minHeight);
 }
 
 QByteArray Encode(const TRgbPicture &picture, int quality, QString *error)

@@ -20,10 +20,21 @@ struct TRgbPicture {
     bool IsNull() const { return Width <= 0 || Height <= 0; }
 };
 
+// What a picture may ask of the decoder; a file over any of them is not
+// decoded (it reads as unreadable): pixels as the file declares them,
+// checked before any decoding; scans of a progressive file (each one another
+// pass over the whole picture); bytes of the file; memory the decoder may
+// take besides the decoded picture.
+constexpr long long MaxPixels = 50'000'000;
+constexpr int MaxScans = 100;
+constexpr long long MaxFileBytes = 128LL * 1024 * 1024;
+constexpr long long MaxDecoderMemory = 512LL * 1024 * 1024;
+
 // Decodes JPEG data. With minWidth/minHeight above 0 the decoder scales the
-// picture down by the largest of 1/2, 1/4 and 1/8 that keeps it at least that
-// large. On failure returns a null picture and puts the decoder's reason in
-// *error.
+// picture down while decoding (DCT scaling, in eighths: 1/8, 2/8, ... 7/8)
+// to the smallest size that is still at least that large. On failure, and
+// for a picture over the budget above, returns a null picture and puts the
+// reason in *error.
 TRgbPicture Decode(const QByteArray &data, QString *error = nullptr, int minWidth = 0, int minHeight = 0);
 TRgbPicture DecodeFile(const QString &path, QString *error = nullptr, int minWidth = 0, int minHeight = 0);
 

@@ -31,4 +31,17 @@ inline int HexDigitValue(QChar c)
     return -1;
 }
 
+// True when a name has nothing to show: it is empty or holds only white
+// space (blanks, tabs, no-break spaces, ...) and control characters. The
+// files trim such a name to nothing, so no edit takes it as a name.
+inline bool IsBlankName(QStringView text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!c.isSpace() && u >= 0x20 && !(u >= 0x7F && u <= 0x9F))
+            return false;
+    }
+    return true;
+}
+
 } // namespace TextChars

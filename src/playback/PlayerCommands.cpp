@@ -11,6 +11,7 @@
 #include "commands/Commands.h"
 #include "commands/FrameHost.h"
 #include "app/MarlowInfo.h"
+#include "app/PlayCounts.h"
 
 #include <QAction>
 #include <QMenu>
@@ -185,8 +186,8 @@ void TPlayerCommands::AfterAlbumSent()
         return;
     TAlbumFile album(info.Path.CurrentFolder);
     album.RaisePlayCount();
-    host_.SetPlayCountHints(
-        TAlbumFile::ArtistPlayCountText(TLibraryIndex(info.Path.LibraryIndexPath), info.Album.CurrentArtist),
+    host_.Views().SetPlayCountHints(
+        PlayCounts::ArtistText(TLibraryIndex(info.Path.LibraryIndexPath), info.Album.CurrentArtist),
         album.AlbumPlayCountText());
     RecordRecentAlbum();
 }
@@ -228,5 +229,5 @@ void TPlayerCommands::OpenRecentAlbum(const QString &text)
         host_.ResetViews(false, true);
     }
     host_.ShowPage(TFrameHost::PageLibrary);
-    host_.SelectTreeNode(entry->Artist, entry->Caption);
+    host_.Views().SelectTreeNode(entry->Artist, entry->Caption);
 }

@@ -44,7 +44,7 @@ TPlaylistCommands::TPlaylistCommands(TFrameHost &host, TValueDialog &editDialog)
     host_.SetPlaylistTree(tree_, [this] { BuildPlaylistTree(); });
     QObject::connect(tree_, &TPlaylistTree::SelectionChanged, tree_,
                      [this] { CommandGuard::RunGuarded([this] { ShowPlaylist(); }); });
-    host_.SetPlaylistRowSelected([this] { CommandGuard::RunGuarded([this] { FindPlaylistEntry(); }); });
+    host_.Views().SetPlaylistRowSelected([this] { CommandGuard::RunGuarded([this] { FindPlaylistEntry(); }); });
 }
 
 TPlaylistCommands::~TPlaylistCommands() = default;
@@ -133,9 +133,9 @@ void TPlaylistCommands::ShowPlaylist()
     const QList<TPlaylistEntry> entries = TPlaylistFile(TPlaylistFile::PathOf(PlaylistFolder(), name)).ListAllEntries();
     TApplication &app = host_.App();
     TTrackListing &tracks = app.Tracks();
-    host_.ResetAlbumTotals();
+    host_.Views().ResetAlbumTotals();
     tracks.Clear();
-    app.SetReadProfile(host_.TrackColumnShown(ColumnProfil));
+    app.SetReadProfile(host_.Views().TrackColumnShown(ColumnProfil));
     try {
         for (const TPlaylistEntry &entry : entries) {
             info.Path.CurrentFolder = entry.Folder;
@@ -149,7 +149,7 @@ void TPlaylistCommands::ShowPlaylist()
     info.Temp.LastShownAlbum.NodeText = name;
     info.Path.CurrentFolder.clear();
     info.Album.TrackCount = tracks.RowCount();
-    host_.ShowPlaylistInfo(name, tracks.RowCount(), info.Album.AlbumTime);
+    host_.Views().ShowPlaylistInfo(name, tracks.RowCount(), info.Album.AlbumTime);
 }
 
 void TPlaylistCommands::FindPlaylistEntry()
@@ -194,7 +194,7 @@ void TPlaylistCommands::RenamePlaylist()
     TShownAlbum &shown = info.Temp.LastShownAlbum;
     if (shown.Artist.isEmpty() && shown.NodeText == oldName) {
         shown.NodeText = *newName;
-        host_.ShowPlaylistInfo(*newName, host_.Tracks().RowCount(), info.Album.AlbumTime);
+        host_.Views().ShowPlaylistInfo(*newName, host_.Tracks().RowCount(), info.Album.AlbumTime);
     }
 }
 
@@ -259,5 +259,5 @@ void TPlaylistCommands::GoToAlbum()
     info.PlaylistView = false;
     host_.ShowPage(TFrameHost::PageLibrary);
     host_.ResetViews(false, true);
-    host_.SelectTreeNode(artist, album);
+    host_.Views().SelectTreeNode(artist, album);
 }

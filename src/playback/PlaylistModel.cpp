@@ -1,5 +1,7 @@
 #include "playback/PlaylistModel.h"
 
+#include "platform/TextChars.h"
+
 #include "catalog/PlaylistFile.h"
 #include "platform/Error.h"
 #include "platform/PolishOrder.h"
@@ -36,7 +38,7 @@ QStringList ListPlaylistNames(const QString &playlistFolder)
 
 QString PlaylistNameProblem(const QString &name)
 {
-    if (name.isEmpty())
+    if (TextChars::IsBlankName(name))
         return QStringLiteral("Nazwa playlisty nie może być pusta.");
     if (name == QLatin1String(".") || name == QLatin1String(".."))
         return QStringLiteral("Nazwa playlisty nie może brzmieć „.” ani „..”.");

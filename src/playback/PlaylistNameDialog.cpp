@@ -1,6 +1,7 @@
 #include "playback/PlaylistNameDialog.h"
 
 #include "library/ValueDialog.h"
+#include "platform/TextChars.h"
 
 void TEditPlaylistNameDialog::SetPlaylistNames(const QStringList &names)
 {
@@ -12,7 +13,7 @@ std::optional<QString> TEditPlaylistNameDialog::AskPlaylist()
     TValueRequest request;
     request.Page = TEditPage::Playlist;
     QString name;
-    if (!edit_.Edit(request, name) || name.isEmpty())
+    if (!edit_.Edit(request, name) || TextChars::IsBlankName(name))
         return std::nullopt;
     return name;
 }

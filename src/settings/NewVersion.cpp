@@ -15,16 +15,15 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
+#include <QThread>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -96,13 +95,12 @@ TNewVersion::TNewVersion(TMarlowInfo &info, QWidget *parent)
       warn_([](QWidget *owner, const QString &text) {
           QMessageBox::warning(owner, QStringLiteral("Tonaris"), text);
       }),
-      http_(new THttpDownload(this)), pageVisit_(new QNetworkAccessManager(this))
+      http_(new THttpDownload(this))
 {
     NameControl(this, QStringLiteral("TNewVersion"));
     setWindowTitle(Caption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(ClientWidth, ClientHeight);
-    pageVisit_->setCache(nullptr);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -218,7 +216,7 @@ QString TNewVersion::DownloadFolder() const
 
 bool TNewVersion::IsTransferRunning() const
 {
-    return http_->IsRunning();
+    return http_->IsRunning() || verifying_;
 }
 
 void TNewVersion::CheckVersion()
@@ -229,7 +227,8 @@ void TNewVersion::CheckVersion()
     QDir().mkpath(DownloadFolder());
     status_->setText(DownloadingText);
     http_->Start(addresses_.UpdateServer + UpdateCheck::DescriptorPath,
-                 DownloadFolder() + UpdateCheck::DescriptorFileName, UpdateCheck::MaxDescriptorSize);
+                 DownloadFolder() + UpdateCheck::DescriptorFileName, UpdateCheck::MaxDescriptorSize,
+                 UpdateCheck::DescriptorDeadlineMs);
 }
 
 void TNewVersion::Download()
@@ -240,20 +239,16 @@ void TNewVersion::Download()
     const UpdateCheck::TUpdateDescriptor descriptor =
         UpdateCheck::ReadDescriptor(DownloadFolder() + UpdateCheck::DescriptorFileName);
 
-    // The home page counts the downloads; its answer is not looked at.
-    const QUrl visit = THttpDownload::RequestUrl(addresses_.HomePage + UpdateCheck::DownloadPagePath);
-    if (visit.isValid()) {
-        QNetworkRequest request(visit);
-        request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(THttpDownload::AgentString));
-        request.setTransferTimeout(THttpDownload::StallTimeoutMs);
-        QNetworkReply *reply = pageVisit_->get(request);
-        connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-    }
+    // The home page counts the downloads; its answer is not looked at (and
+    // not kept: it is dropped as it comes, within a size and a deadline).
+    THttpVisit::Start(THttpDownload::RequestUrl(addresses_.HomePage + UpdateCheck::DownloadPagePath),
+                      UpdateCheck::MaxPageVisitSize, UpdateCheck::PageVisitDeadlineMs, this);
 
     const QString address = UpdateCheck::InstallerAddress(descriptor);
     setWindowTitle(address);
     status_->setText(DownloadingText);
-    http_->Start(address, DownloadFolder() + UpdateCheck::InstallerFileName, UpdateCheck::MaxInstallerSize);
+    http_->Start(address, DownloadFolder() + UpdateCheck::InstallerFileName, UpdateCheck::MaxInstallerSize,
+                 UpdateCheck::InstallerDeadlineMs);
 }
 
 void TNewVersion::TransferProgress(qint64 total, qint64 read)
@@ -302,15 +297,28 @@ void TNewVersion::InstallerArrived()
     status_->clear();
     hide();
 
-    QWidget *owner = parentWidget() ? parentWidget() : this;
+    // The signature check reads the whole installer: it runs on a thread of
+    // its own, and the window goes on with its answer.
+    verifying_ = true;
     const QString installer = DownloadFolder() + UpdateCheck::InstallerFileName;
     const UpdateCheck::TUpdateDescriptor descriptor =
         UpdateCheck::ReadDescriptor(DownloadFolder() + UpdateCheck::DescriptorFileName);
-    QFile file(installer);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    file.close();
-    if (bytes.isEmpty() || UpdateCheck::VerifyInstaller(bytes, descriptor, publicKey_) !=
-                               UpdateCheck::TSignatureCheck::Authentic) {
+    const QByteArray key = publicKey_;
+    auto result = std::make_shared<UpdateCheck::TSignatureCheck>(UpdateCheck::TSignatureCheck::BadSignature);
+    QThread *check = QThread::create([installer, descriptor, key, result] {
+        *result = UpdateCheck::VerifyInstallerFile(installer, descriptor, key);
+    });
+    connect(check, &QThread::finished, check, &QObject::deleteLater);
+    connect(check, &QThread::finished, this, [this, result] { InstallerChecked(*result); });
+    check->start();
+}
+
+void TNewVersion::InstallerChecked(UpdateCheck::TSignatureCheck check)
+{
+    verifying_ = false;
+    QWidget *owner = parentWidget() ? parentWidget() : this;
+    const QString installer = DownloadFolder() + UpdateCheck::InstallerFileName;
+    if (check != UpdateCheck::TSignatureCheck::Authentic) {
         // An installer nobody vouches for is not kept where it could be
         // started by mistake.
         QFile::remove(installer);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/UpdateCheck.h"
 #include "settings/WebAddresses.h"
 
 #include <QDialog>
@@ -9,7 +10,6 @@
 
 class QAction;
 class QLabel;
-class QNetworkAccessManager;
 class QProgressBar;
 class QToolBar;
 class THttpDownload;
@@ -64,7 +64,11 @@ public:
     void Reset();
     void SetAddresses(const TWebAddresses &addresses) { addresses_ = addresses; }
 
-    // The tool bar's commands. Both do nothing while a transfer runs.
+    // The tool bar's commands. Both do nothing while a transfer runs (or
+    // the downloaded installer's signature is being checked). Every request
+    // has a size limit and a deadline (UpdateCheck); the installer streams
+    // to disk and its check runs on a worker thread, so the window never
+    // waits on the network or the file.
     void CheckVersion();
     void Download();
 
@@ -99,6 +103,7 @@ private:
     void TransferProgress(qint64 total, qint64 read);
     void DescriptorArrived();
     void InstallerArrived();
+    void InstallerChecked(UpdateCheck::TSignatureCheck check);
     void SetNewVersionBold(bool bold);
 
     TMarlowInfo &info_;
@@ -109,7 +114,7 @@ private:
     TWarn warn_;
     TRequest request_ = TRequest::Descriptor;
     THttpDownload *http_;
-    QNetworkAccessManager *pageVisit_;
+    bool verifying_ = false; // the installer's signature is being checked
 
     QToolBar *toolBar_;
     QAction *check_;

@@ -2,7 +2,16 @@
 
 #include "platform/ProfileFile.h"
 
+#include <QFile>
+
 #include <sodium.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace UpdateCheck {
 namespace {
@@ -59,21 +68,78 @@ QByteArray SignedMessage(const QString &version, const QString &name, const QByt
     return message;
 }
 
-TSignatureCheck VerifyInstaller(const QByteArray &installer, const TUpdateDescriptor &descriptor,
-                                const QByteArray &publicKey)
+namespace {
+
+// The signature of the descriptor, or nothing when it names none.
+std::optional<QByteArray> SignatureOf(const TUpdateDescriptor &descriptor)
 {
     const QByteArray::FromBase64Result decoded =
         QByteArray::fromBase64Encoding(descriptor.Signature.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (descriptor.Signature.trimmed().isEmpty() || !decoded || decoded.decoded.size() != crypto_sign_BYTES)
+        return std::nullopt;
+    return decoded.decoded;
+}
+
+bool Verifies(const QByteArray &signature, const unsigned char *message, size_t size, const QByteArray &publicKey)
+{
+    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(signature.constData()), message,
+                                       static_cast<unsigned long long>(size),
+                                       reinterpret_cast<const unsigned char *>(publicKey.constData())) == 0;
+}
+
+} // namespace
+
+TSignatureCheck VerifyInstaller(const QByteArray &installer, const TUpdateDescriptor &descriptor,
+                                const QByteArray &publicKey)
+{
+    const std::optional<QByteArray> signature = SignatureOf(descriptor);
+    if (!signature)
         return TSignatureCheck::NoSignature;
     if (publicKey.size() != crypto_sign_PUBLICKEYBYTES || !SodiumReady())
         return TSignatureCheck::BadSignature;
     const QByteArray message = SignedMessage(descriptor.Version, descriptor.Name, installer);
-    const int result = crypto_sign_verify_detached(
-        reinterpret_cast<const unsigned char *>(decoded.decoded.constData()),
-        reinterpret_cast<const unsigned char *>(message.constData()), static_cast<unsigned long long>(message.size()),
-        reinterpret_cast<const unsigned char *>(publicKey.constData()));
-    return result == 0 ? TSignatureCheck::Authentic : TSignatureCheck::BadSignature;
+    return Verifies(*signature, reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()),
+                    publicKey)
+               ? TSignatureCheck::Authentic
+               : TSignatureCheck::BadSignature;
+}
+
+TSignatureCheck VerifyInstallerFile(const QString &path, const TUpdateDescriptor &descriptor,
+                                    const QByteArray &publicKey)
+{
+    const std::optional<QByteArray> signature = SignatureOf(descriptor);
+    if (!signature)
+        return TSignatureCheck::NoSignature;
+    if (publicKey.size() != crypto_sign_PUBLICKEYBYTES || !SodiumReady())
+        return TSignatureCheck::BadSignature;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return TSignatureCheck::BadSignature;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > MaxInstallerSize) {
+        ::close(fd);
+        return TSignatureCheck::BadSignature;
+    }
+    // The signed text is the prefix followed by the file. The file is
+    // mapped right behind an anonymous page that ends with the prefix, so
+    // the whole message lies in one piece of memory without a copy of the
+    // file: its pages come from the page cache as the check reads them.
+    const QByteArray prefix = SignedMessage(descriptor.Version, descriptor.Name, {});
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    const size_t head = (size_t(prefix.size()) + page - 1) / page * page;
+    const size_t size = size_t(st.st_size);
+    TSignatureCheck result = TSignatureCheck::BadSignature;
+    void *area = ::mmap(nullptr, head + size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area != MAP_FAILED) {
+        auto *base = static_cast<unsigned char *>(area);
+        std::memcpy(base + head - size_t(prefix.size()), prefix.constData(), size_t(prefix.size()));
+        if (::mmap(base + head, size, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0) != MAP_FAILED &&
+            Verifies(*signature, base + head - size_t(prefix.size()), size_t(prefix.size()) + size, publicKey))
+            result = TSignatureCheck::Authentic;
+        ::munmap(area, head + size);
+    }
+    ::close(fd);
+    return result;
 }
 
 QByteArray BuiltInPublicKey()

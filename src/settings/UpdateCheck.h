@@ -35,6 +35,14 @@ inline const QString InstallerFileName = QStringLiteral("tmp_TN_setup.exe");
 // within the progress bar's int range).
 inline constexpr qint64 MaxDescriptorSize = 64 * 1024;
 inline constexpr qint64 MaxInstallerSize = 1024LL * 1024 * 1024;
+// The home page's answer to the visit is not read: what comes is dropped,
+// and the visit ends after this much.
+inline constexpr qint64 MaxPageVisitSize = 64 * 1024;
+// Each request is over by its deadline, however slowly the answer trickles
+// in (each also ends after 30 s without any data).
+inline constexpr int DescriptorDeadlineMs = 60 * 1000;
+inline constexpr int PageVisitDeadlineMs = 60 * 1000;
+inline constexpr int InstallerDeadlineMs = 60 * 60 * 1000;
 
 struct TUpdateDescriptor {
     QString Version;
@@ -69,6 +77,11 @@ enum class TSignatureCheck {
 };
 TSignatureCheck VerifyInstaller(const QByteArray &installer, const TUpdateDescriptor &descriptor,
                                 const QByteArray &publicKey);
+// The same check of the installer file at path, without reading it into
+// memory (it is mapped behind the signed text); safe to run on a worker
+// thread. A missing, empty or unreadable file is BadSignature.
+TSignatureCheck VerifyInstallerFile(const QString &path, const TUpdateDescriptor &descriptor,
+                                    const QByteArray &publicKey);
 
 // The publisher's Ed25519 public key (32 bytes) the program carries.
 QByteArray BuiltInPublicKey();

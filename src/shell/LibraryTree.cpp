@@ -9,6 +9,7 @@
 #include "catalog/AudioFiles.h"
 #include "audio/AudioLibrary.h"
 #include "app/Application.h"
+#include "app/PlayCounts.h"
 #include "app/Progress.h"
 #include "commands/CommandGuard.h"
 #include "shell/InfoPanel.h"
@@ -245,7 +246,7 @@ void TLibraryTree::ListSelectedAlbum(const QString &artist, const QString &text)
             emit CoverThumbnailRequested();
             if (infoPanel_) {
                 const TLibraryIndex index(info.Path.LibraryIndexPath);
-                infoPanel_->SetPlayCountHints(TAlbumFile::ArtistPlayCountText(index, info.Album.CurrentArtist),
+                infoPanel_->SetPlayCountHints(PlayCounts::ArtistText(index, info.Album.CurrentArtist),
                                               TAlbumFile(folder).AlbumPlayCountText());
             }
             listed = true;

@@ -19,6 +19,11 @@
 #include "shell/InfoPanel.h"
 #include "shell/LibraryTree.h"
 #include "shell/Splash.h"
+#include "shell/AlbumBrowser.h"
+#include "shell/FrameLayout.h"
+#include "shell/FrameLook.h"
+#include "shell/StatusFields.h"
+#include "shell/ViewPages.h"
 #include "shell/TrackView.h"
 
 #include <QAbstractEventDispatcher>
@@ -54,115 +59,9 @@ const QString LinkFontFamily = QStringLiteral("Tahoma");
 constexpr int ViewPanelWidth = 220;
 constexpr int ViewPanelMaxWidth = 400;
 constexpr int ViewPanelFloatingHeight = 400;
-constexpr int ArtistFieldWidth = 108;
-constexpr int AlbumFieldWidth = 90;
-constexpr int ProgressFieldWidth = 100;
 constexpr int ToolTipDurationMs = 20000;
 
-// A link of the view panel: a caption with its picture that runs a command
-// when clicked, enabled with the command.
-class TLink : public QToolButton {
-public:
-    TLink(const QString &caption, QAction *command, const QIcon &icon, QWidget *parent)
-        : QToolButton(parent), command_(command)
-    {
-        NameControl(this, caption);
-        setText(caption);
-        setIcon(icon);
-        setIconSize(QSize(TPictureLibrary::ListPictureSize, TPictureLibrary::ListPictureSize));
-        setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        setAutoRaise(true);
-        setCursor(Qt::PointingHandCursor);
-        // Reached by Tab and Shift+Tab; a click leaves the focus where it is.
-        setFocusPolicy(Qt::TabFocus);
-        QFont font(LinkFontFamily);
-        setFont(font);
-        // Blue while the command can run; a disabled link keeps the style's
-        // grey.
-        QPalette palette = this->palette();
-        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-            palette.setColor(group, QPalette::ButtonText, QColor(0x1D, 0x3F, 0x8F));
-        setPalette(palette);
-        setEnabled(command->isEnabled());
-        QObject::connect(command, &QAction::changed, this, [this] { setEnabled(command_->isEnabled()); });
-        QObject::connect(this, &QToolButton::clicked, command, &QAction::trigger);
-    }
-
-protected:
-    // Enter runs the link as Space does.
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier
-            && !event->isAutoRepeat()) {
-            click();
-            event->accept();
-            return;
-        }
-        QToolButton::keyPressEvent(event);
-    }
-    void enterEvent(QEnterEvent *event) override
-    {
-        QFont underlined = font();
-        underlined.setUnderline(true);
-        setFont(underlined);
-        QToolButton::enterEvent(event);
-    }
-    void leaveEvent(QEvent *event) override
-    {
-        QFont plain = font();
-        plain.setUnderline(false);
-        setFont(plain);
-        QToolButton::leaveEvent(event);
-    }
-
-private:
-    QAction *command_;
-};
-
 } // namespace
-
-// The status text field: the whole text, shown shortened in the middle with
-// an ellipsis when the field is too narrow.
-class TStatusText : public QFrame {
-public:
-    explicit TStatusText(QWidget *parent) : QFrame(parent)
-    {
-        NameControl(this, QStringLiteral("StatusText"));
-        setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        setFont(QFont(LinkFontFamily));
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setMinimumHeight(fontMetrics().height() + 6);
-    }
-    void SetText(const QString &text)
-    {
-        text_ = text;
-        setAccessibleDescription(text);
-        setToolTip(DisplayedText() != text ? text : QString());
-        update();
-    }
-    const QString &Text() const { return text_; }
-    QString DisplayedText() const
-    {
-        return fontMetrics().elidedText(text_, Qt::ElideMiddle, qMax(0, contentsRect().width() - 8));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QFrame::paintEvent(event);
-        QPainter painter(this);
-        painter.drawText(contentsRect().adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         DisplayedText());
-    }
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QFrame::resizeEvent(event);
-        setToolTip(DisplayedText() != text_ ? text_ : QString());
-    }
-
-private:
-    QString text_;
-};
 
 TMainForm::TMainForm(const TMainFormSetup &setup, QWidget *parent)
     : QMainWindow(parent), setup_(setup),
@@ -186,6 +85,13 @@ TMainForm::TMainForm(const TMainFormSetup &setup, QWidget *parent)
     CreateToolBars();
     CreateStatusBar();
     CreateTray();
+    look_ = std::make_unique<TFrameLook>(TFrameLookParts{this, toolBar_, playbackBar_, viewPanel_, tray_, trackView_,
+                                                         libraryTree_, infoPanel_,
+                                                         [this](bool shown) { SetStatusBarShown(shown); }});
+    layout_ = std::make_unique<TFrameLayout>(
+        TFrameLayoutParts{this, toolBar_, playbackBar_, viewPanel_, trackView_, statusBarToggle_,
+                          [this](bool shown) { SetStatusBarShown(shown); }},
+        ViewPanelMaxWidth);
 
     // The track list's lengths in the companion library's words.
     app_->SetTimeText([](int seconds) { return QString::fromUtf8(Time(seconds)); });
@@ -232,50 +138,12 @@ void TMainForm::SetToolTipLook()
 
 void TMainForm::CreateCentre()
 {
-    centre_ = new QWidget(this);
-    NameControl(centre_, QStringLiteral("CentrePanel"));
-    auto *layout = new QVBoxLayout(centre_);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(2);
-    infoPanel_ = new TInfoPanel(*app_, *this, centre_);
-    trackView_ = new TTrackView(*app_, *this, centre_);
-    layout->addWidget(infoPanel_);
-    layout->addWidget(trackView_, 1);
+    browser_ = new TAlbumBrowser(*app_, *this, this);
+    centre_ = browser_->Centre();
+    infoPanel_ = browser_->InfoPanel();
+    trackView_ = browser_->TrackView();
+    libraryTree_ = browser_->LibraryTree();
     setCentralWidget(centre_);
-}
-
-QWidget *TMainForm::CreatePage(const QString &name)
-{
-    auto *page = new QWidget(pages_);
-    NameControl(page, name);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->setSpacing(2);
-    pages_->addWidget(page);
-    return page;
-}
-
-void TMainForm::AddHeading(QWidget *page, const QString &caption)
-{
-    auto *heading = new QLabel(caption, page);
-    heading->setObjectName(QStringLiteral("Heading ") + caption);
-    heading->setAccessibleName(caption);
-    QFont font(LinkFontFamily);
-    font.setBold(true);
-    font.setUnderline(true);
-    heading->setFont(font);
-    auto *layout = static_cast<QVBoxLayout *>(page->layout());
-    if (layout->count() > 0)
-        layout->addSpacing(8);
-    layout->addWidget(heading);
-}
-
-void TMainForm::AddLink(QWidget *page, const QString &caption, QAction *action, int picture)
-{
-    auto *link = new TLink(caption, action, pictures_.Icon(picture), page);
-    link->setProperty("picture", picture);
-    static_cast<QVBoxLayout *>(page->layout())->addWidget(link, 0, Qt::AlignLeft);
-    links_.append(link);
 }
 
 void TMainForm::CreateViewPanel()
@@ -286,9 +154,7 @@ void TMainForm::CreateViewPanel()
     viewPanel_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
                             | QDockWidget::DockWidgetFloatable);
     viewPanel_->setMaximumWidth(ViewPanelMaxWidth);
-    pages_ = new QStackedWidget(viewPanel_);
-    NameControl(pages_, QStringLiteral("ViewPages"));
-    pages_->setMinimumWidth(120);
+    pages_ = new TViewPages(viewPanel_);
     viewPanel_->setWidget(pages_);
     addDockWidget(Qt::LeftDockWidgetArea, viewPanel_);
     resizeDocks({viewPanel_}, {ViewPanelWidth}, Qt::Horizontal);
@@ -297,16 +163,13 @@ void TMainForm::CreateViewPanel()
             viewPanel_->resize(ViewPanelWidth, ViewPanelFloatingHeight);
     });
     connect(viewPanel_->toggleViewAction(), &QAction::toggled, this, [this](bool on) {
-        if (!layoutChanging_)
+        if (!(layout_ && layout_->Changing()))
             info_.Settings.Options.ViewBar = on;
     });
 
     // The library tree of the library page; the playlist page shows the
     // tree its command set hands over (SetPlaylistTree), an empty one until
     // then.
-    libraryTree_ = new TLibraryTree(*app_, *this);
-    libraryTree_->SetTrackView(trackView_);
-    libraryTree_->SetInfoPanel(infoPanel_);
     playlistTree_ = new QTreeView;
     NameControl(playlistTree_, QStringLiteral("PlaylistTree"));
     playlistTree_->setHeaderHidden(true);
@@ -327,40 +190,7 @@ void TMainForm::CreateStatusBar()
     connect(bar, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { BarsMenu()->popup(statusBar()->mapToGlobal(at)); });
 
-    auto field = [bar](QLabel *label, const QString &name, int width) {
-        NameControl(label, name);
-        label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        label->setFixedWidth(width);
-        label->setFont(QFont(LinkFontFamily));
-        bar->addWidget(label);
-    };
-    artistCount_ = new QLabel(bar);
-    field(artistCount_, QStringLiteral("ArtistCount"), ArtistFieldWidth);
-    albumCount_ = new QLabel(bar);
-    field(albumCount_, QStringLiteral("AlbumCount"), AlbumFieldWidth);
-
-    progressField_ = new QFrame(bar);
-    NameControl(progressField_, QStringLiteral("ProgressField"));
-    static_cast<QFrame *>(progressField_)->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    progressField_->setFixedWidth(ProgressFieldWidth);
-    auto *progressLayout = new QVBoxLayout(progressField_);
-    progressLayout->setContentsMargins(2, 2, 2, 2);
-    progress_ = new QProgressBar(progressField_);
-    NameControl(progress_, QStringLiteral("ProgressBar"));
-    progress_->setRange(0, 100);
-    progress_->setTextVisible(true);
-    progress_->setFormat(QStringLiteral("%p%"));
-    progress_->setStyleSheet(QStringLiteral(
-        "QProgressBar { border: 1px solid #8c9bb2; border-radius: 2px; background: white;"
-        " text-align: center; font-size: 8pt; }"
-        "QProgressBar::chunk { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-        " stop:0 #b9d6f5, stop:0.5 #6fa3de, stop:1 #3f76c0); }"));
-    progress_->hide();
-    progressLayout->addWidget(progress_);
-    bar->addWidget(progressField_);
-
-    statusText_ = new TStatusText(bar);
-    bar->addWidget(statusText_, 1);
+    fields_ = new TStatusFields(bar);
     SetLibraryCounts(0, 0);
 }
 
@@ -415,52 +245,13 @@ void TMainForm::CreateMenus()
     }
 }
 
-void TMainForm::AddLinks(QWidget *page, const std::vector<TLinkEntry> &links, QWidget *view)
-{
-    for (const TLinkEntry &entry : links) {
-        const QString caption = QString::fromUtf8(entry.Caption);
-        if (entry.Heading) {
-            AddHeading(page, caption);
-            // A page's view stands below its first heading.
-            if (view && page->layout()->count() <= 1) {
-                view->setParent(page);
-                static_cast<QVBoxLayout *>(page->layout())->addWidget(view, 1);
-            }
-        } else {
-            AddLink(page, caption, commands_->Action(entry.Id), entry.Picture);
-        }
-    }
-}
-
 void TMainForm::CreatePages()
 {
-    QWidget *start = CreatePage(QStringLiteral("StartPage"));
-    AddLinks(start, MenuLayout::StartPage(), nullptr);
-    static_cast<QVBoxLayout *>(start->layout())->addStretch(1);
-
-    QWidget *libraryPage = CreatePage(QStringLiteral("LibraryPage"));
-    AddLinks(libraryPage, MenuLayout::LibraryPage(), libraryTree_);
-
-    QWidget *playlistPage = CreatePage(QStringLiteral("PlaylistPage"));
-    AddLinks(playlistPage, MenuLayout::PlaylistPage(), playlistTree_);
-    FitPanelToLinks();
-}
-
-void TMainForm::FitPanelToLinks()
-{
-    // The panel is never narrower than its widest link: no caption is cut,
-    // whatever font stands in for Tahoma.
-    int widest = 0;
-    for (QWidget *link : std::as_const(links_)) {
-        link->ensurePolished();
-        widest = qMax(widest, link->sizeHint().width());
-    }
-    int margins = 0;
-    if (QWidget *page = pages_->widget(PageStart); page && page->layout()) {
-        const QMargins m = page->layout()->contentsMargins();
-        margins = m.left() + m.right();
-    }
-    pages_->setMinimumWidth(qBound(120, widest + margins, ViewPanelMaxWidth));
+    pages_->AddPage(QStringLiteral("StartPage"), MenuLayout::StartPage(), *commands_, pictures_, nullptr);
+    pages_->AddPage(QStringLiteral("LibraryPage"), MenuLayout::LibraryPage(), *commands_, pictures_, libraryTree_);
+    pages_->AddPage(QStringLiteral("PlaylistPage"), MenuLayout::PlaylistPage(), *commands_, pictures_,
+                    playlistTree_);
+    pages_->FitToLinks(ViewPanelMaxWidth);
 }
 
 void TMainForm::CreateToolBars()
@@ -481,11 +272,11 @@ void TMainForm::CreateToolBars()
     playbackBar_ = makeBar(QStringLiteral("Pasek odtwarzania"));
     playbackBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     connect(toolBar_->toggleViewAction(), &QAction::toggled, this, [this](bool on) {
-        if (!layoutChanging_)
+        if (!(layout_ && layout_->Changing()))
             info_.Settings.Options.ToolBar1 = on;
     });
     connect(playbackBar_->toggleViewAction(), &QAction::toggled, this, [this](bool on) {
-        if (!layoutChanging_)
+        if (!(layout_ && layout_->Changing()))
             info_.Settings.Options.ToolBar2 = on;
     });
 }
@@ -600,53 +391,27 @@ void TMainForm::AddBusyWidget(QWidget *widget)
 
 void TMainForm::ShowProgress(bool visible)
 {
-    progress_->setVisible(visible);
+    fields_->ShowProgress(visible);
 }
 
 void TMainForm::SetProgress(int percent)
 {
-    progress_->setValue(qBound(0, percent, 100));
+    fields_->SetProgress(percent);
 }
 
 void TMainForm::SetStatusText(const QString &text)
 {
-    statusText_->SetText(text);
+    fields_->SetStatusText(text);
 }
 
 QString TMainForm::StatusText() const
 {
-    return statusText_->Text();
-}
-
-QString TMainForm::StatusTextShown() const
-{
-    return statusText_->DisplayedText();
+    return fields_->StatusText();
 }
 
 void TMainForm::SetLibraryCounts(int artists, int albums)
 {
-    artistCount_->setText(QStringLiteral("Wykonawców: %1").arg(artists));
-    albumCount_->setText(QStringLiteral("Albumów: %1").arg(albums));
-}
-
-QString TMainForm::ArtistCountText() const
-{
-    return artistCount_->text();
-}
-
-QString TMainForm::AlbumCountText() const
-{
-    return albumCount_->text();
-}
-
-bool TMainForm::ProgressVisible() const
-{
-    return !progress_->isHidden();
-}
-
-int TMainForm::ProgressValue() const
-{
-    return progress_->value();
+    fields_->SetLibraryCounts(artists, albums);
 }
 
 void TMainForm::ShowStatusBarTemporarily(bool show)
@@ -675,13 +440,6 @@ void TMainForm::SetStatusBarShown(bool shown)
     info_.Settings.Options.StatusBar = shown;
 }
 
-void TMainForm::SetTrayMode(int mode)
-{
-    if (mode < 0 || mode > 2)
-        return;
-    trayMode_ = mode;
-    tray_->setVisible(mode != 0);
-}
 
 // ---------------------------------------------------------------- pages --
 
@@ -741,10 +499,10 @@ void TMainForm::ArrangeFocusChain()
     // shown are passed over. The track list is left by Tab, never walked
     // cell by cell. (The pages are made with the menus; until then the
     // trees stand outside the window.)
-    if (links_.isEmpty())
+    if (pages_->Links().isEmpty())
         return;
     QList<QWidget *> chain = {libraryTree_, playlistTree_, trackView_};
-    for (QWidget *link : std::as_const(links_))
+    for (QWidget *link : pages_->Links())
         chain.append(link);
     for (qsizetype i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
@@ -822,7 +580,7 @@ void TMainForm::RestoreAndRaise()
 
 void TMainForm::GiveHints()
 {
-    for (QWidget *link : std::as_const(links_))
+    for (QWidget *link : pages_->Links())
         link->setToolTip(static_cast<QToolButton *>(link)->text());
     for (QMenu *menu : menuBar()->findChildren<QMenu *>()) {
         for (QAction *action : menu->actions()) {
@@ -861,7 +619,7 @@ void TMainForm::RunFirstActivation()
     if (splash_) {
         QPointer<TSplash> splash = splash_;
         const int animation = info_.Settings.Options.Animation;
-        const int effect = closeEffect_;
+        const int effect = look_->CloseEffect();
         QTimer::singleShot(300, this, [splash, animation, effect] {
             if (splash)
                 splash->CloseSplash(animation, effect);
@@ -875,7 +633,7 @@ void TMainForm::RunFirstActivation()
 void TMainForm::SettingsToControls()
 {
     const TSettings &settings = info_.Settings;
-    RestoreLayout(*this, settings);
+    RestoreLayout(*layout_, settings);
     // The options window, the add-albums window's folder field.
     for (const auto &set : commandSets_)
         set->SettingsToControls(settings);
@@ -884,7 +642,7 @@ void TMainForm::SettingsToControls()
 void TMainForm::ControlsToSettings()
 {
     TSettings &settings = info_.Settings;
-    CaptureLayout(*this, settings);
+    CaptureLayout(*layout_, settings);
     for (const auto &set : commandSets_)
         set->ControlsToSettings(settings);
     info_.Path.SearchPath = settings.SearchPath;
@@ -895,7 +653,7 @@ void TMainForm::Shutdown()
     ControlsToSettings();
     CommandGuard::RunGuarded([this] { app_->SaveSettings(); });
     CommandGuard::RunGuarded([this] { SaveTreeSelection(); });
-    AnimateClose(this, TClosingWindow::Main, info_.Settings.Options.Animation, closeEffect_);
+    AnimateClose(this, TClosingWindow::Main, info_.Settings.Options.Animation, look_->CloseEffect());
     tray_->hide();
 }
 
@@ -932,7 +690,7 @@ void TMainForm::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && firstShowDone_) {
         RunFirstActivation();
-    } else if (event->type() == QEvent::WindowStateChange && isMinimized() && trayMode_ == 2
+    } else if (event->type() == QEvent::WindowStateChange && isMinimized() && look_->TrayMode() == 2
                && QSystemTrayIcon::isSystemTrayAvailable() && tray_->isVisible()) {
         // Minimised into the tray; without a tray the window stays on the
         // taskbar, where it can be found again.
@@ -950,7 +708,7 @@ void TMainForm::resizeEvent(QResizeEvent *event)
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ToolTip && !hintsEnabled_) {
+    if (event->type() == QEvent::ToolTip && !look_->HintsEnabled()) {
         if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() == this)
             return true;
     }
@@ -959,100 +717,29 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 
 // ------------------------------------------------------------------ look --
 
-void TMainForm::SetTrackColumnsVisible(const std::array<bool, TSettings::ColumnCount> &visible)
-{
-    trackView_->SetColumnsVisible(visible);
-}
 
-void TMainForm::SetTreeLook(bool hotTracking, bool autoExpand, bool showLines)
-{
-    libraryTree_->SetHotTracking(hotTracking);
-    libraryTree_->SetAutoExpand(autoExpand);
-    libraryTree_->SetShowLines(showLines);
-}
 
-void TMainForm::SetInfoFontStyle(int fontStyle)
-{
-    infoPanel_->SetFontStyle(fontStyle);
-}
 
-void TMainForm::SetTrackGridLook(bool columnMoving, bool fullRowSelect, int grid)
-{
-    trackView_->SetColumnMoving(columnMoving);
-    trackView_->SetFullRowSelect(fullRowSelect);
-    trackView_->SetGridStyle(grid);
-}
 
-void TMainForm::SetRankingBarLook(int style, bool showText, int32_t color, int32_t borderColor)
-{
-    trackView_->SetBarStyle(style);
-    trackView_->SetBarShowText(showText);
-    trackView_->SetBarColors(color, borderColor);
-}
 
-void TMainForm::SetInfoPanelLook(bool gradients, bool coverSmoothing)
-{
-    infoPanel_->SetGradientsVisible(gradients);
-    infoPanel_->SetCoverSmoothing(coverSmoothing);
-}
 
-void TMainForm::SetBarsVisible(bool toolBar, bool playbackBar, bool statusBar, bool viewPanel)
-{
-    toolBar_->setVisible(toolBar);
-    playbackBar_->setVisible(playbackBar);
-    SetStatusBarShown(statusBar);
-    viewPanel_->setVisible(viewPanel);
-}
 
-void TMainForm::SetInfoHints(bool artist, bool album)
-{
-    infoPanel_->SetHintsEnabled(artist, album);
-}
 
 // ---------------------------------------------------------------- themes --
 
 void TMainForm::ApplyLook()
 {
-    ::ApplyLook(*this, info_.Settings);
+    ::ApplyLook(*look_, info_.Settings);
 }
 
 void TMainForm::ApplyTheme()
 {
-    ::ApplyTheme(*this, info_.Settings.Theme);
+    ::ApplyTheme(*look_, info_.Settings.Theme);
 }
 
-void TMainForm::SetDesktopStyle(bool on)
-{
-    desktopStyle_ = on;
-    RestyleTheme();
-}
 
-void TMainForm::SelectTheme(const QString &identifier)
-{
-    themeIdentifier_ = identifier;
-    RestyleTheme();
-}
 
-void TMainForm::RestyleTheme()
-{
-    if (themeIdentifier_.isEmpty())
-        return;
-    const QString key = themeIdentifier_ + (desktopStyle_ ? QStringLiteral("+") : QString());
-    if (key == styledTheme_)
-        return;
-    styledTheme_ = key;
-    const TThemeLook look = ThemeLook(themeIdentifier_, desktopStyle_);
-    setStyleSheet(look.StyleSheet);
-    QPalette ground = palette();
-    ground.setColor(QPalette::Window, look.Ground);
-    setPalette(ground);
-}
 
-void TMainForm::SetInfoGradientColors(int32_t topLeft, int32_t bottomRight)
-{
-    gradientColors_ = {topLeft, bottomRight};
-    infoPanel_->SetGradientColors(SettingColor(topLeft), SettingColor(bottomRight));
-}
 
 void TMainForm::RefreshAfterOptions()
 {
@@ -1067,210 +754,3 @@ void TMainForm::RefreshAfterOptions()
 
 // ---------------------------------------------------------------- layout --
 
-void TMainForm::SetBarDock(TBar bar, int32_t row, int32_t left)
-{
-    barDocks_[bar] = {row, left};
-    // The menu bar keeps its place above the toolbars.
-    if (bar != MenuBarDock)
-        ArrangeToolBars();
-}
-
-void TMainForm::ArrangeToolBars()
-{
-    // The two toolbars in the order of their rows and, within a row, of
-    // their positions; a new row where the rows differ.
-    const auto &[toolRow, toolLeft] = barDocks_[ToolBarDock];
-    const auto &[playRow, playLeft] = barDocks_[PlaybackBarDock];
-    const bool toolFirst = std::pair(toolRow, toolLeft) <= std::pair(playRow, playLeft);
-    QToolBar *first = toolFirst ? toolBar_ : playbackBar_;
-    QToolBar *second = toolFirst ? playbackBar_ : toolBar_;
-    const bool firstShown = !first->isHidden();
-    const bool secondShown = !second->isHidden();
-    layoutChanging_ = true;
-    removeToolBarBreak(toolBar_);
-    removeToolBarBreak(playbackBar_);
-    removeToolBar(first);
-    removeToolBar(second);
-    addToolBar(Qt::TopToolBarArea, first);
-    if (toolRow != playRow)
-        addToolBarBreak(Qt::TopToolBarArea);
-    addToolBar(Qt::TopToolBarArea, second);
-    first->setVisible(firstShown);
-    second->setVisible(secondShown);
-    layoutChanging_ = false;
-}
-
-void TMainForm::BarDock(TBar bar, int32_t &row, int32_t &left) const
-{
-    if (bar == MenuBarDock) {
-        row = 0;
-        left = 0;
-        return;
-    }
-    // What is on screen: the toolbars' rows count from 1 below the menu
-    // bar's row 0. A bar not on screen keeps the place it was given.
-    const QToolBar *self = bar == ToolBarDock ? toolBar_ : playbackBar_;
-    const QToolBar *other = bar == ToolBarDock ? playbackBar_ : toolBar_;
-    if (!self->isVisible()) {
-        row = barDocks_[bar].first;
-        left = barDocks_[bar].second;
-        return;
-    }
-    left = self->x();
-    row = other->isVisible() && other->y() < self->y() ? 2 : 1;
-}
-
-void TMainForm::SetViewPanelSide(bool right)
-{
-    const Qt::DockWidgetArea side = right ? Qt::RightDockWidgetArea : Qt::LeftDockWidgetArea;
-    if (viewPanel_->isFloating())
-        viewPanel_->setFloating(false);
-    if (dockWidgetArea(viewPanel_) != side) {
-        layoutChanging_ = true;
-        const bool shown = !viewPanel_->isHidden();
-        removeDockWidget(viewPanel_);
-        addDockWidget(side, viewPanel_);
-        viewPanel_->setVisible(shown);
-        layoutChanging_ = false;
-    }
-}
-
-bool TMainForm::ViewPanelOnRight() const
-{
-    return !viewPanel_->isFloating() && dockWidgetArea(viewPanel_) == Qt::RightDockWidgetArea;
-}
-
-void TMainForm::SetPanelWidth(int32_t width)
-{
-    panelWidth_ = width;
-    resizeDocks({viewPanel_}, {qBound(120, int(width), ViewPanelMaxWidth)}, Qt::Horizontal);
-}
-
-int32_t TMainForm::PanelWidth() const
-{
-    if (viewPanel_->isVisible() && !viewPanel_->isFloating())
-        return viewPanel_->width();
-    return panelWidth_;
-}
-
-void TMainForm::SetColumnLayout(const TColumns &positions, const TColumns &sizes)
-{
-    trackView_->ApplyColumnLayout(positions, sizes);
-}
-
-void TMainForm::ColumnLayout(TColumns &positions, TColumns &sizes) const
-{
-    trackView_->CaptureColumnLayout(positions, sizes);
-}
-
-void TMainForm::SetViewCommandsChecked(bool viewPanel, bool toolBar, bool playbackBar, bool statusBar)
-{
-    toolBar_->setVisible(toolBar);
-    playbackBar_->setVisible(playbackBar);
-    viewPanel_->setVisible(viewPanel);
-    SetStatusBarShown(statusBar);
-}
-
-void TMainForm::ViewCommandsChecked(bool &viewPanel, bool &toolBar, bool &playbackBar, bool &statusBar) const
-{
-    toolBar = toolBar_->toggleViewAction()->isChecked();
-    playbackBar = playbackBar_->toggleViewAction()->isChecked();
-    viewPanel = viewPanel_->toggleViewAction()->isChecked();
-    statusBar = statusBarToggle_->isChecked();
-}
-
-void TMainForm::WindowSize(int32_t &width, int32_t &height, bool &maximized) const
-{
-    maximized = isMaximized();
-    width = this->width();
-    height = this->height();
-}
-
-// ------------------------------------------------------- the frame's views --
-
-int TMainForm::SelectedTreeLevel() const
-{
-    return libraryTree_->SelectedLevel();
-}
-
-QString TMainForm::SelectedTreeText() const
-{
-    return libraryTree_->SelectedNodeText();
-}
-
-bool TMainForm::SelectTreeNode(const QString &artist, const QString &albumText)
-{
-    return libraryTree_->SelectTreeNode(artist, albumText);
-}
-
-void TMainForm::SetSelectedTreeText(const QString &text)
-{
-    libraryTree_->SetSelectedNodeText(text);
-}
-
-void TMainForm::ShowSelectedAlbumAgain()
-{
-    info_.Temp.LastShownAlbum.Clear();
-    libraryTree_->ShowSelectedNode();
-}
-
-void TMainForm::SetCoverThumbnailSource(std::function<void()> show)
-{
-    connect(libraryTree_, &TLibraryTree::CoverThumbnailRequested, this, std::move(show));
-}
-
-void TMainForm::ResetAlbumTotals()
-{
-    trackView_->ResetAlbumTotals();
-}
-
-void TMainForm::FocusTrackList()
-{
-    trackView_->viewport()->update();
-    trackView_->setFocus();
-}
-
-bool TMainForm::TrackColumnShown(int column) const
-{
-    return trackView_->ColumnShown(column);
-}
-
-void TMainForm::SetPlaylistRowSelected(std::function<void()> handler)
-{
-    connect(trackView_, &TTrackView::PlaylistRowSelected, this, std::move(handler));
-}
-
-void TMainForm::ShowAlbumInfo()
-{
-    infoPanel_->ShowAlbumInfo();
-}
-
-void TMainForm::ShowAlbumRanking()
-{
-    infoPanel_->ShowAlbumRanking(app_->Tracks().RowCount());
-}
-
-void TMainForm::SetPlayCountHints(const QString &artistText, const QString &albumText)
-{
-    infoPanel_->SetPlayCountHints(artistText, albumText);
-}
-
-void TMainForm::ShowPlaylistInfo(const QString &name, int tracks, int seconds)
-{
-    infoPanel_->ShowPlaylistInfo(name, tracks, seconds);
-}
-
-QLabel *TMainForm::CoverLabel() const
-{
-    return infoPanel_->CoverLabel();
-}
-
-bool TMainForm::CoverVisible() const
-{
-    return infoPanel_->CoverVisible();
-}
-
-void TMainForm::SetCoverThumbnail(const QPixmap &picture)
-{
-    infoPanel_->SetCoverThumbnail(picture);
-}

@@ -7,6 +7,11 @@
 #include "commands/FrameHost.h"
 #include "app/Application.h"
 #include "commands/MenuLayout.h"
+#include "shell/AlbumBrowser.h"
+#include "shell/FrameLayout.h"
+#include "shell/FrameLook.h"
+#include "shell/StatusFields.h"
+#include "shell/ViewPages.h"
 #include "widgets/PictureLibrary.h"
 
 #include <QMainWindow>
@@ -33,7 +38,11 @@ class THiveRegistry;
 class TInfoPanel;
 class TLibraryTree;
 class TSplash;
-class TStatusText;
+class TAlbumBrowser;
+class TFrameLayout;
+class TFrameLook;
+class TStatusFields;
+class TViewPages;
 class TTrackView;
 
 // Where the main window finds its files. Empty fields take the program's
@@ -56,8 +65,6 @@ struct TMainFormSetup {
 // laid out from MenuLayout.
 class TMainForm : public QMainWindow,
                   public TFrameHost,
-                  public TLookTarget,
-                  public TLayoutTarget,
                   public TSettingsHost {
     Q_OBJECT
 
@@ -91,69 +98,24 @@ public:
     void AddBusyWidget(QWidget *widget) override;
     void SetPlaylistTree(QTreeView *tree, std::function<void()> build) override;
     QTreeView *PlaylistTree() const { return playlistTree_; }
-    int SelectedTreeLevel() const override;
-    QString SelectedTreeText() const override;
-    bool SelectTreeNode(const QString &artist, const QString &albumText) override;
-    void SetSelectedTreeText(const QString &text) override;
-    void ShowSelectedAlbumAgain() override;
-    void SetCoverThumbnailSource(std::function<void()> show) override;
-    void ResetAlbumTotals() override;
-    void FocusTrackList() override;
-    bool TrackColumnShown(int column) const override;
-    void SetPlaylistRowSelected(std::function<void()> handler) override;
-    void ShowAlbumInfo() override;
-    void ShowAlbumRanking() override;
-    void SetPlayCountHints(const QString &artistText, const QString &albumText) override;
-    void ShowPlaylistInfo(const QString &name, int tracks, int seconds) override;
-    QLabel *CoverLabel() const override;
-    bool CoverVisible() const override;
-    void SetCoverThumbnail(const QPixmap &picture) override;
+    TAlbumViews &Views() override { return *browser_; }
 
     // The frame's own views.
     TLibraryTree *LibraryTree() const { return libraryTree_; }
     TTrackView *TrackView() const { return trackView_; }
     TInfoPanel *InfoPanel() const { return infoPanel_; }
 
-    // TLookTarget
-    void SetCloseEffect(int effect) override { closeEffect_ = effect; }
-    void SetTrackColumnsVisible(const std::array<bool, TSettings::ColumnCount> &visible) override;
-    void SetTreeLook(bool hotTracking, bool autoExpand, bool showLines) override;
-    void SetInfoFontStyle(int fontStyle) override;
-    void SetTrackGridLook(bool columnMoving, bool fullRowSelect, int grid) override;
-    void SetRankingBarLook(int style, bool showText, int32_t color, int32_t borderColor) override;
-    void SetInfoPanelLook(bool gradients, bool coverSmoothing) override;
-    void SetBarsVisible(bool toolBar, bool playbackBar, bool statusBar, bool viewPanel) override;
-    void SetTrayMode(int mode) override;
-    void SetInfoHints(bool artist, bool album) override;
-    void SetHintsEnabled(bool on) override { hintsEnabled_ = on; }
-    void SetDesktopStyle(bool on) override;
-    void SelectTheme(const QString &identifier) override;
-    void SetInfoGradientColors(int32_t topLeft, int32_t bottomRight) override;
+    // The look settings and the theme as applied.
+    TFrameLook &Look() { return *look_; }
 
-    // TLayoutTarget
-    void SetBarDock(TBar bar, int32_t row, int32_t left) override;
-    void BarDock(TBar bar, int32_t &row, int32_t &left) const override;
-    void SetViewPanelSide(bool right) override;
-    bool ViewPanelOnRight() const override;
-    void SetPanelWidth(int32_t width) override;
-    int32_t PanelWidth() const override;
-    void SetColumnLayout(const TColumns &positions, const TColumns &sizes) override;
-    void ColumnLayout(TColumns &positions, TColumns &sizes) const override;
-    void SetViewCommandsChecked(bool viewPanel, bool toolBar, bool playbackBar, bool statusBar) override;
-    void ViewCommandsChecked(bool &viewPanel, bool &toolBar, bool &playbackBar, bool &statusBar) const override;
-    void WindowSize(int32_t &width, int32_t &height, bool &maximized) const override;
+    // The window layout (bar docks, view panel, columns, size).
+    TLayoutTarget &Layout() { return *layout_; }
 
     // TSettingsHost
     void SaveTreeSelection() override;
     void ApplyLook() override;
     void ApplyTheme() override;
     void RefreshAfterOptions() override;
-
-    // Theme state set by ApplyTheme: the selected look, whether it follows
-    // the desktop style, and the info panel's gradient colours as set.
-    QString ThemeIdentifier() const { return themeIdentifier_; }
-    bool DesktopStyle() const { return desktopStyle_; }
-    std::pair<int32_t, int32_t> InfoGradientColors() const { return gradientColors_; }
 
     // Start-up after the window is first shown: the first activation's steps
     // run once; later calls do nothing. Also run by the first activation.
@@ -185,17 +147,14 @@ public:
     QMenu *TrackMenu() const { return trackMenu_; }
     QMenu *TrayMenu() const { return trayMenu_; }
     QMenu *BarsMenu();
-    // The status text as the field shows it (shortened in the middle).
-    QString StatusTextShown() const;
-    QString ArtistCountText() const;
-    QString AlbumCountText() const;
-    bool ProgressVisible() const;
-    int ProgressValue() const;
+    // The status bar's fields (counts, progress bar, status text).
+    const TStatusFields &StatusFields() const { return *fields_; }
+    QString StatusTextShown() const { return fields_->StatusTextShown(); }
+    QString ArtistCountText() const { return fields_->ArtistCountText(); }
+    QString AlbumCountText() const { return fields_->AlbumCountText(); }
+    bool ProgressVisible() const { return fields_->ProgressVisible(); }
+    int ProgressValue() const { return fields_->ProgressValue(); }
 
-    // Look state set by ApplyLook.
-    int CloseEffect() const { return closeEffect_; }
-    bool HintsEnabled() const { return hintsEnabled_; }
-    int TrayMode() const { return trayMode_; }
     QAction *StatusBarToggle() const { return statusBarToggle_; }
     void SetStatusBarShown(bool shown);
 
@@ -224,26 +183,19 @@ private:
     void CreateToolBars();
     void FillToolBars();
     void CreatePages();
-    void AddLinks(QWidget *page, const std::vector<TLinkEntry> &links, QWidget *view);
     void CreateViewPanel();
     void CreateCentre();
     void CreateStatusBar();
     void CreateTray();
     void CreateContextMenus();
-    QWidget *CreatePage(const QString &name);
-    void AddHeading(QWidget *page, const QString &caption);
-    void AddLink(QWidget *page, const QString &caption, QAction *action, int picture);
     void SetToolTipLook();
     void ApplyPictures();
     void GiveHints();
     void ShowViewPanel();
     void ArrangeFocusChain();
-    void FitPanelToLinks();
     void Shutdown();
 
     void RestoreTreeSelection();
-    void ArrangeToolBars();
-    void RestyleTheme();
 
     TMainFormSetup setup_;
     std::unique_ptr<TApplication> app_;
@@ -260,41 +212,27 @@ private:
     QToolBar *toolBar_ = nullptr;
     QToolBar *playbackBar_ = nullptr;
     QDockWidget *viewPanel_ = nullptr;
-    QStackedWidget *pages_ = nullptr;
+    TViewPages *pages_ = nullptr;
     TLibraryTree *libraryTree_ = nullptr;
     QTreeView *playlistTree_ = nullptr;
     std::function<void()> buildPlaylistTree_;
     QWidget *centre_ = nullptr;
     TInfoPanel *infoPanel_ = nullptr;
     TTrackView *trackView_ = nullptr;
-    QLabel *artistCount_ = nullptr;
-    QLabel *albumCount_ = nullptr;
-    QWidget *progressField_ = nullptr;
-    QProgressBar *progress_ = nullptr;
-    TStatusText *statusText_ = nullptr;
+    TStatusFields *fields_ = nullptr;
+    TAlbumBrowser *browser_ = nullptr;
     QSystemTrayIcon *tray_ = nullptr;
     QMenu *trayMenu_ = nullptr;
     QMenu *artistMenu_ = nullptr;
     QMenu *albumMenu_ = nullptr;
     QMenu *trackMenu_ = nullptr;
     QMenu *barsMenu_ = nullptr;
-    QList<QWidget *> links_;
 
     QAction *statusBarToggle_ = nullptr;
 
-    // Dock row and position of the menu bar, the main toolbar and the
-    // player toolbar, as last restored or captured.
-    std::array<std::pair<int32_t, int32_t>, 3> barDocks_{{{0, 0}, {1, 0}, {1, 514}}};
-    int32_t panelWidth_ = 224;
-    bool layoutChanging_ = false;
-    QString themeIdentifier_;
-    bool desktopStyle_ = false;
-    QString styledTheme_;
-    std::pair<int32_t, int32_t> gradientColors_{0, 0};
+    std::unique_ptr<TFrameLook> look_;
+    std::unique_ptr<TFrameLayout> layout_;
 
-    int closeEffect_ = 6;
-    int trayMode_ = 0;
-    bool hintsEnabled_ = true;
     bool firstShowDone_ = false;
     bool firstActivationDone_ = false;
     bool shutdownDone_ = false;

@@ -737,7 +737,10 @@ TEST(AudioLibraryWrites, AWriteTheFileDoesNotTakeIsAFailure)
         const QString path = dir.filePath(QStringLiteral("a.mp3"));
         TestSupport::WriteBytes(path, tag + body + frames);
         TAudioLibrary audio;
+        // Refused, and not a byte of the file changed.
         EXPECT_FALSE(audio.DllWriteTitle(QStringLiteral("Nowy"), path, QStringLiteral("mp3")));
+        EXPECT_EQ(TestSupport::ReadBytes(path), tag + body + frames);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("a.mp3")}));
         EXPECT_NE(TAudioLibrary().DllReadTitle(path, QStringLiteral("mp3")), QStringLiteral("Nowy"));
         // The other fields are written as before.
         EXPECT_TRUE(audio.DllWriteArtist(QStringLiteral("Wykonawca"), path, QStringLiteral("mp3")));

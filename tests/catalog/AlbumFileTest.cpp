@@ -1,6 +1,7 @@
-#include "common/TestSupport.h"
-#include "platform/Error.h"
 #include "catalog/AlbumFile.h"
+#include "common/TestSupport.h"
+#include "platform/CodePage.h"
+#include "platform/Error.h"
 
 #include <QDir>
 #include <QFile>
@@ -264,4 +265,48 @@ TEST_F(AlbumFileTest, AFailedWriteRaisesTheErrorAndLeavesTheCount)
     TAlbumFile missing(gone);
     EXPECT_EQ(ErrorOf([&] { missing.RaisePlayCount(); }), "Unable to write to " + gone + "tonaris.tnv");
     EXPECT_EQ(missing.ReadPlayCount(), 0);
+}
+
+TEST_F(AlbumFileTest, AKeyInAnotherLetterCaseIsTheFilesRankingEverywhere)
+{
+    // A key written on Windows, where the key's and the file's names are one
+    // name: read, kept by the pruning of an album being listed, written in
+    // place and deleted as the file's own.
+    const struct {
+        const char *What;
+        QStringList Files;
+        QString Key;   // the line in the file
+        QString Track; // the file asked for
+        int Ranking;   // what it reads
+        bool Kept;     // by PruneRankings
+    } cases[] = {
+        {"capitals", {"01 - Intro.mp3"}, "01 - INTRO.MP3=75", "01 - Intro.mp3", 75, true},
+        {"Polish capitals", {"02 - Łódź.mp3"}, "02 - ŁÓDŹ.MP3=60", "02 - Łódź.mp3", 60, true},
+        {"small letters", {"03 - OUTRO.mp3"}, "03 - outro.mp3=40", "03 - OUTRO.mp3", 40, true},
+        {"file gone", {"04 - Inny.mp3"}, "04 - ZNIKNĄŁ.MP3=30", "04 - Zniknął.mp3", 30, false},
+        // Two files differing in letter case, the key's spelling names neither:
+        // the plain key is the first file's, kept.
+        {"two such files", {"05 - Ab.mp3", "05 - aB.mp3"}, "05 - AB.MP3=20", "05 - Ab.mp3", 20, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        for (const QString &name : QDir(dir_.path()).entryList(QDir::Files))
+            QFile::remove(Folder() + name);
+        for (const QString &name : c.Files)
+            Touch(name);
+        const QByteArray written = "[ranting]\r\n" + CodePage::EncodeWindows1250(c.Key) + "\r\nX.mp3=5\r\n";
+        Write(written);
+        Touch("X.mp3");
+        EXPECT_EQ(album_.ReadRanking(c.Track), c.Ranking);
+        album_.PruneRankings();
+        EXPECT_EQ(Bytes(), c.Kept ? written : QByteArray("[ranting]\r\nX.mp3=5\r\n"));
+        if (!c.Kept)
+            continue;
+        // A new ranking takes the key's place; a delete removes it.
+        album_.WriteRanking(c.Track, 90);
+        EXPECT_EQ(Bytes(),
+                  "[ranting]\r\n" + CodePage::EncodeWindows1250(c.Key.section('=', 0, 0)) + "=90\r\nX.mp3=5\r\n");
+        album_.DeleteRanking(c.Track);
+        EXPECT_EQ(Bytes(), QByteArray("[ranting]\r\nX.mp3=5\r\n"));
+    }
 }

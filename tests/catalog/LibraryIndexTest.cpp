@@ -442,7 +442,6 @@ TEST_F(LibraryIndexTest, HandEditedKeysOfFewerFieldsArePassedOverAndKept)
     index_.AddEntry("A", "2001", "One", "/m/1/");
     index_.RenameArtist("A", "C");
     EXPECT_EQ(Bytes(), QByteArray("[B]\r\n*short=\r\n[C]\r\nbroken=\r\n2001*One*/m/1/*=\r\n"));
-    EXPECT_EQ(index_.ArtistPlayCount("C"), 0);
 }
 
 TEST_F(LibraryIndexTest, LinesWithoutEqualsAreNoEntries)
@@ -570,27 +569,3 @@ TEST(LibraryIndexLeftoversTest, LeftoversOfAKilledWriteGoAtTheFirstUse)
     EXPECT_EQ(ReadBytes(path), QByteArray("[A]\r\n2001*X*/m/x/*=\r\n"));
 }
 
-TEST_F(LibraryIndexTest, ArtistPlayCountSumsTheAlbumFiles)
-{
-    const QString played[] = {Folder("a1"), Folder("a2"), Folder("a3")};
-    index_.AddEntry("Artysta", "2001", "One", played[0]);
-    index_.AddEntry("Artysta", "2002", "Two", played[1]);
-    index_.AddEntry("Artysta", "2003", "Three", played[2]);
-    for (int i = 0; i < 2; ++i)
-        TAlbumFile(played[0]).RaisePlayCount();
-    for (int i = 0; i < 3; ++i)
-        TAlbumFile(played[2]).RaisePlayCount();
-
-    EXPECT_EQ(index_.ArtistPlayCount("artysta"), 5);
-    EXPECT_EQ(TAlbumFile::ArtistPlayCountText(index_, "Artysta"),
-              "Wykonawca został wczytany do odtwarzacza: 5 razy");
-    EXPECT_EQ(TAlbumFile::ArtistPlayCountText(index_, "Nobody"),
-              "Wykonawca został wczytany do odtwarzacza: 0 razy");
-    TAlbumFile(played[0]).RaisePlayCount();
-    TAlbumFile(played[2]).RaisePlayCount();
-    TLibraryIndex other(IndexPath());
-    other.RemoveAlbum("Artysta", "2001", "One", played[0]);
-    other.RemoveAlbum("Artysta", "2002", "Two", played[1]);
-    EXPECT_EQ(TAlbumFile::ArtistPlayCountText(index_, "Artysta"),
-              "Wykonawca został wczytany do odtwarzacza: 4 razy");
-}

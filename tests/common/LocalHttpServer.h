@@ -12,6 +12,9 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 struct TLocalHttpAnswer {
     QByteArray Body;
@@ -25,6 +28,9 @@ struct TLocalHttpAnswer {
     // The first half of the body goes out at once, the rest when Release()
     // is called.
     bool Hold = false;
+    // Above 0: the head at once, then one byte of the body every this many
+    // milliseconds (an answer that trickles in and never stalls).
+    int TrickleMs = 0;
 };
 
 struct TLocalHttpRequest {
@@ -112,6 +118,22 @@ private:
             head += "Content-Length: " + QByteArray::number(answer.Body.size()) + "\r\n";
         head += "\r\n";
         QByteArray body = answer.CutAfter >= 0 ? answer.Body.left(answer.CutAfter) : answer.Body;
+        if (answer.TrickleMs > 0) {
+            socket->write(head);
+            auto *timer = new QTimer(socket);
+            auto left = std::make_shared<QByteArray>(body);
+            connect(timer, &QTimer::timeout, socket, [socket, timer, left] {
+                if (left->isEmpty()) {
+                    timer->stop();
+                    socket->disconnectFromHost();
+                    return;
+                }
+                socket->write(left->left(1));
+                left->remove(0, 1);
+            });
+            timer->start(answer.TrickleMs);
+            return;
+        }
         if (answer.Hold) {
             const qsizetype half = body.size() / 2;
             socket->write(head + body.left(half));

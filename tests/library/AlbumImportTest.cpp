@@ -195,6 +195,33 @@ TEST(FolderWalkTest, PassesOverNamesThatAreNotText)
     ASSERT_EQ(::stat((base + "/" + lodz + "/2.mp3").constData(), &made), 0); // the four-byte folder name
 
     EXPECT_EQ(WalkReports(root, {"*.mp3"}), (QStringList{"D ", "D dobry/", "F dobry/1.mp3"}));
+
+    // With someone to tell, every such name that holds or is a matching file
+    // is named, in its bytes; a folder of such a name without one is not,
+    // and neither is anything in the counting pass.
+    ASSERT_EQ(::mkdir((base + "/" + lodz + "/pod").constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((base + "/pusty\xe9").constData(), 0755), 0);
+    FILE *raw = ::fopen((base + "/" + lodz + "/pod/3.mp3").constData(), "w");
+    ASSERT_NE(raw, nullptr);
+    ::fclose(raw);
+    QStringList refused;
+    QStringList reports;
+    TFolderWalk(TFileMasks({QStringLiteral("*.mp3")}))
+        .Walk(
+            root,
+            [&](const QString &folder) {
+                reports << "D " + folder.mid(root.size() + 1);
+                return true;
+            },
+            [&](const QString &name, const QString &folder) {
+                reports << "F " + folder.mid(root.size() + 1) + name;
+                return true;
+            },
+            [&](const QString &shown) { refused << shown.mid(root.size() + 1); });
+    EXPECT_EQ(reports, (QStringList{"D ", "D dobry/", "F dobry/1.mp3"}));
+    EXPECT_EQ(refused, (QStringList{"dobry/\\xB3.mp3", "\\xB3\\xF3d\\xBC/", "\\xB3\\xF3d\\xBC/pod/"}));
+    EXPECT_EQ(TFolderWalk::ShownName("Zażółć"), QStringLiteral("Zażółć"));
+    EXPECT_EQ(TFolderWalk::ShownName("Caf\xe9 \xc0\xaf \xef\xbf\xbd"), QStringLiteral("Caf\\xE9 \\xC0\\xAF \uFFFD"));
 }
 
 TEST(FolderWalkTest, FollowsLinksOutOfTheTreeButNeverBackIntoIt)
@@ -330,6 +357,44 @@ TEST_F(AlbumImportTest, EveryFolderWithMatchingFilesIsOneAlbumAndEveryFolderCoun
               (QStringList{"status Sprawdzanie struktury podanego katalogu...", "status " + root,
                            "status " + Folder("Kolekcja"), "status " + Folder("Kolekcja/Pusty"),
                            "status " + Folder("Kolekcja/Żółta")}));
+}
+
+TEST_F(AlbumImportTest, FoldersAndFilesWhoseNamesAreNotUtf8AreNamedNotPassedOverInSilence)
+{
+    // Made at test time: a folder and a file named in ISO-8859-2 ("Łódź",
+    // "ł.mp3"), beside an album of ordinary names.
+    AddTrack(Folder("Kolekcja/Dobry"), QStringLiteral("01.mp3"), {"Kult", "Dobry", "Rock", 1990});
+    const QByteArray native = QFile::encodeName(Folder("Kolekcja"));
+    const QByteArray lodz = native + "\xa3\xf3\x64\xbc/";
+    ASSERT_EQ(::mkdir(lodz.constData(), 0755), 0);
+    ASSERT_TRUE(QFile::copy(TestSupport::DataPath("audio/lame-v2.mp3"), QFile::decodeName(native) + "tmp.mp3"));
+    ASSERT_EQ(::rename((native + "tmp.mp3").constData(), (lodz + "01.mp3").constData()), 0);
+    ASSERT_TRUE(QFile::copy(TestSupport::DataPath("audio/lame-v2.mp3"), Folder("Kolekcja/Dobry") + "tmp.mp3"));
+    const QByteArray dobry = QFile::encodeName(Folder("Kolekcja/Dobry"));
+    ASSERT_EQ(::rename((dobry + "tmp.mp3").constData(), (dobry + "\xb3.mp3").constData()), 0);
+
+    const QString error = TestSupport::ErrorOf([&] { import->Scan(Options()); });
+    EXPECT_EQ(error, TAlbumImport::RefusedNamesText(
+                         {Folder("Kolekcja/Dobry") + "\\xB3.mp3", Folder("Kolekcja") + "\\xA3\\xF3d\\xBC/"}));
+    EXPECT_TRUE(error.contains(Folder("Kolekcja") + "\\xA3\\xF3d\\xBC/")) << error.toStdString();
+    // The other album is catalogued; nothing is written into the refused folder.
+    EXPECT_EQ(Index(), IniBytes({"[Kult]", Key("1990", "Dobry", Folder("Kolekcja/Dobry"))}));
+    struct stat st {};
+    EXPECT_NE(::stat((lodz + "tonaris.tnv").constData(), &st), 0);
+    EXPECT_TRUE(dialog.Shown.empty());
+    // The finishing steps ran before the message.
+    EXPECT_FALSE(host.Busy);
+}
+
+TEST(AlbumImportTexts, ALongListOfRefusedNamesIsCut)
+{
+    QStringList paths;
+    for (int i = 0; i < 25; ++i)
+        paths << QStringLiteral("/m/\\xE9%1/").arg(i);
+    const QStringList lines = TAlbumImport::RefusedNamesText(paths).split('\n');
+    ASSERT_EQ(lines.size(), 1 + TAlbumImport::MaxRefusedShown + 1);
+    EXPECT_EQ(lines[1], "/m/\\xE90/");
+    EXPECT_EQ(lines.last(), QString::fromUtf8("… i jeszcze 5"));
 }
 
 TEST_F(AlbumImportTest, RunsItsStepsInOrderAndAlwaysFinishes)

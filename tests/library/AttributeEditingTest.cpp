@@ -227,18 +227,91 @@ TEST_F(AttributeEditingTest, AYearLessAlbumNodeShowsTheTitleAlone)
                                  Key("", "Delta", beta)}));
 }
 
-TEST_F(AttributeEditingTest, EmptyTitlesAndArtistsAreRefused)
+TEST_F(AttributeEditingTest, EmptyAndBlankOnlyNamesAreRefusedInEveryEdit)
 {
+    // Each edit with each entry, confirmed: nothing changes on disk.
+    enum TEditKind { Title, Artist, Year, TrackName };
+    const struct {
+        TEditKind Edit;
+        QString Entry;
+    } cases[] = {
+        {Title, ""},
+        {Title, " "},
+        {Title, "\t  "},
+        {Title, QStringLiteral("\u00A0")},
+        {Artist, ""},
+        {Artist, "   "},
+        {Artist, "\r\n"},
+        {Artist, QStringLiteral(" \u3000 ")},
+        {Year, " "},
+        {Year, "\t"},
+        {Year, QStringLiteral("\u00A0\u00A0")},
+        {TrackName, ""},
+        {TrackName, "  "},
+        {TrackName, "\t"},
+        {TrackName, QStringLiteral("\u2003")},
+    };
     const QByteArray index = Index();
-    dialog.Entries = {QString(), QString()};
-    EXPECT_FALSE(editing->ChangeAlbumTitle());
-    EXPECT_FALSE(editing->ChangeArtist());
-    EXPECT_EQ(dialog.SaveEnabled, (std::vector<bool>{false, false}));
-    EXPECT_EQ(Index(), index);
+    const QByteArray albumFile = AlbumFile(first);
+    const QStringList files = Files(first);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Entry.toStdString() + " in edit " + std::to_string(c.Edit));
+        dialog.Entries = {c.Entry};
+        dialog.SaveEnabled.clear();
+        bool changed = true;
+        switch (c.Edit) {
+        case Title:
+            changed = editing->ChangeAlbumTitle();
+            break;
+        case Artist:
+            changed = editing->ChangeArtist();
+            break;
+        case Year:
+            changed = editing->ChangeReleaseYear();
+            break;
+        case TrackName:
+            changed = editing->RenameTrack();
+            break;
+        }
+        EXPECT_FALSE(changed);
+        EXPECT_EQ(dialog.SaveEnabled, std::vector<bool>{false});
+        EXPECT_EQ(Index(), index);
+        EXPECT_EQ(AlbumFile(first), albumFile);
+        EXPECT_EQ(Files(first), files);
+    }
+    EXPECT_TRUE(views.Log.isEmpty());
     // An empty year is a year-less album.
     dialog.Entries = {QString()};
     EXPECT_TRUE(editing->ChangeReleaseYear());
     EXPECT_EQ(views.Log, (QStringList{"node Pierwszy", "album info"}));
+}
+
+TEST_F(AttributeEditingTest, ARankingKeyInAnotherLetterCaseMovesWithTheRename)
+{
+    // Written on Windows, where the file's name and the key are one name.
+    const struct {
+        const char *File;
+        const char *Key;
+        const char *NewName;
+        const char *Moved;
+    } cases[] = {
+        {"01 - Intro.mp3", "01 - INTRO.MP3=75", "01 - Wstęp", "01 - Wstęp.mp3=75"},
+        {"02 - Dalej.mp3", "02 - dalej.MP3=40", "02 - DALEJ", "02 - DALEJ.mp3=40"},
+        {"03 - Głośno.MP3", "03 - GŁOŚNO.mp3=90", "03 - Cicho", "03 - Cicho.mp3=90"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.File);
+        WriteBytes(first + "tonaris.tnv",
+                   IniBytes({"[setup]", "Album=Pierwszy", "[ranting]", QString::fromUtf8(c.Key), "99 - Inny.mp3=10"}));
+        Select(QString::fromUtf8(c.File), TAlbumFile(first).ReadRanking(QString::fromUtf8(c.File)));
+        EXPECT_EQ(host.MarlowInfo.Temp.Grid.CurrentTrackRanking,
+                  QString::fromUtf8(c.Key).section(QLatin1Char('='), 1).toInt());
+        dialog.Entries = {QString::fromUtf8(c.NewName)};
+        ASSERT_TRUE(editing->RenameTrack());
+        EXPECT_TRUE(Files(first).contains(QString::fromUtf8(c.NewName) + ".mp3"));
+        EXPECT_EQ(AlbumFile(first),
+                  IniBytes({"[setup]", "Album=Pierwszy", "[ranting]", "99 - Inny.mp3=10", QString::fromUtf8(c.Moved)}));
+    }
 }
 
 TEST_F(AttributeEditingTest, TheLastAlbumMovedToAnotherArtistTakesTheSectionAlong)

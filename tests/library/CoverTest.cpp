@@ -492,6 +492,38 @@ TEST_F(CoverTest, APictureThatCannotBeReadIsReportedAndCanBeDeleted)
     EXPECT_FALSE(ThumbnailShown());
 }
 
+TEST_F(CoverTest, PicturesOverTheDecodingBudgetShowAsUnreadable)
+{
+    // The tiny bombs of tests/data/make-cover-bombs.py: 65,000 x 65,000
+    // pixels declared in a JPEG and a bitmap header, and 500 progressive
+    // scans. Each is reported like any unreadable cover, at once.
+    const struct {
+        const char *Fixture;
+        const char *Name;
+    } cases[] = {
+        {"bomb-65000.jpg", "folder.jpg"},
+        {"bomb-65000.bmp", "folder.bmp"},
+        {"scans-500.jpg", "folder.jpg"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Fixture);
+        const QString path = album + QString::fromUtf8(c.Name);
+        for (const char *name : {"folder.jpg", "folder.bmp"})
+            QFile::remove(album + name);
+        ASSERT_TRUE(QFile::copy(TestSupport::DataPath(QStringLiteral("covers/") + QString::fromUtf8(c.Fixture)), path));
+        errors.clear();
+        OpenAlbum();
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errors[0], QString::fromUtf8("Nie można wczytać okładki albumu:\n%1\n"
+                                               "Plik nie jest poprawnym obrazem JPEG ani mapą bitową.")
+                                 .arg(path));
+        EXPECT_TRUE(ThumbnailShown());
+        form->Command(TCommandId::CoverWindow)->trigger();
+        EXPECT_EQ(errors.size(), 2);
+        EXPECT_FALSE(Picture()->isVisible());
+    }
+}
+
 TEST_F(CoverTest, MenusCarryTheCoverCommands)
 {
     QMenu *tools = form->menuBar()->findChild<QMenu *>(QString::fromUtf8("MenuNarzędzia"));

@@ -1,5 +1,7 @@
 #include "library/ImportFakes.h"
 
+#include "common/SmallDisk.h"
+
 #include "catalog/TrackRow.h"
 #include "library/TagEditing.h"
 #include "platform/Error.h"
@@ -124,13 +126,37 @@ TEST_F(TagEditingTest, AWriteThatDoesNotTakeIsReportedAndNotShown)
         GTEST_SKIP() << "no immutable flag here";
     TApplyToAll boxes;
     boxes.Artist = true;
-    EXPECT_EQ(ErrorOf([&] { tags->Save(entered, boxes); }), TTagEditing::FailedText({folder + "03.mp3"}));
+    EXPECT_EQ(ErrorOf([&] { tags->Save(entered, boxes); }),
+              TTagEditing::FailedText(
+                  {TTagEditing::FailedLine(folder + "03.mp3", "plik lub jego folder nie pozwala na zapis")}));
     EXPECT_EQ(ReadBack("03.mp3").Artist, "Stary");
     EXPECT_EQ(ReadBack("01.mp3").Artist, "Artysta");
     EXPECT_EQ(views.Cells.count({2, ColumnArtist}), 0u);
     EXPECT_EQ(views.Cells.at({0, ColumnArtist}), " Artysta");
     // The last steps ran before the message.
     EXPECT_EQ(views.Log.mid(views.Log.size() - 2), (QStringList{"finish", "shown 0"}));
+    EXPECT_FALSE(host.Busy);
+}
+
+TEST_F(TagEditingTest, OnAFullDiskTheMessageNamesTheFileAndTheFileKeepsEveryByte)
+{
+    TestSupport::TSmallDisk disk(256);
+    if (!disk.IsMounted())
+        GTEST_SKIP() << qPrintable(disk.WhyNot());
+    const QString album = disk.Path() + "/album/";
+    AddTrack(album, "01 - Intro.mp3", {"Stary", "Dawny", "Pop", 1990});
+    host.MarlowInfo.Path.CurrentFolder = album;
+    host.MarlowInfo.Temp.Grid.CurrentTrackFile = "01 - Intro.mp3";
+    views.Files = {"01 - Intro.mp3"};
+    views.Focused = 0;
+    const QString path = album + "01 - Intro.mp3";
+    const QByteArray before = TestSupport::ReadBytes(path);
+    ASSERT_TRUE(disk.Fill());
+
+    EXPECT_EQ(ErrorOf([&] { tags->Save(entered, TApplyToAll{}); }),
+              "Nie udało się zapisać tagów do pliku:\n" + path + " (brak miejsca na dysku)");
+    EXPECT_EQ(TestSupport::ReadBytes(path), before);
+    EXPECT_TRUE(views.Cells.empty());
     EXPECT_FALSE(host.Busy);
 }
 

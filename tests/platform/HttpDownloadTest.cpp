@@ -21,11 +21,11 @@ protected:
         WriteBytes(target, "old file");
     }
     // Runs one transfer to its end; true when it reported Done.
-    bool Fetch(const QString &address, qint64 maxSize = 1 << 20)
+    bool Fetch(const QString &address, qint64 maxSize = 1 << 20, int deadlineMs = 20000)
     {
         QSignalSpy done(&download, &THttpDownload::Done);
         QSignalSpy failed(&download, &THttpDownload::Failed);
-        EXPECT_TRUE(download.Start(address, target, maxSize));
+        EXPECT_TRUE(download.Start(address, target, maxSize, deadlineMs));
         EXPECT_TRUE(QTest::qWaitFor([&] { return done.size() + failed.size() > 0; }, 20000));
         EXPECT_FALSE(download.IsRunning());
         EXPECT_EQ(done.size() + failed.size(), 1);
@@ -119,17 +119,85 @@ TEST_F(HttpDownloadTest, AStartWhileATransferRunsIsIgnored)
     server.Set("/second", {"second"});
     QSignalSpy done(&download, &THttpDownload::Done);
     QSignalSpy progress(&download, &THttpDownload::Progress);
-    ASSERT_TRUE(download.Start(server.Address() + "/first", target, 1 << 20));
+    ASSERT_TRUE(download.Start(server.Address() + "/first", target, 1 << 20, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() == 1; }, 20000));
     // The first half is reported before the rest is sent.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !progress.isEmpty(); }, 20000));
     EXPECT_EQ(progress.last().at(0).toLongLong(), first.size());
     EXPECT_EQ(progress.last().at(1).toLongLong(), first.size() / 2);
     EXPECT_TRUE(download.IsRunning());
-    EXPECT_FALSE(download.Start(server.Address() + "/second", dir.path() + "/second.bin", 1 << 20));
+    EXPECT_FALSE(download.Start(server.Address() + "/second", dir.path() + "/second.bin", 1 << 20, 20000));
     server.Release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !done.isEmpty(); }, 20000));
     EXPECT_EQ(ReadBytes(target), first);
     EXPECT_EQ(server.Paths(), QList<QByteArray>{"/first"});
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/second.bin"));
+}
+
+TEST_F(HttpDownloadTest, AnAnswerThatTricklesInEndsAtTheDeadlineAndKeepsThePreviousFile)
+{
+    // One byte every 50 ms never stalls the connection; the deadline ends it.
+    server.Set("/download/tn/setup.tnn", {QByteArray(4000, 'x'), 200, true, -1, false, 50});
+    QSignalSpy failed(&download, &THttpDownload::Failed);
+    EXPECT_FALSE(Fetch(server.Address() + "/download/tn/setup.tnn", 1 << 20, 400));
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.first().at(0).toString(), "Answer not whole in the time allowed");
+    EXPECT_EQ(ReadBytes(target), "old file");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"file.bin"});
+}
+
+TEST_F(HttpDownloadTest, ALargeAnswerStreamsToDiskWhileItArrives)
+{
+    // The first half is on the disk (in the file that becomes the target)
+    // before the server sends the rest.
+    const QByteArray body = Pattern(6 * 1024 * 1024);
+    server.Set("/big.exe", {body, 200, true, -1, true});
+    QSignalSpy done(&download, &THttpDownload::Done);
+    ASSERT_TRUE(download.Start(server.Address() + "/big.exe", target, 64 << 20, 60000));
+    // The file being written may have no name yet (O_TMPFILE): it is found
+    // among the open files of the process, in the target's folder.
+    const auto onDisk = [&] {
+        qint64 bytes = 0;
+        const QString fds = QStringLiteral("/proc/self/fd/");
+        for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            const QString file = QFile::symLinkTarget(fds + fd);
+            if (file.startsWith(dir.path() + '/') && !file.endsWith("/file.bin"))
+                bytes = std::max(bytes, QFileInfo(fds + fd).size());
+        }
+        return bytes;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onDisk() >= body.size() / 2 - THttpDownload::ReadBufferBytes; }, 20000));
+    EXPECT_EQ(ReadBytes(target), "old file");
+    EXPECT_TRUE(download.IsRunning());
+    server.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !done.isEmpty(); }, 20000));
+    EXPECT_EQ(ReadBytes(target), body);
+}
+
+TEST_F(HttpDownloadTest, AVisitDropsTheAnswerAndEndsAtItsLimitOrDeadline)
+{
+    server.Set("/small", {"<html>Dzięki</html>"});
+    server.Set("/large", {Pattern(4 * 1024 * 1024), 200, false});
+    server.Set("/slow", {QByteArray(4000, 'x'), 200, true, -1, false, 50});
+    const struct {
+        const char *Path;
+        int DeadlineMs;
+        bool Cut;
+        qint64 AtMost;
+    } cases[] = {
+        {"/small", 20000, false, 20},
+        {"/large", 20000, true, 64 * 1024 + THttpDownload::ReadBufferBytes},
+        {"/slow", 400, true, 4000 - 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Path);
+        THttpVisit *visit = THttpVisit::Start(QUrl(server.Address() + c.Path), 64 * 1024, c.DeadlineMs);
+        ASSERT_NE(visit, nullptr);
+        QSignalSpy finished(visit, &THttpVisit::Finished);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 20000));
+        EXPECT_EQ(finished.first().at(1).toBool(), c.Cut);
+        EXPECT_LE(finished.first().at(0).toLongLong(), c.AtMost);
+        EXPECT_EQ(server.Requests().last().Headers.value("user-agent"), "UtilMind HTTPGet");
+    }
+    EXPECT_EQ(THttpVisit::Start(QUrl(), 1, 1), nullptr);
 }

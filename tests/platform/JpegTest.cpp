@@ -1,4 +1,12 @@
 #include "platform/Jpeg.h"
+#include "common/TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -62,7 +70,9 @@ TEST(JpegTest, ScaledDecodingKeepsAtLeastTheAskedSize)
         {0, 0, 800, 600},     // no scaling asked
         {100, 75, 100, 75},   // 1/8 is still large enough
         {100, 99, 200, 150},  // 1/8 would be 75 high: 1/4
-        {401, 10, 800, 600},  // even 1/2 is too narrow
+        {401, 10, 500, 375},  // 4/8 would be too narrow: 5/8
+        {701, 10, 800, 600},  // even 7/8 is too narrow
+        {150, 10, 200, 150},  // 2/8
         {400, 300, 400, 300}, // 1/2 exactly
     };
     for (const auto &c : cases) {
@@ -95,4 +105,82 @@ TEST(JpegTest, DataThatIsNoJpegGivesAReasonAndNoPicture)
     EXPECT_FALSE(error.isEmpty());
     // A picture without pixels is not encoded.
     EXPECT_TRUE(Jpeg::Encode(Jpeg::TRgbPicture{}).isEmpty());
+}
+
+namespace {
+
+QString Cover(const char *name)
+{
+    return TestSupport::DataPath(QStringLiteral("covers/") + QString::fromUtf8(name));
+}
+
+// Whether the build runs under AddressSanitizer, which reserves more address
+// space than any limit on it would leave.
+constexpr bool UnderAddressSanitizer =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
+
+// In a child: limits on memory and time, then every decode of the bombs,
+// whole and for a thumbnail.
+bool BombsRefusedUnderLimits()
+{
+    ::alarm(60);
+    if (!UnderAddressSanitizer) {
+        const rlimit limit{1LL << 30, 1LL << 30};
+        ::setrlimit(RLIMIT_AS, &limit);
+    }
+    bool refused = true;
+    for (const char *name : {"bomb-65000.jpg", "scans-500.jpg"}) {
+        for (const int min : {0, 100}) {
+            QString error;
+            const Jpeg::TRgbPicture picture = Jpeg::DecodeFile(Cover(name), &error, min, min);
+            refused = refused && picture.IsNull() && !error.isEmpty();
+        }
+    }
+    return refused;
+}
+
+} // namespace
+
+TEST(JpegTest, PicturesOverThePixelOrScanBudgetAreRefusedInBoundedMemoryAndTime)
+{
+    // The tiny files of tests/data/make-cover-bombs.py: 65,000 x 65,000
+    // pixels declared in 148 bytes, and 500 scans of a 64 x 64 picture. In a
+    // child with 1 GB of address space and a minute of time, every decode,
+    // whole or for a thumbnail, ends with a reason and no picture.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const char *name : {"bomb-65000.jpg", "scans-500.jpg"})
+        ASSERT_TRUE(QFile::exists(Cover(name))) << name;
+    EXPECT_EXIT(std::exit(BombsRefusedUnderLimits() ? 0 : 1), testing::ExitedWithCode(0), "");
+
+    // The reasons, and the same picture with 50 scans decodes: the scans
+    // alone refuse the other.
+    QString error;
+    EXPECT_TRUE(Jpeg::DecodeFile(Cover("scans-500.jpg"), &error).IsNull());
+    EXPECT_EQ(error, QStringLiteral("Too many scans in a progressive JPEG"));
+    const Jpeg::TRgbPicture fifty = Jpeg::DecodeFile(Cover("scans-50.jpg"), &error);
+    ASSERT_FALSE(fifty.IsNull()) << error.toStdString();
+    EXPECT_EQ(fifty.Width, 64);
+    EXPECT_EQ(fifty.Height, 64);
+    EXPECT_TRUE(Jpeg::DecodeFile(Cover("bomb-65000.jpg"), &error).IsNull());
+    EXPECT_EQ(error, QStringLiteral("Picture larger than 50 megapixels"));
+}
+
+TEST(JpegTest, ANamedPipeIsNotOpenedAsAPicture)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("folder.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QString error;
+    EXPECT_TRUE(Jpeg::DecodeFile(pipe, &error).IsNull());
+    EXPECT_FALSE(error.isEmpty());
 }

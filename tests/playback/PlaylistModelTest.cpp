@@ -69,13 +69,17 @@ TEST_F(PlaylistModelTest, NamesThatWouldLeaveTheFolderOrNotFitAreRefused)
 TEST_F(PlaylistModelTest, ARefusedNameWritesNothingAnywhere)
 {
     TPlaylistStore store(folder);
-    for (const QString &name : {QStringLiteral("../wyjście"), QStringLiteral("..")}) {
+    for (const QString &name :
+         {QStringLiteral("../wyjście"), QStringLiteral(".."), QStringLiteral("   "), QStringLiteral("\u00A0")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(PlaylistNameProblem(name).isEmpty(), false);
         EXPECT_FALSE(ErrorOf([&] { store.NewPlaylist(name); }).isEmpty());
         EXPECT_FALSE(ErrorOf([&] { store.AddTrack(name, "A", "", "B", "/m/", "a.mp3"); }).isEmpty());
     }
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_FALSE(QFile::exists(dir.path() + "/wyjście.tnp"));
     EXPECT_FALSE(QFile::exists(dir.path() + "/..tnp"));
+    EXPECT_EQ(PlaylistNameProblem(QStringLiteral(" \t ")), QStringLiteral("Nazwa playlisty nie może być pusta."));
 }
 
 TEST_F(PlaylistModelTest, NewPlaylistIsEmptyAndAnExistingOneKeepsItsEntries)

@@ -110,7 +110,9 @@ TEST(UpdateCheckModel, OnlyTheSignedFileOfTheSignedVersionAndNameIsAuthentic)
 {
     const TKeyPair key;
     const TKeyPair otherKey;
-    const QByteArray installer = Installer(4096);
+    QTemporaryDir dir;
+    // Over a page, and not a whole number of pages.
+    const QByteArray installer = Installer(3 * 4096 + 123);
     QByteArray tampered = installer;
     tampered[2000] = char(tampered[2000] ^ 1);
     const QString good = key.Sign("3.03", "setup", installer);
@@ -139,8 +141,16 @@ TEST(UpdateCheckModel, OnlyTheSignedFileOfTheSignedVersionAndNameIsAuthentic)
         descriptor.Name = c.Name;
         descriptor.Signature = c.Signature;
         EXPECT_EQ(VerifyInstaller(c.File, descriptor, c.PublicKey), c.Expected) << c.What;
+        // The same answer from the file on disk, which is not read whole.
+        WriteBytes(dir.path() + "/tmp_TN_setup.exe", c.File);
+        EXPECT_EQ(VerifyInstallerFile(dir.path() + "/tmp_TN_setup.exe", descriptor, c.PublicKey), c.Expected) << c.What;
     }
     EXPECT_EQ(BuiltInPublicKey().size(), crypto_sign_PUBLICKEYBYTES);
+    // A missing or empty file is no installer.
+    TUpdateDescriptor descriptor{"3.03", "setup", "", "", good};
+    EXPECT_EQ(VerifyInstallerFile(dir.path() + "/missing.exe", descriptor, key.Public), TSignatureCheck::BadSignature);
+    WriteBytes(dir.path() + "/empty.exe", "");
+    EXPECT_EQ(VerifyInstallerFile(dir.path() + "/empty.exe", descriptor, key.Public), TSignatureCheck::BadSignature);
 }
 
 TEST(UpdateCheckModel, SizesAreMegabytesWithTwoDecimals)

@@ -372,7 +372,7 @@ TEST_F(OptionsWindowTest, RestoreDefaultsAsksAndResetsTheLayoutAtOnce)
     EXPECT_EQ(header->sectionSize(2), 99);
     EXPECT_EQ(form->dockWidgetArea(form->ViewPanel()), Qt::RightDockWidgetArea);
     EXPECT_GT(form->PlaybackBar()->y(), form->ToolBar()->y());
-    EXPECT_EQ(form->ThemeIdentifier(), "OfficeXP");
+    EXPECT_EQ(form->Look().ThemeIdentifier(), "OfficeXP");
 
     QStringList asked;
     bool answer = false;
@@ -403,7 +403,7 @@ TEST_F(OptionsWindowTest, RestoreDefaultsAsksAndResetsTheLayoutAtOnce)
     EXPECT_EQ(form->dockWidgetArea(form->ViewPanel()), Qt::LeftDockWidgetArea);
     EXPECT_EQ(form->PlaybackBar()->y(), form->ToolBar()->y());
     EXPECT_EQ(form->TrackView()->verticalHeader()->defaultSectionSize(), 17);
-    EXPECT_EQ(form->ThemeIdentifier(), "Dream");
+    EXPECT_EQ(form->Look().ThemeIdentifier(), "Dream");
     EXPECT_EQ(form->Info().Settings.Theme, 2);
     EXPECT_EQ(form->Info().Settings.PlayerPath, "/opt/winamp/winamp.exe");
     EXPECT_TRUE(Control<QRadioButton>(options, "Player_3")->isChecked());
@@ -452,25 +452,25 @@ TEST_F(OptionsWindowTest, ThemesFifteenAndSixteenShareTheLookButNotTheDesktopSty
 {
     PrepareHive([](TSettings &s) { s.Theme = 15; });
     auto form = Start();
-    EXPECT_EQ(form->ThemeIdentifier(), "Default");
-    EXPECT_TRUE(form->DesktopStyle());
+    EXPECT_EQ(form->Look().ThemeIdentifier(), "Default");
+    EXPECT_TRUE(form->Look().DesktopStyle());
     const QString xpSheet = form->styleSheet();
     form->Info().Settings.Theme = 16;
     form->ApplyTheme();
-    EXPECT_EQ(form->ThemeIdentifier(), "Default");
-    EXPECT_FALSE(form->DesktopStyle());
+    EXPECT_EQ(form->Look().ThemeIdentifier(), "Default");
+    EXPECT_FALSE(form->Look().DesktopStyle());
     EXPECT_NE(form->styleSheet(), xpSheet);
 
     // An index from an edited registry selects nothing and keeps the colours.
     form->Info().Settings.Theme = 10;
     form->ApplyTheme();
-    const auto orange = form->InfoGradientColors();
+    const auto orange = form->Look().InfoGradientColors();
     EXPECT_EQ(orange, std::make_pair(int32_t(0xFFFFFF), int32_t(0x1EC4FB)));
     const QString orangeSheet = form->styleSheet();
     form->Info().Settings.Theme = 25;
     form->ApplyTheme();
-    EXPECT_EQ(form->ThemeIdentifier(), "OfficeC");
-    EXPECT_EQ(form->InfoGradientColors(), orange);
+    EXPECT_EQ(form->Look().ThemeIdentifier(), "OfficeC");
+    EXPECT_EQ(form->Look().InfoGradientColors(), orange);
     EXPECT_EQ(form->styleSheet(), orangeSheet);
     form->Info().Settings.Options.Animation = 0;
     form->close();
@@ -531,7 +531,7 @@ TEST_F(OptionsWindowTest, ThemeWindowAppliesSavesAndCancels)
     EXPECT_FALSE(previewShown);
     // Applied before the cancel: stays.
     EXPECT_EQ(form->Info().Settings.Theme, 3);
-    EXPECT_EQ(form->ThemeIdentifier(), "Nexos2");
+    EXPECT_EQ(form->Look().ThemeIdentifier(), "Nexos2");
 
     WhileOpen([&] {
         list->setCurrentRow(17);
@@ -540,7 +540,7 @@ TEST_F(OptionsWindowTest, ThemeWindowAppliesSavesAndCancels)
     form->Command(TCommandId::Themes)->trigger();
     EXPECT_FALSE(themes->isVisible());
     EXPECT_EQ(form->Info().Settings.Theme, 17);
-    EXPECT_EQ(form->ThemeIdentifier(), "Xito");
+    EXPECT_EQ(form->Look().ThemeIdentifier(), "Xito");
 
     // Theme 25: the window opens with the entry it had.
     form->Info().Settings.Theme = 25;

@@ -4,6 +4,7 @@
 #include "commands/MenuLayout.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <gtest/gtest.h>
 #include <set>
@@ -44,12 +45,38 @@ TEST_F(CommandsTest, ACommandRunsGuardedOnlyWhileItsRuleAllowsIt)
     EXPECT_EQ(errors, QStringList({"Unable to write to x"}));
 }
 
+TEST_F(CommandsTest, ARuleThatFailsDisablesItsCommandAndIsReportedOnce)
+{
+    bool failing = true;
+    QAction *action = commands.Add(TCommandId::Print, QStringLiteral("Drukuj"), 2, [] {}, [&]() -> bool {
+        if (failing)
+            throw TError(QStringLiteral("Unable to write to y"));
+        return true;
+    });
+    action->setEnabled(true);
+    commands.Update();
+    commands.Update();
+    EXPECT_FALSE(action->isEnabled());
+    // Reported after the update, once for the two updates.
+    EXPECT_TRUE(errors.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(errors, QStringList({"Unable to write to y"}));
+
+    failing = false;
+    commands.Update();
+    EXPECT_TRUE(action->isEnabled());
+    failing = true;
+    commands.Update();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(errors, QStringList({"Unable to write to y", "Unable to write to y"}));
+}
+
 TEST_F(CommandsTest, AnAliasFollowsItsCommandAndASubmenuIsEnabledWhileOneOfItsItemsIs)
 {
     bool allowed = false;
     int runs = 0;
     commands.Add(TCommandId::PlayAlbum, QStringLiteral("Odtwórz album"), 24, [&] { ++runs; }, [&] { return allowed; });
-    commands.AddPending(TCommandId::AddAlbum, QStringLiteral("Dodaj album"), 25);
+    commands.Add(TCommandId::AddAlbum, QStringLiteral("Dodaj album"), 25, [] {}, [] { return false; });
     QAction *alias = commands.Alias(TCommandId::PlayAlbum, QStringLiteral("Odtwórz album"), true);
     EXPECT_TRUE(alias->font().bold());
 

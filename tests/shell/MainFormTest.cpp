@@ -596,14 +596,14 @@ TEST_F(MainFormTest, ApplyLookSetsTheFrameFromTheSettings)
         settings.Columns[9] = true;
     });
     auto form = Start();
-    EXPECT_EQ(form->CloseEffect(), 6);
+    EXPECT_EQ(form->Look().CloseEffect(), 6);
     EXPECT_EQ(form->TrackView()->GridStyle(), 2);
     EXPECT_EQ(form->TrackView()->verticalHeader()->defaultSectionSize(), 18);
     EXPECT_FALSE(form->TrackView()->isColumnHidden(9));
     EXPECT_TRUE(form->TrackView()->isColumnHidden(3));
     EXPECT_TRUE(form->LibraryTree()->ShowLines());
-    EXPECT_FALSE(form->HintsEnabled());
-    EXPECT_EQ(form->TrayMode(), 1);
+    EXPECT_FALSE(form->Look().HintsEnabled());
+    EXPECT_EQ(form->Look().TrayMode(), 1);
     EXPECT_EQ(form->TrayIcon()->toolTip(), "Tonaris");
     EXPECT_TRUE(form->ViewPanel()->isHidden());
     EXPECT_FALSE(form->Command(TCommandId::ViewPanelBar)->isChecked());
@@ -611,7 +611,7 @@ TEST_F(MainFormTest, ApplyLookSetsTheFrameFromTheSettings)
     // With hints off the window's tips are swallowed.
     QHelpEvent tip(QEvent::ToolTip, QPoint(1, 1), form->mapToGlobal(QPoint(1, 1)));
     EXPECT_TRUE(form->eventFilter(form->ToolBar(), &tip));
-    form->SetHintsEnabled(true);
+    form->Look().SetHintsEnabled(true);
     EXPECT_FALSE(form->eventFilter(form->ToolBar(), &tip));
     Close(*form);
 }

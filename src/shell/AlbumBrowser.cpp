@@ -1,0 +1,115 @@
+#include "shell/AlbumBrowser.h"
+
+#include "app/Application.h"
+#include "shell/InfoPanel.h"
+#include "shell/LibraryTree.h"
+#include "shell/TrackView.h"
+#include "widgets/ControlName.h"
+
+#include <QVBoxLayout>
+
+TAlbumBrowser::TAlbumBrowser(TApplication &app, TProgress &progress, QWidget *window)
+    : QObject(window), app_(app), centre_(new QWidget(window))
+{
+    NameControl(centre_, QStringLiteral("CentrePanel"));
+    auto *layout = new QVBoxLayout(centre_);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    infoPanel_ = new TInfoPanel(app, progress, centre_);
+    trackView_ = new TTrackView(app, progress, centre_);
+    layout->addWidget(infoPanel_);
+    layout->addWidget(trackView_, 1);
+
+    // The library tree stands on the view panel's library page; until the
+    // pages are made it has no parent.
+    libraryTree_ = new TLibraryTree(app, progress);
+    libraryTree_->SetTrackView(trackView_);
+    libraryTree_->SetInfoPanel(infoPanel_);
+}
+
+int TAlbumBrowser::SelectedTreeLevel() const
+{
+    return libraryTree_->SelectedLevel();
+}
+
+QString TAlbumBrowser::SelectedTreeText() const
+{
+    return libraryTree_->SelectedNodeText();
+}
+
+bool TAlbumBrowser::SelectTreeNode(const QString &artist, const QString &albumText)
+{
+    return libraryTree_->SelectTreeNode(artist, albumText);
+}
+
+void TAlbumBrowser::SetSelectedTreeText(const QString &text)
+{
+    libraryTree_->SetSelectedNodeText(text);
+}
+
+void TAlbumBrowser::ShowSelectedAlbumAgain()
+{
+    app_.Info().Temp.LastShownAlbum.Clear();
+    libraryTree_->ShowSelectedNode();
+}
+
+void TAlbumBrowser::SetCoverThumbnailSource(std::function<void()> show)
+{
+    QObject::connect(libraryTree_, &TLibraryTree::CoverThumbnailRequested, libraryTree_, std::move(show));
+}
+
+void TAlbumBrowser::ResetAlbumTotals()
+{
+    trackView_->ResetAlbumTotals();
+}
+
+void TAlbumBrowser::FocusTrackList()
+{
+    trackView_->viewport()->update();
+    trackView_->setFocus();
+}
+
+bool TAlbumBrowser::TrackColumnShown(int column) const
+{
+    return trackView_->ColumnShown(column);
+}
+
+void TAlbumBrowser::SetPlaylistRowSelected(std::function<void()> handler)
+{
+    QObject::connect(trackView_, &TTrackView::PlaylistRowSelected, trackView_, std::move(handler));
+}
+
+void TAlbumBrowser::ShowAlbumInfo()
+{
+    infoPanel_->ShowAlbumInfo();
+}
+
+void TAlbumBrowser::ShowAlbumRanking()
+{
+    infoPanel_->ShowAlbumRanking(app_.Tracks().RowCount());
+}
+
+void TAlbumBrowser::SetPlayCountHints(const QString &artistText, const QString &albumText)
+{
+    infoPanel_->SetPlayCountHints(artistText, albumText);
+}
+
+void TAlbumBrowser::ShowPlaylistInfo(const QString &name, int tracks, int seconds)
+{
+    infoPanel_->ShowPlaylistInfo(name, tracks, seconds);
+}
+
+QLabel *TAlbumBrowser::CoverLabel() const
+{
+    return infoPanel_->CoverLabel();
+}
+
+bool TAlbumBrowser::CoverVisible() const
+{
+    return infoPanel_->CoverVisible();
+}
+
+void TAlbumBrowser::SetCoverThumbnail(const QPixmap &picture)
+{
+    infoPanel_->SetCoverThumbnail(picture);
+}

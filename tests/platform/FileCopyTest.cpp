@@ -1,0 +1,97 @@
+// Changing a file through a copy beside it (AtomicWrite::TFileCopy): the file
+// is replaced only by Commit, and never over someone else's change.
+
+#include "common/TestSupport.h"
+#include "platform/AtomicWrite.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+using AtomicWrite::TFileCopy;
+using TestSupport::ReadBytes;
+using TestSupport::WriteBytes;
+
+namespace {
+
+QStringList Entries(const QTemporaryDir &dir)
+{
+    return QDir(dir.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+TEST(FileCopy, TheFileChangesOnlyWhenTheCopyIsCommitted)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.mp3"));
+    WriteBytes(path, "stare bajty");
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit);
+        {
+            TFileCopy copy;
+            ASSERT_TRUE(copy.Make(QFile::encodeName(path)));
+            EXPECT_EQ(ReadBytes(QFile::decodeName(copy.CopyPath())), ReadBytes(path));
+            WriteBytes(QFile::decodeName(copy.CopyPath()), "nowe bajty");
+            EXPECT_EQ(ReadBytes(path), QByteArray("stare bajty"));
+            if (commit) {
+                EXPECT_TRUE(copy.Commit());
+            }
+        }
+        EXPECT_EQ(ReadBytes(path), commit ? QByteArray("nowe bajty") : QByteArray("stare bajty"));
+        EXPECT_EQ(Entries(dir), QStringList({QStringLiteral("a.mp3")}));
+    }
+}
+
+TEST(FileCopy, AChangeByAnotherWriterMeanwhileIsNotOverwritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.mp3"));
+    const struct {
+        const char *What;
+        void (*Change)(const QString &path);
+    } cases[] = {
+        {"written in place", [](const QString &p) { WriteBytes(p, "cudza zmiana"); }},
+        {"replaced",
+         [](const QString &p) {
+             WriteBytes(p + ".new", "cudza zmiana");
+             QFile::remove(p);
+             QFile::rename(p + ".new", p);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteBytes(path, "stare bajty");
+        TFileCopy copy;
+        ASSERT_TRUE(copy.Make(QFile::encodeName(path)));
+        WriteBytes(QFile::decodeName(copy.CopyPath()), "nowe bajty");
+        c.Change(path);
+        EXPECT_FALSE(copy.Commit());
+        EXPECT_EQ(copy.Problem(), TFileCopy::TProblem::Changed);
+        EXPECT_EQ(ReadBytes(path), QByteArray("cudza zmiana"));
+        EXPECT_EQ(Entries(dir), QStringList({QStringLiteral("a.mp3")}));
+    }
+}
+
+TEST(FileCopy, WhatCannotBeWrittenIsRefusedBeforeACopyIsMade)
+{
+    QTemporaryDir dir;
+    const QString readOnly = dir.filePath(QStringLiteral("ro.mp3"));
+    WriteBytes(readOnly, "bajty");
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    const QString pipe = dir.filePath(QStringLiteral("pipe.mp3"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString &path : {readOnly, pipe, dir.filePath(QStringLiteral("missing.mp3")), dir.path()}) {
+        SCOPED_TRACE(qPrintable(path));
+        TFileCopy copy;
+        EXPECT_FALSE(copy.Make(QFile::encodeName(path)));
+        EXPECT_EQ(copy.Problem(), TFileCopy::TProblem::NotWritable);
+    }
+    EXPECT_EQ(Entries(dir), QStringList({QStringLiteral("pipe.mp3"), QStringLiteral("ro.mp3")}));
+    EXPECT_EQ(ReadBytes(readOnly), QByteArray("bajty"));
+}
