@@ -1,6 +1,8 @@
 # What `cmake --install <build> [--prefix <prefix>]` puts where:
 #
 #   <prefix>/bin/tonaris                    the program
+#   <prefix>/bin/tonaris-cli                the terminal program (links nothing of
+#                                           ours at load time)
 #   <prefix>/lib/tonaris/libbin.so          its companion library (linked at load
 #   <prefix>/lib/tonaris/libgraphics.so     time) and picture library (loaded at run time)
 #   <prefix>/share/tonaris/                 read-only resources (help, theme previews):
@@ -9,6 +11,7 @@
 #   <prefix>/share/metainfo/                the AppStream description
 #   <prefix>/share/icons/hicolor/           the program icon, several sizes and scalable
 #   <prefix>/share/doc/tonaris/copyright    the licence statement
+#   <prefix>/share/man/man1/tonaris-cli.1.gz  the terminal program's manual page
 #
 # The installed program finds libbin.so through its run path
 # ($ORIGIN/../lib/tonaris) and libgraphics.so and the resources relative to its
@@ -22,6 +25,8 @@ set(TONARIS_RESOURCE_DIR share/tonaris)
 
 set_target_properties(tonaris PROPERTIES INSTALL_RPATH "$ORIGIN/../${TONARIS_LIBRARY_DIR}")
 install(TARGETS tonaris RUNTIME DESTINATION bin)
+install(TARGETS tonaris-cli RUNTIME DESTINATION bin)
+install(FILES ${CMAKE_BINARY_DIR}/man/tonaris-cli.1.gz DESTINATION share/man/man1)
 install(TARGETS bin graphics LIBRARY DESTINATION ${TONARIS_LIBRARY_DIR})
 
 # Read-only resources are kept in resources/ in the layout of the application

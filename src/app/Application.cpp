@@ -7,6 +7,7 @@
 #include "catalog/AlbumListing.h"
 #include "catalog/AudioFiles.h"
 #include "catalog/LibraryIndex.h"
+#include "catalog/LibraryOutline.h"
 #include "catalog/Rankings.h"
 #include "platform/AppFolder.h"
 #include "platform/HiveRegistry.h"
@@ -162,27 +163,76 @@ void TApplication::ListAlbumTracks(TProgress &progress)
     progress.SetProgress(100);
 }
 
-bool TApplication::ListAlbum(TProgress &progress, const QString &artist, const QString &nodeText)
+bool TApplication::ListResolvedAlbum(TProgress &progress, const std::function<bool()> &resolve,
+                                     const TShownAlbum &shown)
 {
     bool found = false;
     LongOperation::Run(
         [&] {
             ResetAlbumTotals(progress);
             info_.Path.CurrentFolder.clear();
-            found = ResolveAlbum(artist, nodeText);
+            found = resolve();
             if (!found) {
                 tracks_.Clear();
                 return;
             }
             ListAlbumTracks(progress);
-            info_.Temp.LastShownAlbum.Artist = artist;
-            info_.Temp.LastShownAlbum.NodeText = nodeText;
+            info_.Temp.LastShownAlbum = shown;
         },
         {[&] {
             if (!info_.Path.CurrentFolder.isEmpty())
                 TAlbumFile(info_.Path.CurrentFolder).PruneRankings();
         }});
     return found;
+}
+
+bool TApplication::ListAlbum(TProgress &progress, const QString &artist, const QString &nodeText)
+{
+    return ListResolvedAlbum(progress, [&] { return ResolveAlbum(artist, nodeText); }, {artist, nodeText});
+}
+
+bool TApplication::ListAlbumOfFolder(TProgress &progress, const QString &folder)
+{
+    const std::optional<TFolderAlbum> album = FindAlbumOfFolder(LibraryIndex(), folder);
+    if (!album) {
+        ResetAlbumTotals(progress);
+        info_.Path.CurrentFolder.clear();
+        tracks_.Clear();
+        return false;
+    }
+    const TIndexEntry &entry = album->Entry;
+    return ListResolvedAlbum(progress,
+                             [&] {
+                                 info_.Album.CurrentArtist = album->Artist;
+                                 info_.Album.CurrentAlbum = entry.Album;
+                                 info_.Album.CurrentYear = entry.Year;
+                                 info_.Path.CurrentFolder = entry.Folder;
+                                 info_.Album.CurrentGenre = TAlbumFile(entry.Folder).ReadGenre();
+                                 return true;
+                             },
+                             {album->Artist, AlbumNodeText(entry.Year, entry.Album)});
+}
+
+QList<TPlaylistEntry> TApplication::ListPlaylist(TProgress &progress, const QString &name)
+{
+    const QList<TPlaylistEntry> entries =
+        TPlaylistFile(TPlaylistFile::PathOf(info_.Path.PlaylistFolder, name)).ListAllEntries();
+    ResetAlbumTotals(progress);
+    tracks_.Clear();
+    try {
+        for (const TPlaylistEntry &entry : entries) {
+            info_.Path.CurrentFolder = entry.Folder;
+            AddTrackRow(progress, entry.Folder, entry.FileName, true);
+        }
+    } catch (...) {
+        info_.Path.CurrentFolder.clear();
+        throw;
+    }
+    info_.Temp.LastShownAlbum.Artist.clear();
+    info_.Temp.LastShownAlbum.NodeText = name;
+    info_.Path.CurrentFolder.clear();
+    info_.Album.TrackCount = tracks_.RowCount();
+    return entries;
 }
 
 void TApplication::SelectTrack(int row)

@@ -2,6 +2,7 @@
 
 #include "app/MarlowInfo.h"
 #include "app/TrackListing.h"
+#include "catalog/PlaylistFile.h"
 
 #include <QString>
 #include <functional>
@@ -88,6 +89,19 @@ public:
     // files pruned afterwards, also after an error. False when the index
     // holds no such album (nothing is listed).
     bool ListAlbum(TProgress &progress, const QString &artist, const QString &nodeText);
+    // The same for the album catalogued with exactly this folder (ending in
+    // the separator), found by its folder rather than by its node text (two
+    // albums of an artist may share a node text): the current album's
+    // fields from its index entry. False when no entry has the folder
+    // (nothing is listed).
+    bool ListAlbumOfFolder(TProgress &progress, const QString &folder);
+    // The playlist's tracks into Tracks(), as the playlist view lists them:
+    // totals reset, one row per entry in file order (each ranking read from
+    // its own album's file, the full path in the file column), TrackCount
+    // the number of rows, LastShownAlbum the playlist (no artist, its name),
+    // CurrentFolder empty. A missing playlist file lists nothing. Returns
+    // the entries listed, one per row.
+    QList<TPlaylistEntry> ListPlaylist(TProgress &progress, const QString &name);
 
     // ---- Rankings
 
@@ -102,6 +116,11 @@ public:
     void SelectTrack(int row);
 
 private:
+    // A listing's frame: totals reset, CurrentFolder emptied, resolve (the
+    // album's fields; false when there is no such album), the tracks, the
+    // listed album remembered; rankings of vanished files pruned afterwards.
+    bool ListResolvedAlbum(TProgress &progress, const std::function<bool()> &resolve, const TShownAlbum &shown);
+
     TApplicationSetup setup_;
     TMarlowInfo info_;
     std::unique_ptr<THiveRegistry> registry_;

@@ -30,6 +30,16 @@ public:
         return paths;
     }
 
+    // The first row of the file (its full path, compared exactly); -1 when
+    // no row lists it.
+    int RowOfPath(const QString &path) const
+    {
+        for (int row = 0; row < RowCount(); ++row)
+            if (Row(row).Path == path)
+                return row;
+        return -1;
+    }
+
     // The ranking and star level of a row, a text cell of a row (columns
     // other than 3 and 4), and removing a row.
     virtual void SetRowRanking(int row, int ranking, int stars) = 0;

@@ -36,6 +36,9 @@ TListedTrack ListTrack(TAudioLibrary &audio, const QString &folder, const QStrin
         row.Cells[ColumnProfil] = TagCell(audio.DllReadProfil(path, format));
     row.Cells[ColumnFileName] = fileName;
     row.Path = path;
+    row.Seconds = track.Seconds;
+    row.Bitrate = track.Bitrate;
+    row.Megabytes = track.Megabytes;
     row.Cells[ColumnGenre] = TagCell(audio.DllReadGenre(path, format));
     row.Cells[ColumnArtist] = TagCell(audio.DllReadArtist(path, format));
     row.Cells[ColumnAlbum] = TagCell(audio.DllReadAlbum(path, format));

@@ -32,6 +32,22 @@ TTrackRanking StoreTrackRanking(const QString &folder, const QString &trackFile,
     return ReadTrackRanking(folder, trackFile);
 }
 
+std::optional<int> ParseTrackRanking(const QString &text)
+{
+    const QStringView digits = text.endsWith(QLatin1Char('%')) ? QStringView(text).chopped(1) : QStringView(text);
+    if (digits.isEmpty() || digits.size() > 3)
+        return std::nullopt;
+    int value = 0;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    if (value > 100)
+        return std::nullopt;
+    return value;
+}
+
 int RankingWeight(int trackRanking)
 {
     if (trackRanking == 0)

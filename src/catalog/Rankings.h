@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 // Track rankings and the album ranking derived from them. A track's ranking
 // is a whole percentage 0..100, 0 meaning not ranked, kept in the album's
@@ -28,6 +29,11 @@ TTrackRanking ReadTrackRanking(const QString &folder, const QString &trackFile);
 // ReadTrackRanking does. Throws TError("Unable to write to " + path) when the
 // album's file cannot be written, before anything changed.
 TTrackRanking StoreTrackRanking(const QString &folder, const QString &trackFile, int trackRanking);
+
+// A ranking as the user writes it: a whole percentage from 0 to 100, digits
+// only, with or without a "%" after it ("75", "75%", "0"). Nothing for any
+// other text (empty, a sign, a fraction, blanks, more than 100).
+std::optional<int> ParseTrackRanking(const QString &text);
 
 // What one ranked track adds to the album sum: r + 3 below 90, r + 12 from 90
 // on, nothing for an unranked track.

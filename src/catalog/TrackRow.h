@@ -40,6 +40,10 @@ struct TTrackRow {
     int Ranking = 0; // 0..100, column 3
     int Stars = 0;   // 0..5, column 4
     QString Path;    // the file's full path
+    // The facts behind the length, bitrate and size texts.
+    int Seconds = 0;
+    int Bitrate = 0; // kbit/s
+    double Megabytes = 0.0;
 };
 
 // A length in seconds as text: hours, minutes and seconds from one hour on

@@ -20,6 +20,7 @@
 
 #include <QtMath>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -58,6 +59,40 @@ QString NameOrNothing(const QString &name)
 
 } // namespace
 
+const QList<TImportFileType> &ImportFileTypes()
+{
+    static const QList<TImportFileType> types = {
+        {"mp3", "*.mp3", true},  {"wma", "*.wma", true},  {"ogg", "*.ogg", true},  {"mpc", "*.mpc", true},
+        {"mpp", "*.mpp", false}, {"mp+", "*.mp+", false}, {"ape", "*.ape", false}, {"flac", "*.flac", false},
+        {"wav", "*.wav", false}, {"aac", "*.aac", false}, {"vqf", "*.vqf", false}, {"ofr", "*.ofr", false},
+    };
+    return types;
+}
+
+QStringList DefaultImportMasks()
+{
+    QStringList masks;
+    for (const TImportFileType &type : ImportFileTypes())
+        if (type.CheckedAtFirst)
+            masks << QString::fromLatin1(type.Mask);
+    return masks;
+}
+
+std::optional<QStringList> ImportMasksOf(const QStringList &captions)
+{
+    QStringList masks;
+    for (const QString &caption : captions) {
+        const auto &types = ImportFileTypes();
+        const auto type = std::find_if(types.begin(), types.end(), [&](const TImportFileType &t) {
+            return caption.compare(QLatin1String(t.Caption), Qt::CaseInsensitive) == 0;
+        });
+        if (type == types.end())
+            return std::nullopt;
+        masks << QString::fromLatin1(type->Mask);
+    }
+    return masks;
+}
+
 TAlbumImport::TAlbumImport(TApplication &app, TProgress &progress, TLibraryViews &views, TAlbumParametersDialog &dialog,
                            TLibraryCleanup &cleanup)
     : app_(app), progress_(progress), views_(views), dialog_(dialog), cleanup_(cleanup)
@@ -80,6 +115,17 @@ QStringList TAlbumImport::SplitFolderPath(const QString &folder)
             parts.append(trimmed);
     }
     return parts;
+}
+
+TSearchAlbum TAlbumImport::CompleteFromFolderPath(const TSearchAlbum &candidate, const QString &folder)
+{
+    const QStringList parts = SplitFolderPath(folder);
+    TSearchAlbum completed = candidate;
+    if (completed.Album.isEmpty() && !parts.isEmpty())
+        completed.Album = parts.last();
+    if (completed.Artist.isEmpty() && parts.size() >= 2)
+        completed.Artist = parts[parts.size() - 2];
+    return completed;
 }
 
 QString TAlbumImport::RefusedNamesText(const QStringList &shownPaths)
@@ -146,7 +192,7 @@ void TAlbumImport::Scan(const TImportOptions &options)
 
         walk.Walk(options.Root, [this](const QString &) {
             ++folderCount_;
-            return true;
+            return !StopRequested();
         });
 
         info.Temp.ProgressStep = folderCount_ > 0 ? 100.0 / folderCount_ : 0.0;
@@ -154,6 +200,10 @@ void TAlbumImport::Scan(const TImportOptions &options)
         walk.Walk(
             options.Root,
             [this, &info](const QString &folder) {
+                // A stop asked for from outside ends the scan here, between
+                // two album folders.
+                if (StopRequested())
+                    return false;
                 info.Temp.ProgressPosition += info.Temp.ProgressStep;
                 progress_.SetProgress(qRound(info.Temp.ProgressPosition));
                 progress_.SetStatusText(folder);
@@ -248,6 +298,8 @@ bool TAlbumImport::HandleFile(const QString &fileName, const QString &folder)
     if (!flags_.SkipAlbum)
         WriteAlbum(folder);
     candidate.LastAlbumFolder = folder;
+    if (AlbumHandled)
+        AlbumHandled(folder, candidate, !flags_.SkipAlbum);
     return true;
 }
 

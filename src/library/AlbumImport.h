@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MarlowInfo.h"
 #include "catalog/LibraryIndexBatch.h"
 #include "library/ImportDialogs.h"
 
@@ -7,11 +8,30 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class TApplication;
 class TProgress;
 class TLibraryCleanup;
+
+// The file types of the import window's type boxes, in the order of the
+// boxes: caption ("mp3"), mask ("*.mp3") and whether the box is checked when
+// the window first opens.
+struct TImportFileType {
+    const char *Caption;
+    const char *Mask;
+    bool CheckedAtFirst;
+};
+const QList<TImportFileType> &ImportFileTypes();
+// The masks of the types checked at first ("*.mp3", "*.wma", "*.ogg",
+// "*.mpc").
+QStringList DefaultImportMasks();
+// The masks of the named types (captions, letter case ignored), in the order
+// the names are given; nothing when a name is none of the captions.
+std::optional<QStringList> ImportMasksOf(const QStringList &captions);
 
 // What the import window hands to a scan.
 struct TImportOptions {
@@ -63,6 +83,12 @@ public:
     // The parts of a folder path for the parameters page's list: split at
     // each separator, each part trimmed, empty parts left out.
     static QStringList SplitFolderPath(const QString &folder);
+    // The candidate with a missing artist or title taken from the parts of
+    // its folder's path (SplitFolderPath), as a user copies them with "<<"
+    // in the usual Artist/Album layout: the title from the last part, the
+    // artist from the part before it. What the candidate knows stays; a path
+    // of one part gives no artist.
+    static TSearchAlbum CompleteFromFolderPath(const TSearchAlbum &candidate, const QString &folder);
     // The balloon text after a scan.
     static QString BalloonText(int artists, int albums);
     // The message after a scan that met folders or files whose names are not
@@ -76,6 +102,19 @@ public:
     // The longest a catalogued album waits for its index line within a
     // scan (TLibraryIndexBatch); 0 writes the index after every album.
     int IndexWriteIntervalMs = TLibraryIndexBatch::DefaultIntervalMs;
+
+    // Called after each album folder is handled: catalogued true when the
+    // album was written, false when it was skipped ("Pomiń album"). The
+    // candidate holds the facts it was written with.
+    std::function<void(const QString &folder, const TSearchAlbum &candidate, bool catalogued)> AlbumHandled;
+
+    // Asks a scan to end at the next album folder, as "Przerwij" would: the
+    // albums handled before stay catalogued and the finishing steps run. A
+    // request made before a scan starts ends it before its first folder; it
+    // stays until ClearStopRequest. Safe to call from a signal handler.
+    void RequestStop() noexcept { stopRequested_.store(true, std::memory_order_relaxed); }
+    bool StopRequested() const noexcept { return stopRequested_.load(std::memory_order_relaxed); }
+    void ClearStopRequest() noexcept { stopRequested_.store(false, std::memory_order_relaxed); }
 
     const TScanFlags &Flags() const { return flags_; }
     TScanFlags &Flags() { return flags_; }
@@ -108,4 +147,6 @@ private:
     QStringList refused_; // during a scan: what the walk could not hand over
     QTimer trayTimer_;
     std::unique_ptr<TLibraryIndexBatch> batch_; // during a scan
+    std::atomic<bool> stopRequested_{false};
+    static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets the stop request");
 };

@@ -69,8 +69,9 @@ QString TLibraryCleanup::RemoveAlbumQuestion(const QString &album)
     return QStringLiteral("Czy na pewno mam usunąć album \"") + album + QStringLiteral("\" z biblioteki?");
 }
 
-void TLibraryCleanup::VerifyLibrary(TVerifyMode mode)
+TVerifyReport TLibraryCleanup::VerifyLibrary(TVerifyMode mode)
 {
+    TVerifyReport report;
     TMarlowInfo &info = app_.Info();
 
     progress_.SetBusy(true);
@@ -123,23 +124,28 @@ void TLibraryCleanup::VerifyLibrary(TVerifyMode mode)
             }
             throw;
         }
-        index.DropStaleEntries(artist, stale);
+        if (index.DropStaleEntries(artist, stale))
+            report.Artists.append(artist);
+        for (const TIndexEntry &entry : stale)
+            report.Albums.append({artist, entry});
     }
 
     progress_.SetProgress(100);
     if (FinalPauseMs > 0)
         QThread::msleep(static_cast<unsigned long>(FinalPauseMs));
+    return report;
 }
 
-void TLibraryCleanup::RemoveStaleEntries()
+TVerifyReport TLibraryCleanup::RemoveStaleEntries()
 {
-    VerifyLibrary(TVerifyMode::Locations);
+    TVerifyReport report = VerifyLibrary(TVerifyMode::Locations);
     views_.ResetViews(true, true);
+    return report;
 }
 
-void TLibraryCleanup::RemoveStatistics()
+TVerifyReport TLibraryCleanup::RemoveStatistics()
 {
-    VerifyLibrary(TVerifyMode::Statistics);
+    return VerifyLibrary(TVerifyMode::Statistics);
 }
 
 bool TLibraryCleanup::DeleteLibrary()

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "catalog/LibraryIndex.h"
+
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class TApplication;
 class TProgress;
@@ -12,6 +16,18 @@ class TRegistry;
 enum class TVerifyMode {
     Locations,  // the album description file must name an artist and an album
     Statistics, // the album description file's section statistics is erased
+};
+
+// What a walk over the index removed: the albums, each with its artist, in
+// the order they were removed, and the artists whose section went (with
+// their last album, or holding none).
+struct TRemovedAlbum {
+    QString Artist;
+    TIndexEntry Entry;
+};
+struct TVerifyReport {
+    QList<TRemovedAlbum> Albums;
+    QStringList Artists;
 };
 
 // The clean-up commands of the menu " Biblioteka " and of the library tree,
@@ -28,14 +44,15 @@ public:
     // file's section statistics is erased. An artist left without entries is
     // removed. Runs in the main window's busy state with its own status text
     // and the progress bar; the status text, the bar and the busy state are
-    // restored also after an error, which is then passed on.
-    void VerifyLibrary(TVerifyMode mode);
+    // restored also after an error, which is then passed on. Returns what it
+    // removed.
+    TVerifyReport VerifyLibrary(TVerifyMode mode);
 
     // "Usuń nieistniejące wpisy z biblioteki": VerifyLibrary(locations), then
     // the trees are rebuilt and the album view cleared.
-    void RemoveStaleEntries();
+    TVerifyReport RemoveStaleEntries();
     // "Usuń statystyki": VerifyLibrary(statistics); the trees stay as they are.
-    void RemoveStatistics();
+    TVerifyReport RemoveStatistics();
     // "Usuń bibliotekę", after its question; false when the user said No.
     bool DeleteLibrary();
     // "Usuń z biblioteki" for the selected node of the library tree: level 0

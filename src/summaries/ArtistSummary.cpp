@@ -20,6 +20,25 @@ using SummaryArithmetic::TimeOf;
 
 } // namespace
 
+const std::array<TArtistFigureRow, ArtistFigureCount> &ArtistFigureRows()
+{
+    static const std::array<TArtistFigureRow, ArtistFigureCount> rows{{
+        {"Ogólne", "Albumów", "albums"},
+        {"Ogólne", "Utworów", "tracks"},
+        {"Ogólne", "Średni bitrate utworów", "averageBitrate"},
+        {"Ranking", "Średni ranking utworów", "averageRanking"},
+        {"Ranking", "Utworów ocenionych", "rankedTracks"},
+        {"Ranking", "Utworów powyżej 90%", "tracksAbove90"},
+        {"Czas", "Łączny czas trwania", "totalLength"},
+        {"Czas", "Średni czas albumu", "averageAlbumLength"},
+        {"Czas", "Średni czas utworu", "averageTrackLength"},
+        {"Rozmiar", "Rozmiar plików", "totalSize"},
+        {"Rozmiar", "Średni rozmiar albumu", "averageAlbumSize"},
+        {"Rozmiar", "Średni rozmiar utworu", "averageTrackSize"},
+    }};
+    return rows;
+}
+
 TArtistSummaryFigures MakeAlbumSummary(const TListedAlbum &album, const TTimeText &timeText)
 {
     int64_t rankingSum = 0;

@@ -26,6 +26,16 @@ enum TArtistFigure {
     ArtistFigureCount
 };
 
+// The figures as the summary window shows them: group heading, caption and
+// the stable English name a front end that writes the figures for other
+// programs gives each (the terminal program's JSON), by TArtistFigure.
+struct TArtistFigureRow {
+    const char *Group;   // UTF-8
+    const char *Caption; // UTF-8
+    const char *Key;
+};
+const std::array<TArtistFigureRow, ArtistFigureCount> &ArtistFigureRows();
+
 struct TArtistSummaryFigures {
     QString Header;
     std::array<QString, ArtistFigureCount> Texts;

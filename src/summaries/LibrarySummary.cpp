@@ -116,6 +116,65 @@ void TSummaryTotals::AddAlbumTracks(TAudioLibrary &audio, const TAlbumFile &albu
     }
 }
 
+const std::array<TSummaryFigureRow, SummaryFigureRowCount> &SummaryFigureRows()
+{
+    static constexpr const char *General = "Ogólne podsumowanie";
+    static constexpr const char *Ranking = "Ranking";
+    static constexpr const char *Formats = "Formaty i rozszerzenia";
+    static constexpr const char *Time = "Statystyki czasowe";
+    static const std::array<TSummaryFigureRow, SummaryFigureRowCount> rows{{
+        {1, General, "Biblioteka", "Wykonawców", "artists"},
+        {2, General, "Biblioteka", "Albumów", "albums"},
+        {3, General, "Biblioteka", "Playlist", "playlists"},
+        {4, General, "Utwory", "Utworów", "tracks"},
+        {5, General, "Utwory", "Łączny czas trwania", "totalLength"},
+        {6, General, "Utwory", "Rozmiar plików", "totalSize"},
+        {7, General, "Średnia", "Średni ranking utworów (%)", "averageRanking"},
+        {8, General, "Średnia", "Średni bitrate utworów", "averageBitrate"},
+        {9, General, "Średnia", "Średni rozmiar plików", "averageFileSize"},
+        {10, General, "Średnia", "Średnia ilość utworów w albumie", "averageTracksPerAlbum"},
+        {11, Ranking, "Ranking", "Utworów ocenionych:", "rankedTracks"},
+        {12, Ranking, "Ranking", "Utworów nieocenionych:", "unrankedTracks"},
+        {13, Ranking, "Przedziały", "Utworów ocenionych na 100%", "ranked100"},
+        {14, Ranking, "Przedziały", "Utworów w przedziale 91-99%", "ranked90to99"},
+        {15, Ranking, "Przedziały", "Utworów w przedziale 81-90%", "ranked80to89"},
+        {16, Ranking, "Przedziały", "Utworów w przedziale 71-80%", "ranked70to79"},
+        {17, Ranking, "Przedziały", "Utworów w przedziale 61-70%", "ranked60to69"},
+        {18, Ranking, "Przedziały", "Utworów w przedziale 51-60%", "ranked50to59"},
+        {19, Ranking, "Przedziały", "Utworów w przedziale 41-50%", "ranked40to49"},
+        {20, Ranking, "Przedziały", "Utworów w przedziale 31-40%", "ranked30to39"},
+        {21, Ranking, "Przedziały", "Utworów w przedziale 21-30%", "ranked20to29"},
+        {22, Ranking, "Przedziały", "Utworów w przedziale 11-20%", "ranked10to19"},
+        {23, Ranking, "Przedziały", "Utworów w przedziale 1-10%", "ranked1to9"},
+        {24, Formats, "Format plików", "Plików w formacie aac", "aacFiles"},
+        {25, Formats, "Format plików", "Plików w formacie ape", "apeFiles"},
+        {26, Formats, "Format plików", "Plików w formacie flac", "flacFiles"},
+        {27, Formats, "Format plików", "Plików w formacie mp+", "mpPlusFiles"},
+        {28, Formats, "Format plików", "Plików w formacie mp3", "mp3Files"},
+        {29, Formats, "Format plików", "Plików w formacie mpc", "mpcFiles"},
+        {30, Formats, "Format plików", "Plików w formacie mpp", "mppFiles"},
+        {32, Formats, "Format plików", "Plików w formacie ofr", "ofrFiles"},
+        {33, Formats, "Format plików", "Plików w formacie ogg", "oggFiles"},
+        {34, Formats, "Format plików", "Plików w formacie vqf", "vqfFiles"},
+        {35, Formats, "Format plików", "Plików w formacie wav", "wavFiles"},
+        {36, Formats, "Format plików", "Plików w formacie wma", "wmaFiles"},
+        {37, Time, "Ogólne", "Średni czas trwania albumu", "averageAlbumLength"},
+        {38, Time, "Ogólne", "Średni czas trwania utworu", "averageTrackLength"},
+        {39, Time, "Przedziały czasowe", "Utworów poniżej 2 minut", "tracksUnder2Minutes"},
+        {40, Time, "Przedziały czasowe", "Utworów 2-3 minutowych", "tracks2to3Minutes"},
+        {41, Time, "Przedziały czasowe", "Utworów 3-4 minutowych", "tracks3to4Minutes"},
+        {0, Time, "Przedziały czasowe", "Utworów 4-5 minutowych", "tracks4to5Minutes"},
+        {42, Time, "Przedziały czasowe", "Utworów 5-6 minutowych", "tracks5to6Minutes"},
+        {43, Time, "Przedziały czasowe", "Utworów 6-7 minutowych", "tracks6to7Minutes"},
+        {44, Time, "Przedziały czasowe", "Utworów 7-9 minutowych", "tracks7to9Minutes"},
+        {45, Time, "Przedziały czasowe", "Utworów 9-12 minutowych", "tracks9to12Minutes"},
+        {46, Time, "Przedziały czasowe", "Utworów 12-15 minutowych", "tracks12to15Minutes"},
+        {47, Time, "Przedziały czasowe", "Utworów 15-20 minutowych", "tracks15to20Minutes"},
+        {48, Time, "Przedziały czasowe", "Utworów powyżej 20 minut", "tracksOver20Minutes"},
+    }};
+    return rows;
+}
+
 TSummaryFigures TSummaryFigures::Placeholders()
 {
     TSummaryFigures figures;

@@ -93,10 +93,27 @@ struct TSummaryFigures {
     QString FourToFiveMinutes;
 
     const QString &Slot(int number) const { return Slots[static_cast<size_t>(number - 1)]; }
+    // The text of a slot, slot 0 being the count of tracks of 4 to 5 minutes.
+    const QString &Text(int slot) const { return slot == 0 ? FourToFiveMinutes : Slot(slot); }
 
     // The placeholders the window shows before any summary.
     static TSummaryFigures Placeholders();
 };
+
+// The figures as the summary window shows them, page by page and group by
+// group: the slot (0 for the count of tracks of 4 to 5 minutes; slot 31,
+// which repeats slot 30, is not shown), the page, the group heading and the
+// caption, and the stable English name a front end that writes the figures
+// for other programs gives each (the terminal program's JSON).
+struct TSummaryFigureRow {
+    int Slot;
+    const char *Page;    // UTF-8
+    const char *Group;   // UTF-8
+    const char *Caption; // UTF-8
+    const char *Key;
+};
+constexpr int SummaryFigureRowCount = 48;
+const std::array<TSummaryFigureRow, SummaryFigureRowCount> &SummaryFigureRows();
 
 // The figures of the totals. Averages whose divisor is 0 (no track, no
 // album) are written as if the quotient were 0.

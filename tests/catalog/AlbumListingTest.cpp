@@ -49,6 +49,12 @@ TEST_F(AlbumListingTest, ARowCarriesTheTagsTheRankingAndTheFileName)
     EXPECT_EQ(track.Row.Ranking, 90);
     EXPECT_EQ(track.Row.Stars, track.Ranking.TrackStars);
     EXPECT_EQ(track.Ranking.TrackRanking, 90);
+    // The facts behind the texts, for a front end that shows numbers.
+    EXPECT_EQ(track.Row.Bitrate, 32);
+    EXPECT_GT(track.Row.Seconds, 0);
+    EXPECT_EQ(track.Row.Seconds, audio.DllReadTime(path, "mp3"));
+    EXPECT_DOUBLE_EQ(track.Row.Megabytes, audio.DllReadSize(path, "mp3"));
+    EXPECT_EQ(track.Row.Path, path);
 }
 
 TEST_F(AlbumListingTest, WithoutTagsTheFileNameGivesTitleAndNumberAndTheProfileIsReadOnlyWhenAsked)

@@ -41,6 +41,34 @@ TEST(RankingsTest, TrackStarsFollowTheStarTable)
         EXPECT_EQ(TrackStars(ranking), stars) << ranking;
 }
 
+TEST(RankingsTest, ARankingIsAWholePercentageFrom0To100)
+{
+    const std::pair<const char *, std::optional<int>> cases[] = {
+        {"0", 0},
+        {"75", 75},
+        {"100", 100},
+        {"75%", 75},
+        {"007", 7},
+        {"100%", 100},
+        {"101", std::nullopt},
+        {"1000", std::nullopt},
+        {"-5", std::nullopt},
+        {"+5", std::nullopt},
+        {"7.5", std::nullopt},
+        {"7,5", std::nullopt},
+        {" 7", std::nullopt},
+        {"7 ", std::nullopt},
+        {"", std::nullopt},
+        {"%", std::nullopt},
+        {"75%%", std::nullopt},
+        {"abc", std::nullopt},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(ParseTrackRanking(QString::fromUtf8(text)), expected) << text;
+    // Arabic-Indic digits are digits to QChar::isDigit, not to a ranking.
+    EXPECT_EQ(ParseTrackRanking(QStringLiteral("\u0667\u0665")), std::nullopt);
+}
+
 TEST(RankingsTest, RankedTracksAddTheirWeightToTheAlbumSum)
 {
     const std::pair<int, int> weights[] = {{0, 0}, {10, 13}, {80, 83}, {89, 92}, {90, 102}, {100, 112}};

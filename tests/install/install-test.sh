@@ -7,7 +7,8 @@
 #     finds libbin.so and libgraphics.so in <prefix>/lib/tonaris; started on
 #     the offscreen platform, it makes its working folders in the per-user
 #     data folder and none beside itself, although (as root, or in a prefix
-#     of the user's own) it could write there.
+#     of the user's own) it could write there; so does the terminal program,
+#     whose manual page is installed and readable by man.
 #   install-test.sh desktop <build folder> <source folder>
 #     desktop-file-validate and appstreamcli validate pass on the installed
 #     menu entry and AppStream file, and the two agree with the installed
@@ -49,12 +50,14 @@ check_layout() {
   # Every installed file, and nothing else.
   local expected=(
     bin/tonaris
+    bin/tonaris-cli
     lib/tonaris/libbin.so
     lib/tonaris/libgraphics.so
     share/applications/$app_id.desktop
     share/metainfo/$app_id.metainfo.xml
     share/icons/hicolor/scalable/apps/tonaris.svg
     share/doc/tonaris/copyright
+    share/man/man1/tonaris-cli.1.gz
   )
   local size number
   for number in $(seq 1 18); do
@@ -126,6 +129,24 @@ check_layout() {
   for name in database download playlist; do
     [ ! -e "$prefix/bin/$name" ] || fail "the installed program made $name in its own folder $prefix/bin"
   done
+  # The terminal program: the same per-user data folder, with no display.
+  local cli_data=$work/cli-data
+  mkdir -p "$cli_data"
+  if ! env -u DISPLAY -u WAYLAND_DISPLAY HOME=$home XDG_DATA_HOME=$cli_data XDG_CONFIG_HOME=$work/config \
+    "$prefix/bin/tonaris-cli" list >"$work/cli.log" 2>&1; then
+    fail "the installed tonaris-cli failed:"
+    cat "$work/cli.log" >&2
+  fi
+  for name in database download playlist; do
+    [ -d "$cli_data/Tonaris/$name" ] || fail "the installed tonaris-cli made no $name in $cli_data/Tonaris"
+  done
+  [ ! -e "$prefix/bin/database" ] || fail "the installed tonaris-cli made its database in $prefix/bin"
+  if command -v man >/dev/null; then
+    MANWIDTH=80 man -l "$prefix/share/man/man1/tonaris-cli.1.gz" >"$work/man.txt" 2>"$work/man.err" || true
+    grep -q "tonaris-cli" "$work/man.txt" ||
+      fail "man cannot show the installed manual page: $(cat "$work/man.err")"
+  fi
+
   local loaded
   loaded=$(cat "$work"/loader.* 2>/dev/null | sed -n 's/.*calling init: \(.*libgraphics\.so\)$/\1/p' | sort -u)
   [ "$loaded" = "$prefix/lib/tonaris/libgraphics.so" ] ||
