@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -20,7 +21,8 @@ QString RecipeSources()
 {
     const QDir src(TestSupport::DataPath("../../src"));
     QString text;
-    QStringList files{QStringLiteral("library/LibraryMaintenance.cpp"), QStringLiteral("commands/MenuLayout.cpp")};
+    QStringList files{QStringLiteral("library/LibraryMaintenance.cpp"), QStringLiteral("commands/MenuLayout.cpp"),
+                      QStringLiteral("shell/MainForm.cpp")};
     for (const QString &folder : src.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         for (const QString &file : QDir(src.filePath(folder)).entryList({QStringLiteral("*Commands.cpp")}, QDir::Files))
             files << folder + QLatin1Char('/') + file;
@@ -61,7 +63,12 @@ TEST(CaptionRecipeTest, EveryCaptionOfTheWindowIsFoundWhereTheRecipeLooks)
         // The recently played albums are the user's, not the program's.
         if (caption.contains(QLatin1Char('(')) && caption.endsWith(QLatin1Char(')')))
             continue;
-        if (!sources.contains(QLatin1Char('"') + caption + QLatin1Char('"')))
+        // A caption made from a number ("50% i więcej") is written with
+        // the number as a placeholder.
+        QString written = caption;
+        written.replace(QRegularExpression(QStringLiteral("^\\d+")), QStringLiteral("%1"));
+        if (!sources.contains(QLatin1Char('"') + caption + QLatin1Char('"'))
+            && !sources.contains(QLatin1Char('"') + written + QLatin1Char('"')))
             missing << caption;
     }
     EXPECT_TRUE(missing.isEmpty()) << missing.join(" | ").toStdString();
