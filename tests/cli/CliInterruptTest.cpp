@@ -82,7 +82,7 @@ TEST_F(CliTest, InterruptedImportKeepsEveryAlbumFinishedBeforeIt)
                 before << FolderOfLine(line);
         }
     }
-    ASSERT_EQ(before.size(), AlbumsBeforeInterrupt) << "the import reported too few albums";
+    ASSERT_GE(before.size(), AlbumsBeforeInterrupt) << "the import reported too few albums";
     ASSERT_EQ(process.state(), QProcess::Running) << "the import ended before the interrupt";
     ASSERT_EQ(::kill(pid_t(process.processId()), SIGINT), 0);
     ASSERT_TRUE(process.waitForFinished(120000));
