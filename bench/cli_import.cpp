@@ -113,16 +113,16 @@ void BM_CliImportFromTags(benchmark::State &state)
         state.PauseTiming();
         importSeconds += import.nsecsElapsed() / 1e9;
         const int albums = TLibraryIndex(cli.IndexPath).CountAlbums();
-        if (albums != static_cast<int>(library.Albums.size()))
+        if (albums != int(library.Albums.size()))
             throw std::runtime_error("the index holds " + std::to_string(albums) + " albums, not " +
-                                     std::to_string(static_cast<int>(library.Albums.size())));
+                                     std::to_string(int(library.Albums.size())));
         state.ResumeTiming();
     }
     BenchLibrary::RemoveDescriptionFiles(library);
     state.counters["walk_s"] = walkSeconds / double(state.iterations());
     state.counters["x_walk"] = importSeconds / walkSeconds;
     state.counters["albums/s"] =
-        benchmark::Counter(double(static_cast<int>(library.Albums.size())) * double(state.iterations()), benchmark::Counter::kIsRate);
+        benchmark::Counter(double(int(library.Albums.size())) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_CliStart(benchmark::State &state)

@@ -106,7 +106,7 @@ public:
                            "na każdy album. Ctrl+C kończy import po bieżącym albumie; dodane albumy zostają."));
         line.AddValue({QStringLiteral("types")}, QStringLiteral("TYPY"),
                       QStringLiteral("typy plików po przecinku (") + captions.join(QLatin1Char(',')) +
-                          QStringLiteral(") albo „all”;\nbez opcji: mp3,wma,ogg,mpc jak w oknie"));
+                          QStringLiteral(") albo „all”;\nbez opcji: jak pola wyboru okna importu"));
         line.AddFlag({QStringLiteral("no-tags")},
                      QStringLiteral("bez odczytu tagów („Odczytuj informacje ID3” wyłączone)"));
         line.AddFlag({QStringLiteral("no-verify")},
@@ -131,7 +131,7 @@ public:
         }
 
         TImportOptions options;
-        options.Masks = DefaultImportMasks();
+        options.Masks = DefaultImportMasks(&context.App().Settings().FormatSearch);
         if (line.IsSet(QStringLiteral("types"))) {
             const QString types = line.Value(QStringLiteral("types"));
             const std::optional<QStringList> masks =

@@ -65,15 +65,20 @@ const QList<TImportFileType> &ImportFileTypes()
         {"mp3", "*.mp3", true},  {"wma", "*.wma", true},  {"ogg", "*.ogg", true},  {"mpc", "*.mpc", true},
         {"mpp", "*.mpp", false}, {"mp+", "*.mp+", false}, {"ape", "*.ape", false}, {"flac", "*.flac", false},
         {"wav", "*.wav", false}, {"aac", "*.aac", false}, {"vqf", "*.vqf", false}, {"ofr", "*.ofr", false},
+        {"m4a", "*.m4a", true, &TSettings::FormatSearchValues::m4a},
+        {"opus", "*.opus", true, &TSettings::FormatSearchValues::opus},
+        {"wv", "*.wv", false, &TSettings::FormatSearchValues::wv},
+        {"aif", "*.aif", false, &TSettings::FormatSearchValues::aif},
+        {"aiff", "*.aiff", false, &TSettings::FormatSearchValues::aiff},
     };
     return types;
 }
 
-QStringList DefaultImportMasks()
+QStringList DefaultImportMasks(const TSettings::FormatSearchValues *formats)
 {
     QStringList masks;
     for (const TImportFileType &type : ImportFileTypes())
-        if (type.CheckedAtFirst)
+        if (formats != nullptr && type.Flag != nullptr ? formats->*type.Flag : type.CheckedAtFirst)
             masks << QString::fromLatin1(type.Mask);
     return masks;
 }

@@ -19,16 +19,19 @@ class TLibraryCleanup;
 
 // The file types of the import window's type boxes, in the order of the
 // boxes: caption ("mp3"), mask ("*.mp3") and whether the box is checked when
-// the window first opens.
+// the window first opens; today's formats after the twelve keep their state
+// in the settings (Flag, of FormatSearch).
 struct TImportFileType {
     const char *Caption;
     const char *Mask;
     bool CheckedAtFirst;
+    bool TSettings::FormatSearchValues::*Flag = nullptr;
 };
 const QList<TImportFileType> &ImportFileTypes();
-// The masks of the types checked at first ("*.mp3", "*.wma", "*.ogg",
-// "*.mpc").
-QStringList DefaultImportMasks();
+// The masks of the boxes checked when the window opens: the twelve's first
+// state ("*.mp3", "*.wma", "*.ogg", "*.mpc") and today's formats as the
+// settings keep them (their first-run state without settings).
+QStringList DefaultImportMasks(const TSettings::FormatSearchValues *formats = nullptr);
 // The masks of the named types (captions, letter case ignored), in the order
 // the names are given; nothing when a name is none of the captions.
 std::optional<QStringList> ImportMasksOf(const QStringList &captions);

@@ -199,11 +199,16 @@ TEST_F(ImportStopAndReportTest, TheFileTypesAreTheImportWindowsTypeBoxes)
     QStringList captions;
     for (const TImportFileType &type : ImportFileTypes())
         captions << QString::fromLatin1(type.Caption);
-    EXPECT_EQ(captions,
-              QStringList({"mp3", "wma", "ogg", "mpc", "mpp", "mp+", "ape", "flac", "wav", "aac", "vqf", "ofr"}));
-    EXPECT_EQ(DefaultImportMasks(), QStringList({"*.mp3", "*.wma", "*.ogg", "*.mpc"}));
+    EXPECT_EQ(captions, QStringList({"mp3", "wma", "ogg", "mpc", "mpp", "mp+", "ape", "flac", "wav", "aac", "vqf",
+                                     "ofr", "m4a", "opus", "wv", "aif", "aiff"}));
+    EXPECT_EQ(DefaultImportMasks(), QStringList({"*.mp3", "*.wma", "*.ogg", "*.mpc", "*.m4a", "*.opus"}));
+    // Today's formats as the settings keep them.
+    TSettings::FormatSearchValues formats;
+    formats.opus = false;
+    formats.wv = true;
+    EXPECT_EQ(DefaultImportMasks(&formats), QStringList({"*.mp3", "*.wma", "*.ogg", "*.mpc", "*.m4a", "*.wv"}));
     EXPECT_EQ(ImportMasksOf({"FLAC", "mp+"}), QStringList({"*.flac", "*.mp+"}));
-    EXPECT_EQ(ImportMasksOf({"mp3", "m4a"}), std::nullopt);
+    EXPECT_EQ(ImportMasksOf({"mp3", "mp4"}), std::nullopt);
     EXPECT_EQ(ImportMasksOf({}), QStringList());
 }
 
