@@ -23,14 +23,14 @@
 // kept in ${TONARIS_BENCH_CACHE:-${XDG_CACHE_HOME:-~/.cache}/tonaris-bench}/
 // library-<n>x/ and made again only when its version changes.
 
+#include "app/Application.h"
+#include "app/MarlowInfo.h"
+#include "app/Progress.h"
 #include "audio/AudioLibrary.h"
 #include "library/AlbumImport.h"
 #include "library/ImportDialogs.h"
 #include "library/LibraryCleanup.h"
 #include "platform/HiveRegistry.h"
-#include "app/Application.h"
-#include "app/Progress.h"
-#include "app/MarlowInfo.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -42,10 +42,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <taglib/aifffile.h>
 #include <taglib/apefile.h>
 #include <taglib/apeitem.h>
 #include <taglib/apetag.h>
-#include <taglib/aifffile.h>
 #include <taglib/asffile.h>
 #include <taglib/asfpicture.h>
 #include <taglib/asftag.h>
@@ -87,8 +87,8 @@ struct TAlbum {
 
 struct TLibrary {
     int Scale = 0;
-    QString Base;  // the cache folder of this scale, ends in "/"
-    QString Root;  // the music folder, ends in "/"
+    QString Base; // the cache folder of this scale, ends in "/"
+    QString Root; // the music folder, ends in "/"
     QList<TAlbum> Albums;
     int AudioFiles = 0;
 };
@@ -96,8 +96,8 @@ struct TLibrary {
 // Every type box of the import window checked.
 inline QStringList AllMasks()
 {
-    return {"*.mp3", "*.wma", "*.ogg", "*.mpc", "*.mpp", "*.mp+", "*.ape", "*.flac", "*.wav", "*.aac", "*.vqf", "*.ofr",
-            "*.m4a", "*.opus", "*.wv", "*.aif", "*.aiff"};
+    return {"*.mp3", "*.wma", "*.ogg", "*.mpc", "*.mpp",  "*.mp+", "*.ape", "*.flac", "*.wav",
+            "*.aac", "*.vqf", "*.ofr", "*.m4a", "*.opus", "*.wv",  "*.aif", "*.aiff"};
 }
 
 inline QString CacheFolder()
@@ -140,9 +140,9 @@ inline TagLib::String Text(const QString &text)
     return TagLib::String(text.toStdString(), TagLib::String::UTF8);
 }
 
-const char *const Seeds[] = {"mp3-cbr-xing.mp3", "mp3-cbr.mp3", "mp3-vbr-xing.mp3", "mp3-vbr.mp3", "flac.flac",
-                             "ogg.ogg",          "aac.m4a",     "wma.wma",          "mpc.mpc",     "wav.wav",
-                             "alac.m4a",         "opus.opus",   "wv.wv",            "aiff.aiff"};
+const char *const Seeds[] = {
+    "mp3-cbr-xing.mp3", "mp3-cbr.mp3", "mp3-vbr-xing.mp3", "mp3-vbr.mp3", "flac.flac", "ogg.ogg", "aac.m4a",
+    "wma.wma",          "mpc.mpc",     "wav.wav",          "alac.m4a",    "opus.opus", "wv.wv",   "aiff.aiff"};
 // Albums per 100 of each seed: mp3 45 (CBR 15 + 10, VBR 15 + 5), flac 16,
 // ogg 6, aac in m4a 8, wma 5, mpc 5, wav 5, Apple Lossless in m4a 2, opus 4,
 // wavpack 2, aiff 2.
@@ -253,7 +253,7 @@ public:
     explicit TNames(unsigned seed) : random_(seed) {}
 
     int Number(int from, int to) { return std::uniform_int_distribution<int>(from, to)(random_); }
-    template<size_t N>
+    template <size_t N>
     QString Pick(const char *const (&words)[N])
     {
         return QString::fromUtf8(words[Number(0, int(N) - 1)]);
@@ -261,14 +261,15 @@ public:
 
     QString Artist(int n)
     {
-        static const char *const first[] = {"Łukasz", "Anna", "Żaneta", "Grzegorz", "Ola", "Marek", "Kasia", "Jan",
-                                            "Ścibor", "Ewa", "Tomasz", "Agnieszka", "Paweł", "Zofia", "Michał"};
-        static const char *const last[] = {"Nowak", "Wiśniewska", "Kowalski", "Żółkiewski", "Dąbrowska", "Lewandowski",
-                                           "Wójcik", "Kamińska", "Zieliński", "Szymańska", "Woźniak", "Kozłowski"};
-        static const char *const band[] = {"Orkiestra", "Zespół", "Kwartet", "Chór", "Brothers", "Band", "Trio",
-                                           "Collective", "Ensemble", "Sound System"};
-        static const char *const word[] = {"Północ", "Jesień", "Żuraw", "Miedź", "Mgła", "Sól", "Echo", "Światło",
-                                           "Wydma", "Burza", "Stone", "River", "Glass", "Velvet", "Iron", "Paper"};
+        static const char *const first[] = {"Łukasz", "Anna", "Żaneta", "Grzegorz",  "Ola",   "Marek", "Kasia", "Jan",
+                                            "Ścibor", "Ewa",  "Tomasz", "Agnieszka", "Paweł", "Zofia", "Michał"};
+        static const char *const last[] = {"Nowak",     "Wiśniewska",  "Kowalski", "Żółkiewski",
+                                           "Dąbrowska", "Lewandowski", "Wójcik",   "Kamińska",
+                                           "Zieliński", "Szymańska",   "Woźniak",  "Kozłowski"};
+        static const char *const band[] = {"Orkiestra", "Zespół", "Kwartet",    "Chór",     "Brothers",
+                                           "Band",      "Trio",   "Collective", "Ensemble", "Sound System"};
+        static const char *const word[] = {"Północ", "Jesień", "Żuraw", "Miedź", "Mgła",  "Sól",    "Echo", "Światło",
+                                           "Wydma",  "Burza",  "Stone", "River", "Glass", "Velvet", "Iron", "Paper"};
         switch (n % 4) {
         case 0:
             return Pick(first) + u' ' + Pick(last) + QStringLiteral(" %1").arg(n);
@@ -283,10 +284,11 @@ public:
 
     QString Title()
     {
-        static const char *const words[] = {"Noc", "nad", "rzeką", "Żółty", "księżyc", "Ostatni", "taniec", "w",
-                                            "deszczu", "Gdzie", "jesteś", "Światła", "miasta", "Cisza", "Zimowy",
-                                            "ogród", "Love", "Song", "Blue", "Morning", "Highway", "Dreams", "of",
-                                            "the", "Lost", "Ocean", "Ballada", "o", "wietrze", "Źródło", "Łąka"};
+        static const char *const words[] = {"Noc",     "nad",     "rzeką", "Żółty",  "księżyc", "Ostatni", "taniec",
+                                            "w",       "deszczu", "Gdzie", "jesteś", "Światła", "miasta",  "Cisza",
+                                            "Zimowy",  "ogród",   "Love",  "Song",   "Blue",    "Morning", "Highway",
+                                            "Dreams",  "of",      "the",   "Lost",   "Ocean",   "Ballada", "o",
+                                            "wietrze", "Źródło",  "Łąka"};
         QString title = Pick(words);
         const int more = Number(0, 3);
         for (int i = 0; i < more; ++i)
@@ -297,8 +299,8 @@ public:
 
     QString Genre()
     {
-        static const char *const genres[] = {"Rock", "Pop", "Jazz", "Blues", "Classical", "Electronic", "Folk",
-                                             "Hip-Hop", "Metal", "Reggae", "Poezja śpiewana", "Disco polo"};
+        static const char *const genres[] = {"Rock", "Pop",     "Jazz",  "Blues",  "Classical",       "Electronic",
+                                             "Folk", "Hip-Hop", "Metal", "Reggae", "Poezja śpiewana", "Disco polo"};
         return Pick(genres);
     }
 
@@ -388,8 +390,8 @@ inline void Make(TLibrary &library)
             const QString albumFolder = artistFolder + QStringLiteral("%1 - %2/").arg(year).arg(FileNameOf(title));
             // A tenth of the albums are two discs, each a folder of its own.
             const bool twoDiscs = albumNumber % 10 == 7 && albumNumber + 1 < wanted;
-            const QStringList discs = twoDiscs ? QStringList{QStringLiteral("CD1/"), QStringLiteral("CD2/")}
-                                               : QStringList{QString()};
+            const QStringList discs =
+                twoDiscs ? QStringList{QStringLiteral("CD1/"), QStringLiteral("CD2/")} : QStringList{QString()};
             for (const QString &disc : discs) {
                 const QString folder = albumFolder + disc;
                 const int tracks = 8 + (albumNumber + (disc == QLatin1String("CD2/"))) % 5;
@@ -400,7 +402,8 @@ inline void Make(TLibrary &library)
                                                       .arg(FileNameOf(trackTitle), extension);
                     // Each disc is an album of its own to the import, and
                     // one of the same title would be asked about.
-                    const QString albumTag = disc.isEmpty() ? title : title + QStringLiteral(" (%1)").arg(disc.chopped(1));
+                    const QString albumTag =
+                        disc.isEmpty() ? title : title + QStringLiteral(" (%1)").arg(disc.chopped(1));
                     WriteTrack(path, seed, artist, albumTag, trackTitle, year, t, genre,
                                QStringLiteral("Nagranie %1, płyta %2").arg(t).arg(albumNumber));
                 }
@@ -413,10 +416,12 @@ inline void Make(TLibrary &library)
                 WriteAll(albumFolder + QStringLiteral("folder.jpg"), folderJpg);
             if (albumNumber % 3 == 0) {
                 WriteAll(albumFolder + FileNameOf(title) + QStringLiteral(".cue"),
-                         "REM GENRE " + genre.toUtf8() + "\r\nPERFORMER \"" + artist.toUtf8() + "\"\r\nTITLE \""
-                             + title.toUtf8() + "\"\r\nFILE \"01.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n");
+                         "REM GENRE " + genre.toUtf8() + "\r\nPERFORMER \"" + artist.toUtf8() + "\"\r\nTITLE \"" +
+                             title.toUtf8() +
+                             "\"\r\nFILE \"01.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n");
                 WriteAll(albumFolder + FileNameOf(title) + QStringLiteral(".log"),
-                         "Exact Audio Copy V1.0 beta 3\r\n\r\nUsed drive  : TSSTcorp CDDVDW\r\n" + QByteArray(2000, '-'));
+                         "Exact Audio Copy V1.0 beta 3\r\n\r\nUsed drive  : TSSTcorp CDDVDW\r\n" +
+                             QByteArray(2000, '-'));
             }
             if (albumNumber % 10 == 5) {
                 WriteAll(albumFolder + QStringLiteral("Skany/przód.jpg"), scanJpg);
@@ -432,7 +437,8 @@ inline void Make(TLibrary &library)
 
     QByteArray manifest = QByteArray(Version) + '\n';
     for (const TAlbum &album : library.Albums)
-        manifest += album.Folder.toUtf8() + '\t' + album.Seed.toLatin1() + '\t' + QByteArray::number(album.Tracks) + '\n';
+        manifest +=
+            album.Folder.toUtf8() + '\t' + album.Seed.toLatin1() + '\t' + QByteArray::number(album.Tracks) + '\n';
     WriteAll(library.Base + QStringLiteral("albums.tsv"), manifest);
 }
 

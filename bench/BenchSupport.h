@@ -32,8 +32,8 @@ inline QByteArray LargeIndex()
         index += "[" + artist + "]\r\n";
         for (int b = 0; b < 4; ++b) {
             const QByteArray album = "P\xB3yta numer " + QByteArray::number(b);
-            index += QByteArray::number(1970 + (a + b) % 50) + "*" + album + "*/home/muzyka/" + artist + "/"
-                     + album + "/*=\r\n";
+            index += QByteArray::number(1970 + (a + b) % 50) + "*" + album + "*/home/muzyka/" + artist + "/" + album +
+                     "/*=\r\n";
         }
     }
     return index;

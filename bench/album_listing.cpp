@@ -10,10 +10,10 @@
 #include "BenchSupport.h"
 #include "catalog/AlbumFile.h"
 #include "catalog/AudioFiles.h"
+#include "common/RecordingHost.h"
 #include "shell/InfoPanel.h"
 #include "shell/LibraryTree.h"
 #include "shell/TrackView.h"
-#include "common/RecordingHost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,25 +47,24 @@ struct TListedAlbum {
 
     TListedAlbum()
     {
-        const char *fixtures[] = {"lame-v2.mp3",       "lame-cbr-id3v1.mp3", "oggenc-q0.ogg",
-                                  "flac-8k.flac",      "mpcenc-telephone.mpc", "ffmpeg-aac.m4a",
-                                  "opusenc-16k.opus",  "wavpack-hh.wv",      "ffmpeg-pcm16.aiff",
-                                  "ffmpeg-alac.m4a"};
+        const char *fixtures[] = {"lame-v2.mp3",          "lame-cbr-id3v1.mp3", "oggenc-q0.ogg",    "flac-8k.flac",
+                                  "mpcenc-telephone.mpc", "ffmpeg-aac.m4a",     "opusenc-16k.opus", "wavpack-hh.wv",
+                                  "ffmpeg-pcm16.aiff",    "ffmpeg-alac.m4a"};
         const QString folder = dir.filePath("Artysta/Album") + u'/';
         QDir().mkpath(folder);
         TAlbumFile album(folder);
         album.WriteSetup({"Album", "Artysta", "2004", "Rock"});
         for (int i = 1; i <= 20; ++i) {
             const QString fixture = QString::fromLatin1(fixtures[i % 10]);
-            const QString name = QStringLiteral("%1 - Utwór numer %1.").arg(i, 2, 10, QLatin1Char('0'))
-                               + fixture.section(u'.', -1);
+            const QString name =
+                QStringLiteral("%1 - Utwór numer %1.").arg(i, 2, 10, QLatin1Char('0')) + fixture.section(u'.', -1);
             QFile::copy(FixtureFolder() + fixture, folder + name);
             if (i % 3 == 0)
                 album.WriteRanking(name, 30 * (i % 4));
         }
         host.MarlowInfo.Path.LibraryIndexPath = dir.filePath("database.tdb");
         BenchSupport::WriteFile(host.MarlowInfo.Path.LibraryIndexPath,
-                  "[Artysta]\r\n2004*Album*" + folder.toUtf8() + "*=\r\n");
+                                "[Artysta]\r\n2004*Album*" + folder.toUtf8() + "*=\r\n");
         host.MarlowInfo.Settings.Options.ShowID3 = true;
         view.SetColumnsVisible(host.MarlowInfo.Settings.Columns);
         tree.SetTrackView(&view);
@@ -128,8 +127,8 @@ struct TLargeIndex {
             index += "[" + artist + "]\r\n";
             for (int b = 0; b < 4; ++b) {
                 const QByteArray year = b == 3 ? QByteArray() : QByteArray::number(2004 - b);
-                index += year + "*Album " + QByteArray::number(b) + "*/muzyka/" + artist + "/Album "
-                       + QByteArray::number(b) + "/*=\r\n";
+                index += year + "*Album " + QByteArray::number(b) + "*/muzyka/" + artist + "/Album " +
+                         QByteArray::number(b) + "/*=\r\n";
             }
         }
         BenchSupport::WriteFile(host.MarlowInfo.Path.LibraryIndexPath, index);
@@ -139,7 +138,9 @@ struct TLargeIndex {
     {
         // A new modification time makes the profile layer parse the file again.
         static long stamp = 1000000000;
-        struct utimbuf times {stamp, stamp};
+        struct utimbuf times {
+            stamp, stamp
+        };
         ++stamp;
         utime(QFile::encodeName(host.MarlowInfo.Path.LibraryIndexPath).constData(), &times);
     }

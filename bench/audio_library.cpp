@@ -35,12 +35,13 @@
 namespace {
 
 const QStringList BrokenSamples = {
-    "too-short.mp3", "CWE-835.wma", "segfault.oga", "segfault.mpc", "zerodiv.mpc",
-    "zerodiv.ape", "invalid-chunk.wav", "segfault.wav", "adts-sf-escape.aac", "106-invalid-streaminfo.flac",
+    "too-short.mp3", "CWE-835.wma",       "segfault.oga", "segfault.mpc",       "zerodiv.mpc",
+    "zerodiv.ape",   "invalid-chunk.wav", "segfault.wav", "adts-sf-escape.aac", "106-invalid-streaminfo.flac",
 };
 
 // Formats TagLib::FileRef opens by the name's extension.
-const QStringList FileRefFormats = {"mp3", "wma", "ogg", "mpc", "ape", "wav", "flac", "m4a", "opus", "wv", "aif", "aiff"};
+const QStringList FileRefFormats = {"mp3",  "wma", "ogg",  "mpc", "ape", "wav",
+                                    "flac", "m4a", "opus", "wv",  "aif", "aiff"};
 
 struct TCorpus {
     std::unique_ptr<QTemporaryDir> Dir;
@@ -58,8 +59,8 @@ QStringList SourceFiles()
         while (it.hasNext()) {
             const QString path = it.next();
             const QString name = QFileInfo(path).fileName();
-            if (path.endsWith(u".md") || path.endsWith(u".json") || path.endsWith(u".sh")
-                || BrokenSamples.contains(name))
+            if (path.endsWith(u".md") || path.endsWith(u".json") || path.endsWith(u".sh") ||
+                BrokenSamples.contains(name))
                 continue;
             sources << path;
         }
@@ -84,8 +85,9 @@ const TCorpus &Corpus()
                     albumDir.mkpath(QStringLiteral("."));
                     inAlbum = 0;
                 }
-                const QString target = albumDir.filePath(
-                    QStringLiteral("%1 - %2").arg(++inAlbum, 2, 10, QLatin1Char('0')).arg(QFileInfo(source).fileName()));
+                const QString target = albumDir.filePath(QStringLiteral("%1 - %2")
+                                                             .arg(++inAlbum, 2, 10, QLatin1Char('0'))
+                                                             .arg(QFileInfo(source).fileName()));
                 QFile::copy(source, target);
                 c.All << target;
                 if (FileRefFormats.contains(FormatKey(target)))
@@ -202,14 +204,38 @@ void ReadWithFileRef(benchmark::State &state, const QStringList &files)
     state.counters["files"] = files.size();
 }
 
-void BM_Binding_Library(benchmark::State &state) { ReadWithBinding(state, LibraryTracks()); }
-void BM_FileRef_Library(benchmark::State &state) { ReadWithFileRef(state, LibraryTracks()); }
-void BM_Binding_TodaysFormats(benchmark::State &state) { ReadWithBinding(state, TodayTracks(int(state.range(0)))); }
-void BM_FileRef_TodaysFormats(benchmark::State &state) { ReadWithFileRef(state, TodayTracks(int(state.range(0)))); }
-void BM_Binding_MixedCorpus(benchmark::State &state) { ReadWithBinding(state, Corpus().All); }
-void BM_FileRef_MixedCorpus(benchmark::State &state) { ReadWithFileRef(state, Corpus().All); }
-void BM_Binding_FileRefFormats(benchmark::State &state) { ReadWithBinding(state, Corpus().FileRefReadable); }
-void BM_FileRef_FileRefFormats(benchmark::State &state) { ReadWithFileRef(state, Corpus().FileRefReadable); }
+void BM_Binding_Library(benchmark::State &state)
+{
+    ReadWithBinding(state, LibraryTracks());
+}
+void BM_FileRef_Library(benchmark::State &state)
+{
+    ReadWithFileRef(state, LibraryTracks());
+}
+void BM_Binding_TodaysFormats(benchmark::State &state)
+{
+    ReadWithBinding(state, TodayTracks(int(state.range(0))));
+}
+void BM_FileRef_TodaysFormats(benchmark::State &state)
+{
+    ReadWithFileRef(state, TodayTracks(int(state.range(0))));
+}
+void BM_Binding_MixedCorpus(benchmark::State &state)
+{
+    ReadWithBinding(state, Corpus().All);
+}
+void BM_FileRef_MixedCorpus(benchmark::State &state)
+{
+    ReadWithFileRef(state, Corpus().All);
+}
+void BM_Binding_FileRefFormats(benchmark::State &state)
+{
+    ReadWithBinding(state, Corpus().FileRefReadable);
+}
+void BM_FileRef_FileRefFormats(benchmark::State &state)
+{
+    ReadWithFileRef(state, Corpus().FileRefReadable);
+}
 
 BENCHMARK(BM_Binding_Library)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FileRef_Library)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -121,8 +121,8 @@ void BM_CliImportFromTags(benchmark::State &state)
     BenchLibrary::RemoveDescriptionFiles(library);
     state.counters["walk_s"] = walkSeconds / double(state.iterations());
     state.counters["x_walk"] = importSeconds / walkSeconds;
-    state.counters["albums/s"] =
-        benchmark::Counter(double(int(library.Albums.size())) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["albums/s"] = benchmark::Counter(double(int(library.Albums.size())) * double(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
 }
 
 void BM_CliStart(benchmark::State &state)

@@ -28,11 +28,11 @@ QByteArray MakeText(int keys, int perKey)
 {
     QByteArray text = "Windows Registry Editor Version 5.00\n\n";
     for (int k = 0; k < keys; ++k) {
-        text += "[HKEY_CURRENT_USER\\Software\\quillforge\\Tonaris\\Albumy\\Wykonawca " + QByteArray::number(k)
-                + "]\n";
+        text += "[HKEY_CURRENT_USER\\Software\\quillforge\\Tonaris\\Albumy\\Wykonawca " + QByteArray::number(k) + "]\n";
         for (int v = 0; v < perKey; ++v)
-            text += "\"Warto\xC5\x9B\xC4\x87 " + QByteArray::number(v) + "\"=\"/home/u\xC5\xBCytkownik/Muzyka/P\xC5\x82yta "
-                    + QByteArray::number(k) + "\\\\" + QByteArray::number(v) + "\"\n";
+            text += "\"Warto\xC5\x9B\xC4\x87 " + QByteArray::number(v) +
+                    "\"=\"/home/u\xC5\xBCytkownik/Muzyka/P\xC5\x82yta " + QByteArray::number(k) + "\\\\" +
+                    QByteArray::number(v) + "\"\n";
         text += "\n";
     }
     return text;
@@ -111,7 +111,9 @@ void StartAndReadAll(benchmark::State &state)
         THiveRegistry registry(files.hive);
         qsizetype names = 0;
         for (int k = 0; k < keys; ++k)
-            names += registry.ValueNames(User, QStringLiteral("Software\\quillforge\\Tonaris\\Albumy\\Wykonawca %1").arg(k)).size();
+            names +=
+                registry.ValueNames(User, QStringLiteral("Software\\quillforge\\Tonaris\\Albumy\\Wykonawca %1").arg(k))
+                    .size();
         if (names != qsizetype(keys) * perKey)
             state.SkipWithError("values missing");
     }

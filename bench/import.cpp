@@ -13,15 +13,15 @@
 
 #include "BenchLibrary.h"
 #include "BenchSupport.h"
+#include "app/MarlowInfo.h"
+#include "app/Progress.h"
+#include "audio/AudioLibrary.h"
+#include "catalog/LibraryIndex.h"
 #include "library/AlbumImport.h"
 #include "library/FolderWalk.h"
 #include "library/ImportDialogs.h"
 #include "library/LibraryCleanup.h"
-#include "catalog/LibraryIndex.h"
 #include "platform/HiveRegistry.h"
-#include "audio/AudioLibrary.h"
-#include "app/Progress.h"
-#include "app/MarlowInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -86,14 +86,14 @@ void ExpectCatalogued(const BenchLibrary::TLibrary &library, const QString &inde
 {
     const int albums = TLibraryIndex(indexPath).CountAlbums();
     if (albums != static_cast<int>(library.Albums.size()))
-        throw std::runtime_error("the index holds " + std::to_string(albums) + " albums, not "
-                                 + std::to_string(static_cast<int>(library.Albums.size())));
+        throw std::runtime_error("the index holds " + std::to_string(albums) + " albums, not " +
+                                 std::to_string(static_cast<int>(library.Albums.size())));
 }
 
 void Rates(benchmark::State &state, const BenchLibrary::TLibrary &library)
 {
-    state.counters["albums/s"] = benchmark::Counter(double(static_cast<int>(library.Albums.size())) * double(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["albums/s"] = benchmark::Counter(
+        double(static_cast<int>(library.Albums.size())) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // What any cataloguer has to do at least: walk the tree and read the tags of

@@ -3,10 +3,10 @@
 // of each).
 
 #include "BenchSupport.h"
-#include "platform/ProfileFile.h"
 #include "app/PlayCounts.h"
 #include "catalog/AlbumFile.h"
 #include "catalog/LibraryIndex.h"
+#include "platform/ProfileFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,10 +28,11 @@ struct TPlayedArtist {
             const QString name = QStringLiteral("Album %1").arg(i, 3, 10, QLatin1Char('0'));
             const QString folder = dir.filePath(name) + u'/';
             QDir().mkpath(folder);
-            BenchSupport::WriteFile(folder + "tonaris.tnv",
-                      "[setup]\r\nAlbum=" + name.toLatin1() + "\r\nArtist=Artysta\r\nYear=2001\r\nGenre=Rock\r\n"
-                          + "recreate=" + QByteArray::number(i % 7) + "\r\n[ranting]\r\n01 - Intro.mp3=80\r\n"
-                          + "02 - Dwa.mp3=60\r\n03 - Trzy.mp3=90\r\n");
+            BenchSupport::WriteFile(folder + "tonaris.tnv", "[setup]\r\nAlbum=" + name.toLatin1() +
+                                                                "\r\nArtist=Artysta\r\nYear=2001\r\nGenre=Rock\r\n" +
+                                                                "recreate=" + QByteArray::number(i % 7) +
+                                                                "\r\n[ranting]\r\n01 - Intro.mp3=80\r\n" +
+                                                                "02 - Dwa.mp3=60\r\n03 - Trzy.mp3=90\r\n");
             index += "2001*" + name.toLatin1() + "*" + folder.toUtf8() + "*=\r\n";
         }
         BenchSupport::WriteFile(indexPath, index);

@@ -31,12 +31,14 @@ struct TLargeIndex {
         QByteArray text;
         text.reserve(1 << 20);
         for (int a = 0; a < kSections; ++a) {
-            const QByteArray artist = "Wykonawca \xA3\xF3" "d\x9F " + QByteArray::number(a);
+            const QByteArray artist = "Wykonawca \xA3\xF3"
+                                      "d\x9F " +
+                                      QByteArray::number(a);
             text += "[" + artist + "]\r\n";
             for (int b = 0; b < kKeysPerSection; ++b) {
                 const QByteArray album = "P\xB3yta numer " + QByteArray::number(b);
-                text += QByteArray::number(1970 + (a + b) % 50) + "*" + album + "*/home/user/Muzyka/" + artist
-                        + "/" + album + "/*=\r\n";
+                text += QByteArray::number(1970 + (a + b) % 50) + "*" + album + "*/home/user/Muzyka/" + artist + "/" +
+                        album + "/*=\r\n";
             }
         }
         QFile file(path);
@@ -81,8 +83,14 @@ void Listing(benchmark::State &state, bool defeatCache)
     state.counters["calls"] = double(1 + kSections);
 }
 
-void BM_ListLibrary(benchmark::State &state) { Listing(state, false); }
-void BM_ListLibraryReparsingEveryCall(benchmark::State &state) { Listing(state, true); }
+void BM_ListLibrary(benchmark::State &state)
+{
+    Listing(state, false);
+}
+void BM_ListLibraryReparsingEveryCall(benchmark::State &state)
+{
+    Listing(state, true);
+}
 
 // The same listing started right after our own write, as the tree is rebuilt
 // after cataloguing an album.
@@ -139,8 +147,8 @@ void BM_DiskFloorForTheRewrite(benchmark::State &state)
     const QByteArray temporary = folder + "/floor.tmp";
     for (auto _ : state) {
         const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() || ::fsync(fd) != 0
-            || ::rename(temporary.constData(), target.constData()) != 0)
+        if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() || ::fsync(fd) != 0 ||
+            ::rename(temporary.constData(), target.constData()) != 0)
             std::abort();
         ::close(fd);
         const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

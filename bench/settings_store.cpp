@@ -2,8 +2,8 @@
 // and with a fresh parse), saving it (one store for the whole record), and a
 // single value written on its own (what every write outside an update costs).
 
-#include "platform/HiveRegistry.h"
 #include "app/SettingsStore.h"
+#include "platform/HiveRegistry.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

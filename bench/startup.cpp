@@ -36,8 +36,8 @@ struct TStartFolder {
         hivePath = dir.filePath("config/Tonaris.reg");
         indexPath = appFolder + "database/database.tdb";
         QDir().mkpath(appFolder + "database");
-        const int scale = qEnvironmentVariableIsSet("TONARIS_BENCH_SCALE")
-                              ? qEnvironmentVariableIntValue("TONARIS_BENCH_SCALE") : 4;
+        const int scale =
+            qEnvironmentVariableIsSet("TONARIS_BENCH_SCALE") ? qEnvironmentVariableIntValue("TONARIS_BENCH_SCALE") : 4;
         const QString imported = BenchLibrary::ImportedIndex(scale);
         QFile file(imported);
         if (!file.open(QIODevice::ReadOnly))

@@ -28,10 +28,10 @@ BIN_EXPORT void gStop(int32_t kind);
 BIN_EXPORT void gPrev(int32_t kind);
 BIN_EXPORT void gNext(int32_t kind);
 BIN_EXPORT void gConfig(TWindowHandle owner, const char *playerPath, int32_t kind);
-BIN_EXPORT void gPlaySong(TWindowHandle owner, const char *playerPath, const char *folder,
-                          const char *fileName, int32_t kind);
-BIN_EXPORT void gAddSong(TWindowHandle owner, const char *playerPath, const char *folder,
-                         const char *fileName, int32_t kind);
+BIN_EXPORT void gPlaySong(TWindowHandle owner, const char *playerPath, const char *folder, const char *fileName,
+                          int32_t kind);
+BIN_EXPORT void gAddSong(TWindowHandle owner, const char *playerPath, const char *folder, const char *fileName,
+                         int32_t kind);
 
 // Utilities.
 BIN_EXPORT const char *Time(int32_t seconds);

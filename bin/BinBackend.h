@@ -55,12 +55,11 @@ public:
     // The top-level window whose class is className (no title matched), or 0.
     virtual TWindowHandle FindTopLevelWindow(const QString &className) = 0;
     // Sends a message synchronously.
-    virtual void SendWindowMessage(TWindowHandle window, uint32_t message, uintptr_t wParam,
-                                   intptr_t lParam) = 0;
+    virtual void SendWindowMessage(TWindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) = 0;
     // Runs file with verb ("Open"), the parameter text as one command line,
     // the working folder (empty: none) and a show command; true when started.
-    virtual bool Execute(TWindowHandle owner, const QString &verb, const QString &file,
-                         const QString &parameters, const QString &directory, int showCommand) = 0;
+    virtual bool Execute(TWindowHandle owner, const QString &verb, const QString &file, const QString &parameters,
+                         const QString &directory, int showCommand) = 0;
     // Asks the desktop to show the properties of an existing file or folder;
     // true when the request was accepted.
     virtual bool ShowProperties(TWindowHandle owner, const QString &path) = 0;

@@ -153,12 +153,10 @@ TWindowHandle TLinuxBackend::FindTopLevelWindow(const QString &)
     return 0;
 }
 
-void TLinuxBackend::SendWindowMessage(TWindowHandle, uint32_t, uintptr_t, intptr_t)
-{
-}
+void TLinuxBackend::SendWindowMessage(TWindowHandle, uint32_t, uintptr_t, intptr_t) {}
 
-bool TLinuxBackend::Execute(TWindowHandle, const QString &verb, const QString &file,
-                            const QString &parameters, const QString &directory, int)
+bool TLinuxBackend::Execute(TWindowHandle, const QString &verb, const QString &file, const QString &parameters,
+                            const QString &directory, int)
 {
     if (verb.compare(QLatin1String("open"), Qt::CaseInsensitive) != 0 || file.isEmpty())
         return false;

@@ -28,10 +28,9 @@ class QWidget;
 class TLinuxBackend : public TBinBackend {
 public:
     TWindowHandle FindTopLevelWindow(const QString &className) override;
-    void SendWindowMessage(TWindowHandle window, uint32_t message, uintptr_t wParam,
-                           intptr_t lParam) override;
-    bool Execute(TWindowHandle owner, const QString &verb, const QString &file,
-                 const QString &parameters, const QString &directory, int showCommand) override;
+    void SendWindowMessage(TWindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    bool Execute(TWindowHandle owner, const QString &verb, const QString &file, const QString &parameters,
+                 const QString &directory, int showCommand) override;
     bool ShowProperties(TWindowHandle owner, const QString &path) override;
     void Animate(TWindowHandle window, int durationMs, uint32_t flags) override;
 };

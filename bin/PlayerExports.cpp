@@ -53,10 +53,9 @@ void SendCommand(int32_t kind, TPlayerCommand command)
 void HandFile(TWindowHandle owner, const char *playerPath, const char *folder, const char *fileName,
               const char *switchText)
 {
-    const QString parameters = QLatin1String(switchText) + QLatin1Char(' ')
-                               + Bin::QuoteArgument(Text(folder) + Text(fileName));
-    BinBackend().Execute(owner, QStringLiteral("Open"), Text(playerPath), parameters, QString(),
-                         Bin::ShowNormal);
+    const QString parameters =
+        QLatin1String(switchText) + QLatin1Char(' ') + Bin::QuoteArgument(Text(folder) + Text(fileName));
+    BinBackend().Execute(owner, QStringLiteral("Open"), Text(playerPath), parameters, QString(), Bin::ShowNormal);
 }
 
 } // namespace
@@ -91,22 +90,20 @@ void gNext(int32_t kind)
 void gConfig(TWindowHandle owner, const char *playerPath, int32_t kind)
 {
     if (kind == 0) {
-        BinBackend().Execute(owner, QStringLiteral("Open"), Text(playerPath), QStringLiteral("/config"),
-                             QString(), Bin::ShowHidden);
+        BinBackend().Execute(owner, QStringLiteral("Open"), Text(playerPath), QStringLiteral("/config"), QString(),
+                             Bin::ShowHidden);
         return;
     }
     SendCommand(kind, CommandConfig);
 }
 
-void gPlaySong(TWindowHandle owner, const char *playerPath, const char *folder, const char *fileName,
-               int32_t kind)
+void gPlaySong(TWindowHandle owner, const char *playerPath, const char *folder, const char *fileName, int32_t kind)
 {
     if (PlayerOf(kind))
         HandFile(owner, playerPath, folder, fileName, "/play");
 }
 
-void gAddSong(TWindowHandle owner, const char *playerPath, const char *folder, const char *fileName,
-              int32_t kind)
+void gAddSong(TWindowHandle owner, const char *playerPath, const char *folder, const char *fileName, int32_t kind)
 {
     // Windows Media Player has no "add" switch.
     if (kind == 0 || kind == 2)

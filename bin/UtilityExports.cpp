@@ -54,8 +54,8 @@ const char *Time(int32_t seconds)
     const int32_t secs = seconds % 60;
     const char *secondsZero = secs < 10 ? "0" : "";
     if (hours >= 1)
-        std::snprintf(text, sizeof text, "%d:%s%d:%s%d", int(hours), minutes < 10 ? "0" : "",
-                      int(minutes), secondsZero, int(secs));
+        std::snprintf(text, sizeof text, "%d:%s%d:%s%d", int(hours), minutes < 10 ? "0" : "", int(minutes), secondsZero,
+                      int(secs));
     else
         std::snprintf(text, sizeof text, "%d:%s%d", int(minutes), secondsZero, int(secs));
     return text;

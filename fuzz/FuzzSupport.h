@@ -96,9 +96,9 @@ private:
 // a rename or a flush on the disk costs more than a whole run of a target.
 inline QString ScratchFolder()
 {
-    static QTemporaryDir dir((QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm")
-                                                                                  : QDir::tempPath())
-                             + QStringLiteral("/tonaris-fuzz-XXXXXX"));
+    static QTemporaryDir dir(
+        (QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath()) +
+        QStringLiteral("/tonaris-fuzz-XXXXXX"));
     const QString path = dir.path() + QStringLiteral("/input/");
     QDir(path).removeRecursively();
     QDir().mkpath(path);
@@ -121,8 +121,8 @@ inline QByteArray ReadFile(const QString &path)
 } // namespace Fuzz
 
 // Ends the run (a finding) when the condition is false.
-#define FUZZ_CHECK(condition, detail)                                                                        \
-    do {                                                                                                     \
-        if (!(condition))                                                                                    \
-            ::Fuzz::Fail(#condition, __FILE__, __LINE__, (detail));                                          \
+#define FUZZ_CHECK(condition, detail)                                                                                  \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            ::Fuzz::Fail(#condition, __FILE__, __LINE__, (detail));                                                    \
     } while (false)

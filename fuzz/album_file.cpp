@@ -51,22 +51,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             case 0: {
                 const TAlbumSetup setup{step.A, step.B, step.C, step.D};
                 album.WriteSetup(setup);
-                FUZZ_CHECK(album.ReadSetup() == setup, Describe(setup) + QStringLiteral(" read ") + Describe(album.ReadSetup()));
+                FUZZ_CHECK(album.ReadSetup() == setup,
+                           Describe(setup) + QStringLiteral(" read ") + Describe(album.ReadSetup()));
                 TProfileFile::DropCache();
-                FUZZ_CHECK(album.ReadSetup() == setup, Describe(setup) + QStringLiteral(" read fresh ") + Describe(album.ReadSetup()));
+                FUZZ_CHECK(album.ReadSetup() == setup,
+                           Describe(setup) + QStringLiteral(" read fresh ") + Describe(album.ReadSetup()));
                 break;
             }
             case 1: {
                 // The single changes of the attribute editing.
                 void (TAlbumFile::*writes[])(const QString &) = {&TAlbumFile::WriteAlbum, &TAlbumFile::WriteArtist,
-                                                                  &TAlbumFile::WriteYear, &TAlbumFile::WriteGenre};
+                                                                 &TAlbumFile::WriteYear, &TAlbumFile::WriteGenre};
                 QString (TAlbumFile::*reads[])() const = {&TAlbumFile::ReadAlbum, &TAlbumFile::ReadArtist,
                                                           &TAlbumFile::ReadYear, &TAlbumFile::ReadGenre};
                 const int field = int(step.Number % 4);
                 (album.*writes[field])(step.A);
                 TProfileFile::DropCache();
                 FUZZ_CHECK((album.*reads[field])() == step.A,
-                           QStringLiteral("field %1 := %2 read %3").arg(field).arg(Fuzz::Shown(step.A), Fuzz::Shown((album.*reads[field])())));
+                           QStringLiteral("field %1 := %2 read %3")
+                               .arg(field)
+                               .arg(Fuzz::Shown(step.A), Fuzz::Shown((album.*reads[field])())));
                 break;
             }
             case 2: {
@@ -75,7 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 album.WriteRanking(step.A, int32_t(step.Number));
                 TProfileFile::DropCache();
                 FUZZ_CHECK(album.ReadRanking(step.A) == int32_t(step.Number),
-                           QStringLiteral("ranking of %1 := %2 read %3").arg(Fuzz::Shown(step.A)).arg(int32_t(step.Number)).arg(album.ReadRanking(step.A)));
+                           QStringLiteral("ranking of %1 := %2 read %3")
+                               .arg(Fuzz::Shown(step.A))
+                               .arg(int32_t(step.Number))
+                               .arg(album.ReadRanking(step.A)));
                 bool listed = false;
                 for (const TStoredRanking &ranking : album.ListRankings())
                     listed = listed || ranking.FileName.compare(step.A, Qt::CaseInsensitive) == 0;

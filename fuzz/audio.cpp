@@ -19,16 +19,15 @@
 
 namespace {
 
-const char *const Extensions[] = {"mp3", "wma", "ogg", "mpc", "mpp", "mp+", "ape", "flac", "wav", "aac", "vqf", "ofr",
-                                  "m4a", "opus", "wv", "aif", "aiff"};
+const char *const Extensions[] = {"mp3", "wma", "ogg", "mpc", "mpp",  "mp+", "ape", "flac", "wav",
+                                  "aac", "vqf", "ofr", "m4a", "opus", "wv",  "aif", "aiff"};
 
 bool SameInfo(const TTrackInfo &a, const TTrackInfo &b)
 {
-    return a.Title == b.Title && a.Artist == b.Artist && a.Album == b.Album && a.Year == b.Year
-           && a.Genre == b.Genre && a.Comment == b.Comment && a.Track == b.Track && a.Profil == b.Profil
-           && a.Time == b.Time && a.Bitrate == b.Bitrate && a.Size == b.Size && a.HasID3v1 == b.HasID3v1
-           && a.HasID3v2 == b.HasID3v2 && a.HasAPE == b.HasAPE && a.SampleRate == b.SampleRate
-           && a.Channels == b.Channels;
+    return a.Title == b.Title && a.Artist == b.Artist && a.Album == b.Album && a.Year == b.Year && a.Genre == b.Genre &&
+           a.Comment == b.Comment && a.Track == b.Track && a.Profil == b.Profil && a.Time == b.Time &&
+           a.Bitrate == b.Bitrate && a.Size == b.Size && a.HasID3v1 == b.HasID3v1 && a.HasID3v2 == b.HasID3v2 &&
+           a.HasAPE == b.HasAPE && a.SampleRate == b.SampleRate && a.Channels == b.Channels;
 }
 
 } // namespace
@@ -73,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     {
         TagLib::ByteVectorStream stream(vector);
         const TMp4AudioInfo mp4 = ReadMp4Audio(stream);
-        FUZZ_CHECK(mp4.MediaBytes >= 0 && mp4.MediaBytes <= static_cast<long long>(size), QString::number(mp4.MediaBytes));
+        FUZZ_CHECK(mp4.MediaBytes >= 0 && mp4.MediaBytes <= static_cast<long long>(size),
+                   QString::number(mp4.MediaBytes));
         FUZZ_CHECK(mp4.Channels >= 0 && mp4.Channels <= 8, QString::number(mp4.Channels));
         FUZZ_CHECK(mp4.SampleRate >= 0 && mp4.AudioObjectType >= 0 && mp4.AudioObjectType < 96,
                    QString::number(mp4.AudioObjectType));

@@ -66,7 +66,9 @@ QString Answers(const THiveRegistry &registry, const QStringList &keys)
 {
     QString out;
     for (const QString &key : keys) {
-        out += QStringLiteral("[%1] exists=%2\n").arg(Fuzz::Shown(key)).arg(registry.KeyExists(TRegistryRoot::CurrentUser, key));
+        out += QStringLiteral("[%1] exists=%2\n")
+                   .arg(Fuzz::Shown(key))
+                   .arg(registry.KeyExists(TRegistryRoot::CurrentUser, key));
         for (const QString &name : registry.ValueNames(TRegistryRoot::CurrentUser, key)) {
             bool isText = false;
             bool isNumber = false;
@@ -104,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const THiveRegistry::TParsed first = THiveRegistry::Parse(bytes);
     const QByteArray written = THiveRegistry::Serialize(first.Keys);
     const THiveRegistry::TParsed second = THiveRegistry::Parse(written);
-    FUZZ_CHECK(second.BadLines == 0, QStringLiteral("%1 unreadable lines in\n%2").arg(second.BadLines).arg(QString::fromUtf8(written)));
+    FUZZ_CHECK(second.BadLines == 0,
+               QStringLiteral("%1 unreadable lines in\n%2").arg(second.BadLines).arg(QString::fromUtf8(written)));
     FUZZ_CHECK(Describe(AllRead(second.Keys)) == Describe(InWrittenOrder(first.Keys)),
                QStringLiteral("--- parsed\n%1--- parsed again\n%2")
                    .arg(Describe(InWrittenOrder(first.Keys)), Describe(AllRead(second.Keys))));
@@ -126,12 +129,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             case 0:
                 registry.WriteString(root, step.Key, step.Name, step.Text);
                 FUZZ_CHECK(registry.ReadString(root, step.Key, step.Name) == step.Text,
-                           QStringLiteral("%1 %2 := %3").arg(Fuzz::Shown(step.Key), Fuzz::Shown(step.Name), Fuzz::Shown(step.Text)));
+                           QStringLiteral("%1 %2 := %3")
+                               .arg(Fuzz::Shown(step.Key), Fuzz::Shown(step.Name), Fuzz::Shown(step.Text)));
                 break;
             case 1:
                 registry.WriteInteger(root, step.Key, step.Name, int32_t(step.Number));
                 FUZZ_CHECK(registry.ReadInteger(root, step.Key, step.Name) == int32_t(step.Number),
-                           QStringLiteral("%1 %2 := %3").arg(Fuzz::Shown(step.Key), Fuzz::Shown(step.Name)).arg(int32_t(step.Number)));
+                           QStringLiteral("%1 %2 := %3")
+                               .arg(Fuzz::Shown(step.Key), Fuzz::Shown(step.Name))
+                               .arg(int32_t(step.Number)));
                 break;
             case 2:
                 registry.DeleteValue(root, step.Key, step.Name);

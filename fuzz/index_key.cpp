@@ -77,14 +77,15 @@ void CheckKeys(const TAlbum &a)
     const QString playlistKey = MakePlaylistKey(a.Year, a.Album, a.Folder, a.FileName);
     FUZZ_CHECK(IsLineSafeKey(playlistKey), Fuzz::Shown(playlistKey));
     const auto track = ParsePlaylistKey(a.Artist, playlistKey);
-    FUZZ_CHECK(track && track->Year == a.Year && track->Album == a.Album && track->Folder == a.Folder
-                   && track->FileName == a.FileName,
+    FUZZ_CHECK(track && track->Year == a.Year && track->Album == a.Album && track->Folder == a.Folder &&
+                   track->FileName == a.FileName,
                a.Describe() + QStringLiteral(" key ") + Fuzz::Shown(playlistKey));
 
     if (!a.FileName.isEmpty()) {
         const QString rankingKey = EncodeKeyField(a.FileName, TKeyFieldPlace::WholeKey);
         FUZZ_CHECK(IsLineSafeKey(rankingKey), Fuzz::Shown(rankingKey));
-        FUZZ_CHECK(DecodeKeyField(rankingKey) == a.FileName, Fuzz::Shown(a.FileName) + QStringLiteral(" key ") + Fuzz::Shown(rankingKey));
+        FUZZ_CHECK(DecodeKeyField(rankingKey) == a.FileName,
+                   Fuzz::Shown(a.FileName) + QStringLiteral(" key ") + Fuzz::Shown(rankingKey));
     }
 }
 
@@ -127,15 +128,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 const bool variant = Listed(index, a, TMatch::SameAlbum) > 0 && Listed(index, a, TMatch::Exactly) == 0;
                 index.CatalogueAlbum(a.Artist, a.Year, a.Album, a.Folder);
                 TProfileFile::DropCache();
-                FUZZ_CHECK(variant || Listed(index, a, TMatch::Exactly) >= 1, QStringLiteral("catalogued ") + a.Describe());
-                FUZZ_CHECK(index.IsDuplicateAlbum(a.Artist, a.Year, a.Album), QStringLiteral("no duplicate of ") + a.Describe());
+                FUZZ_CHECK(variant || Listed(index, a, TMatch::Exactly) >= 1,
+                           QStringLiteral("catalogued ") + a.Describe());
+                FUZZ_CHECK(index.IsDuplicateAlbum(a.Artist, a.Year, a.Album),
+                           QStringLiteral("no duplicate of ") + a.Describe());
                 break;
             }
             case 1: {
                 const bool once = Listed(index, a, TMatch::SameAlbum) <= 1;
                 index.RemoveAlbum(a.Artist, a.Year, a.Album, a.Folder);
                 TProfileFile::DropCache();
-                FUZZ_CHECK(!once || Listed(index, a, TMatch::SameAlbum) == 0, QStringLiteral("removed ") + a.Describe());
+                FUZZ_CHECK(!once || Listed(index, a, TMatch::SameAlbum) == 0,
+                           QStringLiteral("removed ") + a.Describe());
                 break;
             }
             case 2: {
@@ -150,7 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 const QList<TIndexEntry> before = batch.ListAlbums(a.Artist);
                 batch.Flush();
                 TProfileFile::DropCache();
-                FUZZ_CHECK(index.ListAlbums(a.Artist) == before, QStringLiteral("written by the batch ") + a.Describe());
+                FUZZ_CHECK(index.ListAlbums(a.Artist) == before,
+                           QStringLiteral("written by the batch ") + a.Describe());
                 break;
             }
             default:

@@ -45,8 +45,8 @@ int Listed(const TPlaylistFile &file, const TTrack &track, bool exactly)
     int count = 0;
     for (const TPlaylistEntry &entry : file.ListEntries(track.Artist)) {
         if (exactly)
-            count += entry.Year == track.Year && entry.Album == track.Album && entry.Folder == track.Folder
-                     && entry.FileName == track.FileName;
+            count += entry.Year == track.Year && entry.Album == track.Album && entry.Folder == track.Folder &&
+                     entry.FileName == track.FileName;
         else
             count += entry.Key.trimmed().toCaseFolded() == key.toCaseFolded();
     }
@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     break;
                 FUZZ_CHECK(Listed(playlist, t, true) >= 1, QStringLiteral("added ") + t.Describe());
                 const auto found = playlist.FindPlaylistEntry(t.Folder + t.FileName);
-                FUZZ_CHECK(found && found->Path() == t.Folder + t.FileName, QStringLiteral("not found: ") + t.Describe());
+                FUZZ_CHECK(found && found->Path() == t.Folder + t.FileName,
+                           QStringLiteral("not found: ") + t.Describe());
                 break;
             }
             case 1: {

@@ -51,7 +51,7 @@ void ExpectCacheAgrees(const TProfileFile &file, const QString &step)
 }
 
 // Runs a write; a refused one (TError) must not have changed the file.
-template<typename Write>
+template <typename Write>
 void Attempt(const QString &path, Write write)
 {
     const QByteArray before = Fuzz::ReadFile(path);
@@ -100,15 +100,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QString what;
         switch (step.Operation % 9) {
         case 0:
-            what = QStringLiteral("WriteString(%1, %2, %3)").arg(Fuzz::Shown(step.A), Fuzz::Shown(step.B), Fuzz::Shown(step.C));
+            what = QStringLiteral("WriteString(%1, %2, %3)")
+                       .arg(Fuzz::Shown(step.A), Fuzz::Shown(step.B), Fuzz::Shown(step.C));
             Attempt(path, [&] { profile.WriteString(step.A, step.B, step.C); });
             break;
         case 1:
-            what = QStringLiteral("WriteStrings(%1, %2=%3, %3=%2)").arg(Fuzz::Shown(step.A), Fuzz::Shown(step.B), Fuzz::Shown(step.C));
+            what = QStringLiteral("WriteStrings(%1, %2=%3, %3=%2)")
+                       .arg(Fuzz::Shown(step.A), Fuzz::Shown(step.B), Fuzz::Shown(step.C));
             Attempt(path, [&] { profile.WriteStrings(step.A, {{step.B, step.C}, {step.C, step.B}}); });
             break;
         case 2:
-            what = QStringLiteral("WriteInteger(%1, %2, %3)").arg(Fuzz::Shown(step.A), Fuzz::Shown(step.B)).arg(int32_t(step.Number));
+            what = QStringLiteral("WriteInteger(%1, %2, %3)")
+                       .arg(Fuzz::Shown(step.A), Fuzz::Shown(step.B))
+                       .arg(int32_t(step.Number));
             Attempt(path, [&] { profile.WriteInteger(step.A, step.B, int32_t(step.Number)); });
             break;
         case 3:

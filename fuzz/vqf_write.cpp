@@ -20,9 +20,8 @@ struct TChunkField {
 };
 
 const TChunkField Chunks[] = {
-    {"NAME", &TVqfInfo::Title}, {"AUTH", &TVqfInfo::Artist}, {"COMT", &TVqfInfo::Comment},
-    {"ALBM", &TVqfInfo::Album}, {"DATE", &TVqfInfo::Year},   {"GENR", &TVqfInfo::Genre},
-    {"TRCK", &TVqfInfo::Track},
+    {"NAME", &TVqfInfo::Title}, {"AUTH", &TVqfInfo::Artist}, {"COMT", &TVqfInfo::Comment}, {"ALBM", &TVqfInfo::Album},
+    {"DATE", &TVqfInfo::Year},  {"GENR", &TVqfInfo::Genre},  {"TRCK", &TVqfInfo::Track},
 };
 
 TVqfInfo Read(const QString &path)
@@ -43,9 +42,9 @@ QByteArray AfterHeader(const QByteArray &file)
 
 QString Describe(const TVqfInfo &info)
 {
-    return QStringList{Fuzz::Shown(info.Title), Fuzz::Shown(info.Artist), Fuzz::Shown(info.Comment),
-                       Fuzz::Shown(info.Album), Fuzz::Shown(info.Year), Fuzz::Shown(info.Genre),
-                       Fuzz::Shown(info.Track), QString::number(info.Channels), QString::number(info.Bitrate),
+    return QStringList{Fuzz::Shown(info.Title),          Fuzz::Shown(info.Artist),       Fuzz::Shown(info.Comment),
+                       Fuzz::Shown(info.Album),          Fuzz::Shown(info.Year),         Fuzz::Shown(info.Genre),
+                       Fuzz::Shown(info.Track),          QString::number(info.Channels), QString::number(info.Bitrate),
                        QString::number(info.SampleRate), QString::number(info.LengthMs), info.Version}
         .join(u' ');
 }

@@ -6,16 +6,16 @@
 //
 // Runs on Qt's offscreen platform; needs no display.
 
+#include "app/SettingsStore.h"
 #include "catalog/LibraryIndex.h"
 #include "platform/HiveRegistry.h"
 #include "settings/Options.h"
-#include "app/SettingsStore.h"
 #include "settings/ThemeTable.h"
 #include "settings/Themes.h"
-#include "widgets/JpegImage.h"
 #include "shell/LibraryTree.h"
 #include "shell/MainForm.h"
 #include "shell/Program.h"
+#include "widgets/JpegImage.h"
 
 #include <QAction>
 #include <QApplication>

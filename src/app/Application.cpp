@@ -18,9 +18,8 @@
 #include <QtMath>
 
 TApplication::TApplication(const TApplicationSetup &setup)
-    : setup_(setup),
-      registry_(std::make_unique<THiveRegistry>(setup.HivePath.isEmpty() ? THiveRegistry::DefaultHivePath()
-                                                                         : setup.HivePath)),
+    : setup_(setup), registry_(std::make_unique<THiveRegistry>(
+                         setup.HivePath.isEmpty() ? THiveRegistry::DefaultHivePath() : setup.HivePath)),
       audio_(std::make_unique<TAudioLibrary>())
 {
     FixPaths();
@@ -57,7 +56,7 @@ void TApplication::PrepareFolders(const std::function<void()> &folderCheck)
         // front end without the companion library gets the same three
         // folders the companion library makes beside the program.
         const QDir folder(AppFolder::WithTrailingSlash(setup_.AppFolder.isEmpty() ? AppFolder::ApplicationFolder()
-                                                                                   : setup_.AppFolder));
+                                                                                  : setup_.AppFolder));
         for (const char *name : {"database", "download", "playlist"})
             folder.mkpath(QString::fromLatin1(name));
     }
@@ -67,8 +66,8 @@ void TApplication::PrepareFolders(const std::function<void()> &folderCheck)
 void TApplication::FixPaths()
 {
     TPath &path = info_.Path;
-    path.AppFolder = AppFolder::WithTrailingSlash(setup_.AppFolder.isEmpty() ? AppFolder::ApplicationFolder()
-                                                                             : setup_.AppFolder);
+    path.AppFolder =
+        AppFolder::WithTrailingSlash(setup_.AppFolder.isEmpty() ? AppFolder::ApplicationFolder() : setup_.AppFolder);
     // The help page and the theme previews are read-only resources: beside
     // a portable program, in the installed share folder of an installed one.
     path.ResourceFolder = setup_.AppFolder.isEmpty() ? AppFolder::ResourceFolder() : path.AppFolder;

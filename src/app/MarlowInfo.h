@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Version.h"
 #include "app/Settings.h"
+#include "platform/Version.h"
 
 #include <QPoint>
 #include <QString>
@@ -16,9 +16,9 @@ struct TPath {
     QString CurrentFolder;    // folder of the album shown, ends with the separator; empty in the playlist view
     QString LibraryIndexPath; // AppFolder + "database/database.tdb"
     QString PlayerPath;
-    QString PlaylistFolder;   // AppFolder + "playlist/"
-    QString ResourceFolder;   // read-only resources (help, theme previews), ends with the separator
-    QString HelpFile;         // ResourceFolder + "help/faq.html"
+    QString PlaylistFolder; // AppFolder + "playlist/"
+    QString ResourceFolder; // read-only resources (help, theme previews), ends with the separator
+    QString HelpFile;       // ResourceFolder + "help/faq.html"
     QString SearchPath;
     QString Play1;
     QString Play2;
@@ -35,11 +35,11 @@ struct TAlbum {
     QString CurrentArtist;
     QString CurrentGenre;
     QString CurrentYear;
-    int32_t AlbumTime = 0;   // seconds
+    int32_t AlbumTime = 0; // seconds
     int32_t TrackCount = 0;
-    int32_t BitrateSum = 0;  // kbit/s
+    int32_t BitrateSum = 0; // kbit/s
     int32_t RankingSum = 0;
-    double AlbumSize = 0.0;  // megabytes
+    double AlbumSize = 0.0;   // megabytes
     uint8_t TrackRanking = 0; // 0..100, of the track being listed
     uint8_t TrackStars = 0;   // 0..5
 };
@@ -75,7 +75,11 @@ struct TShownAlbum {
     QString Artist;
     QString NodeText;
     bool IsEmpty() const { return Artist.isEmpty() && NodeText.isEmpty(); }
-    void Clear() { Artist.clear(); NodeText.clear(); }
+    void Clear()
+    {
+        Artist.clear();
+        NodeText.clear();
+    }
 };
 
 struct TTemp {

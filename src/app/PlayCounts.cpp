@@ -15,7 +15,8 @@ int64_t OfArtist(const TLibraryIndex &index, const QString &artist)
 
 QString ArtistText(const TLibraryIndex &index, const QString &artist)
 {
-    return QStringLiteral("Wykonawca został wczytany do odtwarzacza: ") + TAlbumFile::TimesText(OfArtist(index, artist));
+    return QStringLiteral("Wykonawca został wczytany do odtwarzacza: ") +
+           TAlbumFile::TimesText(OfArtist(index, artist));
 }
 
 QString AlbumText(const QString &folder)

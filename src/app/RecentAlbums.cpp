@@ -36,8 +36,8 @@ void RecordRecentAlbum(TRegistry &registry, const QString &artist, const QString
 {
     const QString caption = Caption(year, album);
     for (int n = 1; n <= Capacity; ++n) {
-        if (registry.ReadString(User, Key, ArtistName(n)) == artist
-            && registry.ReadString(User, Key, CaptionName(n)) == caption)
+        if (registry.ReadString(User, Key, ArtistName(n)) == artist &&
+            registry.ReadString(User, Key, CaptionName(n)) == caption)
             return;
     }
     TRegistryUpdate update(registry);

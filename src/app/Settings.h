@@ -99,8 +99,7 @@ struct TSettings {
         int32_t ControlPanelSide = 0;
         int32_t ControlPanelWidth = 224;
         std::array<int32_t, ColumnCount> Column = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
-        std::array<int32_t, ColumnCount> ColumnSize = {28, 190, 46, 86, 75, 55, 53,
-                                                       60, 70, 230, 80, 140, 170, 90};
+        std::array<int32_t, ColumnCount> ColumnSize = {28, 190, 46, 86, 75, 55, 53, 60, 70, 230, 80, 140, 170, 90};
 
         bool operator==(const PositionValues &) const = default;
     } Position;
@@ -108,7 +107,7 @@ struct TSettings {
     // Key Columns: visibility of the track grid columns, by column index
     // (ID, Name, Time, RantingPercent, RantingStars, Bitrate, Format, Size,
     // Profil, FileName, Genre, Artist, Album, Year).
-    std::array<bool, ColumnCount> Columns = {true, true, true, false, true, true, true,
+    std::array<bool, ColumnCount> Columns = {true,  true,  true,  false, true,  true,  true,
                                              false, false, false, false, false, false, false};
 
     // Key FormatSearch: mpc, mpp, mpplus, mp3, wma, ogg, wav, vqf, aac, ape, flac, ofr

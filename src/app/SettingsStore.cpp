@@ -7,13 +7,13 @@
 #include <QDir>
 
 const char *const ColumnValueNames[TSettings::ColumnCount] = {
-    "ID",       "Name",  "Time",   "RantingPercent", "RantingStars", "Bitrate", "Format",
-    "Size",     "Profil", "FileName", "Genre",        "Artist",       "Album",   "Year",
+    "ID",   "Name",   "Time",     "RantingPercent", "RantingStars", "Bitrate", "Format",
+    "Size", "Profil", "FileName", "Genre",          "Artist",       "Album",   "Year",
 };
 
 const char *const FormatSearchValueNames[FormatSearchCount] = {
-    "mpc", "mpp", "mpplus", "mp3", "wma", "ogg", "wav", "vqf", "aac", "ape", "flac", "ofr",
-    "m4a", "opus", "wv", "aif", "aiff",
+    "mpc", "mpp",  "mpplus", "mp3", "wma",  "ogg", "wav", "vqf",  "aac",
+    "ape", "flac", "ofr",    "m4a", "opus", "wv",  "aif", "aiff",
 };
 
 namespace {
@@ -100,13 +100,13 @@ const TPositionEntry PositionEntries[] = {
 
 // Column widths when a width value is missing: the first-run widths, except
 // column 4, which falls back to 65.
-constexpr int32_t ColumnSizeFallbacks[TSettings::ColumnCount] = {28, 190, 46, 86, 65, 55, 53,
-                                                                 60, 70, 230, 80, 140, 170, 90};
+constexpr int32_t ColumnSizeFallbacks[TSettings::ColumnCount] = {28, 190, 46,  86, 65,  55,  53,
+                                                                 60, 70,  230, 80, 140, 170, 90};
 
 bool TFormats::*const FormatFlags[FormatSearchCount] = {
-    &TFormats::mpc, &TFormats::mpp, &TFormats::mpplus, &TFormats::mp3, &TFormats::wma, &TFormats::ogg,
-    &TFormats::wav, &TFormats::vqf, &TFormats::aac,    &TFormats::ape, &TFormats::flac, &TFormats::ofr,
-    &TFormats::m4a, &TFormats::opus, &TFormats::wv,    &TFormats::aif, &TFormats::aiff,
+    &TFormats::mpc, &TFormats::mpp,  &TFormats::mpplus, &TFormats::mp3, &TFormats::wma,  &TFormats::ogg,
+    &TFormats::wav, &TFormats::vqf,  &TFormats::aac,    &TFormats::ape, &TFormats::flac, &TFormats::ofr,
+    &TFormats::m4a, &TFormats::opus, &TFormats::wv,     &TFormats::aif, &TFormats::aiff,
 };
 
 // The value that keeps the remembered executable of a Linux player.
@@ -194,13 +194,11 @@ void LoadSettings(TSettings &settings, TRegistry &registry)
     TPosition &position = settings.Position;
     position.Maximized = ReadFlag(registry, SettingsPositionKey, QStringLiteral("Maximized"));
     for (const TPositionEntry &entry : PositionEntries)
-        position.*entry.Integer =
-            ReadInteger(registry, SettingsPositionKey, QLatin1String(entry.Name), entry.Fallback);
+        position.*entry.Integer = ReadInteger(registry, SettingsPositionKey, QLatin1String(entry.Name), entry.Fallback);
     for (int i = 0; i < TSettings::ColumnCount; ++i)
         position.Column[i] = ReadInteger(registry, SettingsPositionKey, ColumnName(i), i);
     for (int i = 0; i < TSettings::ColumnCount; ++i)
-        position.ColumnSize[i] =
-            ReadInteger(registry, SettingsPositionKey, ColumnSizeName(i), ColumnSizeFallbacks[i]);
+        position.ColumnSize[i] = ReadInteger(registry, SettingsPositionKey, ColumnSizeName(i), ColumnSizeFallbacks[i]);
 
     for (int i = 0; i < TSettings::ColumnCount; ++i)
         settings.Columns[i] = ReadFlag(registry, SettingsColumnsKey, QLatin1String(ColumnValueNames[i]));
@@ -301,11 +299,11 @@ void ResetSettings(TSettings &settings, TRegistry &registry)
 
     settings.Play1 = DetectPlayer(registry, TRegistryRoot::CurrentUser, QStringLiteral("Software\\foobar2000\\"),
                                   QStringLiteral("InstallDir"), QStringLiteral("foobar2000.exe"));
-    settings.Play2 = DetectPlayer(registry, TRegistryRoot::LocalMachine,
-                                  QStringLiteral("Software\\Microsoft\\MediaPlayer\\"),
-                                  QStringLiteral("Installation Directory"), QStringLiteral("wmplayer.exe"));
-    settings.Play3 = DetectPlayer(registry, TRegistryRoot::CurrentUser, QStringLiteral("Software\\WinAmp\\"),
-                                  QString(), QStringLiteral("winamp.exe"));
+    settings.Play2 =
+        DetectPlayer(registry, TRegistryRoot::LocalMachine, QStringLiteral("Software\\Microsoft\\MediaPlayer\\"),
+                     QStringLiteral("Installation Directory"), QStringLiteral("wmplayer.exe"));
+    settings.Play3 = DetectPlayer(registry, TRegistryRoot::CurrentUser, QStringLiteral("Software\\WinAmp\\"), QString(),
+                                  QStringLiteral("winamp.exe"));
     settings.PlayLinux = LinuxPlayers::Detect(LinuxPlayers::CurrentLookup());
 }
 

@@ -133,9 +133,8 @@ bool WriteAac(TagLib::IOStream &stream, TField field, const QString &value)
     SetId3v2Field(*id3v2, field, value);
     // A tag left without frames goes; one with frames of other kinds (a
     // picture) stays.
-    const TagLib::ByteVector id3v2Bytes = id3v2->frameList().isEmpty()
-                                              ? TagLib::ByteVector()
-                                              : id3v2->render(Id3v2VersionFor(id3v2.get(), hadId3v2));
+    const TagLib::ByteVector id3v2Bytes =
+        id3v2->frameList().isEmpty() ? TagLib::ByteVector() : id3v2->render(Id3v2VersionFor(id3v2.get(), hadId3v2));
     TagLib::ByteVector id3v1Bytes;
     if (layout.Id3v1At >= 0) {
         TagLib::ID3v1::Tag id3v1(&file, layout.Id3v1At);

@@ -13,10 +13,14 @@ constexpr int SampleRates[13] = {96000, 88200, 64000, 48000, 44100, 32000, 24000
 QString ObjectTypeName(int profileBits)
 {
     switch (profileBits) {
-    case 0: return QStringLiteral("Main");
-    case 1: return QStringLiteral("LC");
-    case 2: return QStringLiteral("SSR");
-    default: return QStringLiteral("LTP");
+    case 0:
+        return QStringLiteral("Main");
+    case 1:
+        return QStringLiteral("LC");
+    case 2:
+        return QStringLiteral("SSR");
+    default:
+        return QStringLiteral("LTP");
     }
 }
 
@@ -219,6 +223,7 @@ TAacStreamInfo ReadAacStream(TagLib::IOStream &stream, long long begin, long lon
     info.Profile = ObjectTypeName(firstHeader.Profile);
     info.LengthMs = samples * 1000 / info.SampleRate;
     if (samples > 0)
-        info.Bitrate = static_cast<int>(static_cast<double>(frameBytes) * 8.0 * info.SampleRate / samples / 1000.0 + 0.5);
+        info.Bitrate =
+            static_cast<int>(static_cast<double>(frameBytes) * 8.0 * info.SampleRate / samples / 1000.0 + 0.5);
     return info;
 }

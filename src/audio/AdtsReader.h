@@ -13,8 +13,8 @@ struct TAacStreamInfo {
     int SampleRate = 0;
     int Channels = 0;
     long long LengthMs = 0;
-    int Bitrate = 0;  // kbit/s, from the bytes of the frames and the length
-    QString Profile;  // "Main", "LC", "SSR" or "LTP"
+    int Bitrate = 0; // kbit/s, from the bytes of the frames and the length
+    QString Profile; // "Main", "LC", "SSR" or "LTP"
 };
 
 // Reads the AAC stream that lies in [begin, end) of the stream; the caller

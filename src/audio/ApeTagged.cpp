@@ -85,13 +85,27 @@ void SetApeField(TagLib::APE::Tag &tag, TField field, const QString &value)
 {
     const char *key = nullptr;
     switch (field) {
-    case TField::Title: key = "Title"; break;
-    case TField::Artist: key = "Artist"; break;
-    case TField::Album: key = "Album"; break;
-    case TField::Year: key = "Year"; break;
-    case TField::Genre: key = "Genre"; break;
-    case TField::Comment: key = "Comment"; break;
-    case TField::Track: key = "Track"; break;
+    case TField::Title:
+        key = "Title";
+        break;
+    case TField::Artist:
+        key = "Artist";
+        break;
+    case TField::Album:
+        key = "Album";
+        break;
+    case TField::Year:
+        key = "Year";
+        break;
+    case TField::Genre:
+        key = "Genre";
+        break;
+    case TField::Comment:
+        key = "Comment";
+        break;
+    case TField::Track:
+        key = "Track";
+        break;
     }
     if (value.trimmed().isEmpty())
         tag.removeItem(key);
@@ -131,9 +145,8 @@ bool WriteMusepack(TagLib::IOStream &stream, TField field, const QString &value)
 
 void ParseMonkeysAudio(TagLib::IOStream &stream, TTrackInfo &info)
 {
-    ParseApeTagged<TagLib::APE::File>(stream, info, [&stream](const TagLib::APE::Properties &) {
-        return EncoderProfile::MonkeysAudio(stream);
-    });
+    ParseApeTagged<TagLib::APE::File>(
+        stream, info, [&stream](const TagLib::APE::Properties &) { return EncoderProfile::MonkeysAudio(stream); });
 }
 
 bool WriteMonkeysAudio(TagLib::IOStream &stream, TField field, const QString &value)

@@ -25,11 +25,20 @@ QString AsfText(const TagLib::ASF::Tag &tag, const char *name)
     for (const TagLib::ASF::Attribute &attribute : it->second) {
         QString text;
         switch (attribute.type()) {
-        case TagLib::ASF::Attribute::UnicodeType: text = ToQString(attribute.toString()); break;
-        case TagLib::ASF::Attribute::DWordType: text = QString::number(attribute.toUInt()); break;
-        case TagLib::ASF::Attribute::QWordType: text = QString::number(attribute.toULongLong()); break;
-        case TagLib::ASF::Attribute::WordType: text = QString::number(attribute.toUShort()); break;
-        default: break;
+        case TagLib::ASF::Attribute::UnicodeType:
+            text = ToQString(attribute.toString());
+            break;
+        case TagLib::ASF::Attribute::DWordType:
+            text = QString::number(attribute.toUInt());
+            break;
+        case TagLib::ASF::Attribute::QWordType:
+            text = QString::number(attribute.toULongLong());
+            break;
+        case TagLib::ASF::Attribute::WordType:
+            text = QString::number(attribute.toUShort());
+            break;
+        default:
+            break;
         }
         if (!text.isEmpty())
             parts << text;
@@ -63,8 +72,12 @@ void SetAsfField(TagLib::ASF::Tag &tag, TField field, const QString &value)
 {
     const TagLib::String text = ToTagString(value);
     switch (field) {
-    case TField::Title: tag.setTitle(text); break;
-    case TField::Artist: tag.setArtist(text); break;
+    case TField::Title:
+        tag.setTitle(text);
+        break;
+    case TField::Artist:
+        tag.setArtist(text);
+        break;
     case TField::Comment:
         tag.setComment(text);
         tag.removeItem("Description"); // a comment kept as an attribute (ffmpeg)
@@ -73,8 +86,8 @@ void SetAsfField(TagLib::ASF::Tag &tag, TField field, const QString &value)
     case TField::Year:
     case TField::Genre:
     case TField::Track: {
-        const char *name = field == TField::Album ? "WM/AlbumTitle"
-                           : field == TField::Year ? "WM/Year"
+        const char *name = field == TField::Album   ? "WM/AlbumTitle"
+                           : field == TField::Year  ? "WM/Year"
                            : field == TField::Genre ? "WM/Genre"
                                                     : "WM/TrackNumber";
         if (value.trimmed().isEmpty())

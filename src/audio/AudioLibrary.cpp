@@ -93,13 +93,20 @@ void InstallTagLibHandlers()
 const QString &FieldText(const TTrackInfo &info, TField field)
 {
     switch (field) {
-    case TField::Title: return info.Title;
-    case TField::Artist: return info.Artist;
-    case TField::Album: return info.Album;
-    case TField::Year: return info.Year;
-    case TField::Genre: return info.Genre;
-    case TField::Track: return info.Track;
-    case TField::Comment: break;
+    case TField::Title:
+        return info.Title;
+    case TField::Artist:
+        return info.Artist;
+    case TField::Album:
+        return info.Album;
+    case TField::Year:
+        return info.Year;
+    case TField::Genre:
+        return info.Genre;
+    case TField::Track:
+        return info.Track;
+    case TField::Comment:
+        break;
     }
     return info.Comment;
 }
@@ -120,7 +127,8 @@ QString ShownText(TField field, const QString &stored)
         const unsigned int year = text.left(digits).toUInt(&number);
         return TagText::YearText(number ? year : 0);
     }
-    case TField::Genre: return GenreFromText(text);
+    case TField::Genre:
+        return GenreFromText(text);
     case TField::Track: {
         QString track = TagText::TrackText(text);
         if (!std::all_of(track.cbegin(), track.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
@@ -129,7 +137,8 @@ QString ShownText(TField field, const QString &stored)
             track.remove(0, 1);
         return track;
     }
-    default: return text;
+    default:
+        return text;
     }
 }
 
@@ -237,26 +246,63 @@ const TTrackInfo &TAudioLibrary::Read(const QString &path, const QString &format
     return entries_.front().Info;
 }
 
-QString TAudioLibrary::DllReadTitle(const QString &path, const QString &format) { return Read(path, format).Title; }
-QString TAudioLibrary::DllReadArtist(const QString &path, const QString &format) { return Read(path, format).Artist; }
-QString TAudioLibrary::DllReadAlbum(const QString &path, const QString &format) { return Read(path, format).Album; }
-QString TAudioLibrary::DllReadYear(const QString &path, const QString &format) { return Read(path, format).Year; }
-QString TAudioLibrary::DllReadGenre(const QString &path, const QString &format) { return Read(path, format).Genre; }
-QString TAudioLibrary::DllReadComment(const QString &path, const QString &format) { return Read(path, format).Comment; }
-QString TAudioLibrary::DllReadTrack(const QString &path, const QString &format) { return Read(path, format).Track; }
-QString TAudioLibrary::DllReadProfil(const QString &path, const QString &format) { return Read(path, format).Profil; }
-int TAudioLibrary::DllReadTime(const QString &path, const QString &format) { return Read(path, format).Time; }
-int TAudioLibrary::DllReadBitrate(const QString &path, const QString &format) { return Read(path, format).Bitrate; }
-double TAudioLibrary::DllReadSize(const QString &path, const QString &format) { return Read(path, format).Size; }
+QString TAudioLibrary::DllReadTitle(const QString &path, const QString &format)
+{
+    return Read(path, format).Title;
+}
+QString TAudioLibrary::DllReadArtist(const QString &path, const QString &format)
+{
+    return Read(path, format).Artist;
+}
+QString TAudioLibrary::DllReadAlbum(const QString &path, const QString &format)
+{
+    return Read(path, format).Album;
+}
+QString TAudioLibrary::DllReadYear(const QString &path, const QString &format)
+{
+    return Read(path, format).Year;
+}
+QString TAudioLibrary::DllReadGenre(const QString &path, const QString &format)
+{
+    return Read(path, format).Genre;
+}
+QString TAudioLibrary::DllReadComment(const QString &path, const QString &format)
+{
+    return Read(path, format).Comment;
+}
+QString TAudioLibrary::DllReadTrack(const QString &path, const QString &format)
+{
+    return Read(path, format).Track;
+}
+QString TAudioLibrary::DllReadProfil(const QString &path, const QString &format)
+{
+    return Read(path, format).Profil;
+}
+int TAudioLibrary::DllReadTime(const QString &path, const QString &format)
+{
+    return Read(path, format).Time;
+}
+int TAudioLibrary::DllReadBitrate(const QString &path, const QString &format)
+{
+    return Read(path, format).Bitrate;
+}
+double TAudioLibrary::DllReadSize(const QString &path, const QString &format)
+{
+    return Read(path, format).Size;
+}
 
 bool TAudioLibrary::DllExistsTag(int kind, const QString &path)
 {
     const TTrackInfo &info = Read(path, FormatKey(path));
     switch (kind) {
-    case 0: return info.HasID3v1;
-    case 1: return info.HasID3v2;
-    case 2: return info.HasAPE;
-    default: return false;
+    case 0:
+        return info.HasID3v1;
+    case 1:
+        return info.HasID3v2;
+    case 2:
+        return info.HasAPE;
+    default:
+        return false;
     }
 }
 
@@ -313,13 +359,34 @@ bool TAudioLibrary::Write(TField field, const QString &value, const QString &pat
     return replaced;
 }
 
-bool TAudioLibrary::DllWriteTitle(const QString &value, const QString &path, const QString &format) { return Write(TField::Title, value, path, format); }
-bool TAudioLibrary::DllWriteArtist(const QString &value, const QString &path, const QString &format) { return Write(TField::Artist, value, path, format); }
-bool TAudioLibrary::DllWriteAlbum(const QString &value, const QString &path, const QString &format) { return Write(TField::Album, value, path, format); }
-bool TAudioLibrary::DllWriteYear(const QString &value, const QString &path, const QString &format) { return Write(TField::Year, value, path, format); }
-bool TAudioLibrary::DllWriteGenre(const QString &value, const QString &path, const QString &format) { return Write(TField::Genre, value, path, format); }
-bool TAudioLibrary::DllWriteTrack(const QString &value, const QString &path, const QString &format) { return Write(TField::Track, value, path, format); }
-bool TAudioLibrary::DllWriteComment(const QString &value, const QString &path, const QString &format) { return Write(TField::Comment, value, path, format); }
+bool TAudioLibrary::DllWriteTitle(const QString &value, const QString &path, const QString &format)
+{
+    return Write(TField::Title, value, path, format);
+}
+bool TAudioLibrary::DllWriteArtist(const QString &value, const QString &path, const QString &format)
+{
+    return Write(TField::Artist, value, path, format);
+}
+bool TAudioLibrary::DllWriteAlbum(const QString &value, const QString &path, const QString &format)
+{
+    return Write(TField::Album, value, path, format);
+}
+bool TAudioLibrary::DllWriteYear(const QString &value, const QString &path, const QString &format)
+{
+    return Write(TField::Year, value, path, format);
+}
+bool TAudioLibrary::DllWriteGenre(const QString &value, const QString &path, const QString &format)
+{
+    return Write(TField::Genre, value, path, format);
+}
+bool TAudioLibrary::DllWriteTrack(const QString &value, const QString &path, const QString &format)
+{
+    return Write(TField::Track, value, path, format);
+}
+bool TAudioLibrary::DllWriteComment(const QString &value, const QString &path, const QString &format)
+{
+    return Write(TField::Comment, value, path, format);
+}
 
 void TAudioLibrary::Forget(const QString &path)
 {

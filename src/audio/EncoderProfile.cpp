@@ -36,15 +36,24 @@ QString HeaderText(const unsigned char *p, int size)
 QString LamePresetName(int preset)
 {
     switch (preset) {
-    case 1000: return QStringLiteral("r3mix");
-    case 1001: return QStringLiteral("standard");
-    case 1002: return QStringLiteral("extreme");
-    case 1003: return QStringLiteral("insane");
-    case 1004: return QStringLiteral("fast standard");
-    case 1005: return QStringLiteral("fast extreme");
-    case 1006: return QStringLiteral("medium");
-    case 1007: return QStringLiteral("fast medium");
-    default: return {};
+    case 1000:
+        return QStringLiteral("r3mix");
+    case 1001:
+        return QStringLiteral("standard");
+    case 1002:
+        return QStringLiteral("extreme");
+    case 1003:
+        return QStringLiteral("insane");
+    case 1004:
+        return QStringLiteral("fast standard");
+    case 1005:
+        return QStringLiteral("fast extreme");
+    case 1006:
+        return QStringLiteral("medium");
+    case 1007:
+        return QStringLiteral("fast medium");
+    default:
+        return {};
     }
 }
 
@@ -159,19 +168,32 @@ QString MusepackProfileName(double profile)
         return QStringLiteral("--quality %1").arg(profile - 5.0, 0, 'g', 3);
     }
     switch (static_cast<int>(whole)) {
-    case 1: return QStringLiteral("Experimental");
-    case 5: return QStringLiteral("--quality 0");
-    case 6: return QStringLiteral("--quality 1");
-    case 7: return QStringLiteral("Telephone");
-    case 8: return QStringLiteral("Thumb");
-    case 9: return QStringLiteral("Radio");
-    case 10: return QStringLiteral("Standard");
-    case 11: return QStringLiteral("Xtreme");
-    case 12: return QStringLiteral("Insane");
-    case 13: return QStringLiteral("BrainDead");
-    case 14: return QStringLiteral("--quality 9");
-    case 15: return QStringLiteral("--quality 10");
-    default: return {};
+    case 1:
+        return QStringLiteral("Experimental");
+    case 5:
+        return QStringLiteral("--quality 0");
+    case 6:
+        return QStringLiteral("--quality 1");
+    case 7:
+        return QStringLiteral("Telephone");
+    case 8:
+        return QStringLiteral("Thumb");
+    case 9:
+        return QStringLiteral("Radio");
+    case 10:
+        return QStringLiteral("Standard");
+    case 11:
+        return QStringLiteral("Xtreme");
+    case 12:
+        return QStringLiteral("Insane");
+    case 13:
+        return QStringLiteral("BrainDead");
+    case 14:
+        return QStringLiteral("--quality 9");
+    case 15:
+        return QStringLiteral("--quality 10");
+    default:
+        return {};
     }
 }
 
@@ -179,7 +201,7 @@ QString Musepack(TagLib::IOStream &stream, int streamVersion)
 {
     const long long start = LeadingId3v2Size(stream);
     const TagLib::ByteVector head = ReadAt(stream, start, 16);
-    if (head.size() < 12) 
+    if (head.size() < 12)
         return {};
     const unsigned char *p = Bytes(head);
     if (head.startsWith("MP+")) {
@@ -230,12 +252,18 @@ QString Musepack(TagLib::IOStream &stream, int streamVersion)
 QString MonkeysAudioLevelName(int level)
 {
     switch (level) {
-    case 1000: return QStringLiteral("Fast");
-    case 2000: return QStringLiteral("Normal");
-    case 3000: return QStringLiteral("High");
-    case 4000: return QStringLiteral("Extra High");
-    case 5000: return QStringLiteral("Insane");
-    default: return {};
+    case 1000:
+        return QStringLiteral("Fast");
+    case 2000:
+        return QStringLiteral("Normal");
+    case 3000:
+        return QStringLiteral("High");
+    case 4000:
+        return QStringLiteral("Extra High");
+    case 5000:
+        return QStringLiteral("Insane");
+    default:
+        return {};
     }
 }
 
@@ -295,15 +323,32 @@ QString Wave(int formatTag, int bitsPerSample)
 {
     QString name;
     switch (formatTag) {
-    case 0x0001: name = QStringLiteral("PCM"); break;
-    case 0x0002: name = QStringLiteral("MS ADPCM"); break;
-    case 0x0003: name = QStringLiteral("Float"); break;
-    case 0x0006: name = QStringLiteral("A-law"); break;
-    case 0x0007: name = QStringLiteral("\u00B5-law"); break;
-    case 0x0011: name = QStringLiteral("IMA ADPCM"); break;
-    case 0x0050: name = QStringLiteral("MPEG"); break;
-    case 0x0055: name = QStringLiteral("MP3"); break;
-    default: return {};
+    case 0x0001:
+        name = QStringLiteral("PCM");
+        break;
+    case 0x0002:
+        name = QStringLiteral("MS ADPCM");
+        break;
+    case 0x0003:
+        name = QStringLiteral("Float");
+        break;
+    case 0x0006:
+        name = QStringLiteral("A-law");
+        break;
+    case 0x0007:
+        name = QStringLiteral("\u00B5-law");
+        break;
+    case 0x0011:
+        name = QStringLiteral("IMA ADPCM");
+        break;
+    case 0x0050:
+        name = QStringLiteral("MPEG");
+        break;
+    case 0x0055:
+        name = QStringLiteral("MP3");
+        break;
+    default:
+        return {};
     }
     if (bitsPerSample > 0 && formatTag != 0x0055 && formatTag != 0x0050)
         name += QStringLiteral(" %1 bit").arg(bitsPerSample);
@@ -313,23 +358,37 @@ QString Wave(int formatTag, int bitsPerSample)
 QString Mp4Audio(int objectTypeIndication, int audioObjectType)
 {
     switch (objectTypeIndication) {
-    case 0x66: return QStringLiteral("AAC Main");
-    case 0x67: return QStringLiteral("AAC LC");
-    case 0x68: return QStringLiteral("AAC SSR");
+    case 0x66:
+        return QStringLiteral("AAC Main");
+    case 0x67:
+        return QStringLiteral("AAC LC");
+    case 0x68:
+        return QStringLiteral("AAC SSR");
     case 0x69:
-    case 0x6B: return QStringLiteral("MP3");
-    default: break;
+    case 0x6B:
+        return QStringLiteral("MP3");
+    default:
+        break;
     }
     switch (audioObjectType) {
-    case 1: return QStringLiteral("AAC Main");
-    case 2: return QStringLiteral("AAC LC");
-    case 3: return QStringLiteral("AAC SSR");
-    case 4: return QStringLiteral("AAC LTP");
-    case 5: return QStringLiteral("HE-AAC");
-    case 23: return QStringLiteral("AAC LD");
-    case 29: return QStringLiteral("HE-AACv2");
-    case 39: return QStringLiteral("AAC ELD");
-    default: return QStringLiteral("AAC");
+    case 1:
+        return QStringLiteral("AAC Main");
+    case 2:
+        return QStringLiteral("AAC LC");
+    case 3:
+        return QStringLiteral("AAC SSR");
+    case 4:
+        return QStringLiteral("AAC LTP");
+    case 5:
+        return QStringLiteral("HE-AAC");
+    case 23:
+        return QStringLiteral("AAC LD");
+    case 29:
+        return QStringLiteral("HE-AACv2");
+    case 39:
+        return QStringLiteral("AAC ELD");
+    default:
+        return QStringLiteral("AAC");
     }
 }
 

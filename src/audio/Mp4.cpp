@@ -21,13 +21,20 @@ namespace {
 const char *ItemKey(TField field)
 {
     switch (field) {
-    case TField::Title: return "\251nam";
-    case TField::Artist: return "\251ART";
-    case TField::Album: return "\251alb";
-    case TField::Year: return "\251day";
-    case TField::Genre: return "\251gen";
-    case TField::Comment: return "\251cmt";
-    case TField::Track: break;
+    case TField::Title:
+        return "\251nam";
+    case TField::Artist:
+        return "\251ART";
+    case TField::Album:
+        return "\251alb";
+    case TField::Year:
+        return "\251day";
+    case TField::Genre:
+        return "\251gen";
+    case TField::Comment:
+        return "\251cmt";
+    case TField::Track:
+        break;
     }
     return "trkn";
 }

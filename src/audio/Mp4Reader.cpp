@@ -105,8 +105,7 @@ public:
     TBits(const TagLib::ByteVector &data, unsigned int from, unsigned int size)
         : data_(data), bit_(static_cast<unsigned long long>(from) * 8),
           end_(std::min<unsigned long long>(static_cast<unsigned long long>(from) + size, data.size()) * 8)
-    {
-    }
+    {}
 
     bool Read(int count, unsigned int &value)
     {
@@ -127,7 +126,7 @@ private:
 };
 
 constexpr int SampleRates[13] = {96000, 88200, 64000, 48000, 44100, 32000, 24000,
-                                 22050, 16000, 12000, 11025, 8000, 7350};
+                                 22050, 16000, 12000, 11025, 8000,  7350};
 
 bool ObjectType(TBits &bits, unsigned int &type)
 {
@@ -160,8 +159,7 @@ bool SampleRate(TBits &bits, int &rate)
 
 // The AudioSpecificConfig: object type, sample rate, channel configuration,
 // and for explicitly signalled SBR (HE-AAC) the rate of its output.
-void ReadAudioSpecificConfig(const TagLib::ByteVector &data, unsigned int from, unsigned int size,
-                             TMp4AudioInfo &info)
+void ReadAudioSpecificConfig(const TagLib::ByteVector &data, unsigned int from, unsigned int size, TMp4AudioInfo &info)
 {
     TBits bits(data, from, size);
     unsigned int type = 0;
@@ -251,8 +249,8 @@ TMp4AudioInfo ReadMp4Audio(TagLib::IOStream &stream)
         // Version and flags, a predefined word, then the handler type.
         if (hdlr.End - hdlr.Body < 12 || walk.Read(hdlr.Body + 8, 4) != TagLib::ByteVector("soun", 4))
             continue;
-        if (!walk.Find(mdia.Body, mdia.End, "minf", minf) || !walk.Find(minf.Body, minf.End, "stbl", stbl)
-            || !walk.Find(stbl.Body, stbl.End, "stsd", stsd))
+        if (!walk.Find(mdia.Body, mdia.End, "minf", minf) || !walk.Find(minf.Body, minf.End, "stbl", stbl) ||
+            !walk.Find(stbl.Body, stbl.End, "stsd", stsd))
             return info;
         // Version and flags, the entry count, then the first sample entry.
         TBox entry;
@@ -273,7 +271,8 @@ TMp4AudioInfo ReadMp4Audio(TagLib::IOStream &stream)
         if (!walk.Find(boxes, entry.End, "esds", esds))
             return info;
         // A decoder configuration is a few dozen bytes; more is not read.
-        ReadEsds(walk.Read(esds.Body, static_cast<unsigned long>(std::min<long long>(esds.End - esds.Body, 1024))), info);
+        ReadEsds(walk.Read(esds.Body, static_cast<unsigned long>(std::min<long long>(esds.End - esds.Body, 1024))),
+                 info);
         return info;
     }
     return info;

@@ -48,4 +48,4 @@ namespace Mp4Reader {
 constexpr int MaxBoxes = 4096;
 // Real files nest six deep (moov/trak/mdia/minf/stbl/stsd).
 constexpr int MaxDepth = 32;
-}
+} // namespace Mp4Reader

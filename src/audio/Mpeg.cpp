@@ -119,11 +119,21 @@ void SetId3v2Field(TagLib::ID3v2::Tag &tag, TField field, const QString &value)
 {
     const TagLib::String text = ToTagString(value);
     switch (field) {
-    case TField::Title: tag.setTitle(text); break;
-    case TField::Artist: tag.setArtist(text); break;
-    case TField::Album: tag.setAlbum(text); break;
-    case TField::Year: tag.setYear(value.trimmed().toUInt()); break;
-    case TField::Genre: tag.setGenre(text); break;
+    case TField::Title:
+        tag.setTitle(text);
+        break;
+    case TField::Artist:
+        tag.setArtist(text);
+        break;
+    case TField::Album:
+        tag.setAlbum(text);
+        break;
+    case TField::Year:
+        tag.setYear(value.trimmed().toUInt());
+        break;
+    case TField::Genre:
+        tag.setGenre(text);
+        break;
     case TField::Comment: {
         // Only the comment without a description is the user's; the others
         // (players' private comments) stay as they are.
@@ -170,17 +180,29 @@ void SetId3v1Field(TagLib::ID3v1::Tag &tag, TField field, const QString &value)
 {
     const TagLib::String text = ToTagString(value);
     switch (field) {
-    case TField::Title: tag.setTitle(text); break;
-    case TField::Artist: tag.setArtist(text); break;
-    case TField::Album: tag.setAlbum(text); break;
-    case TField::Year: tag.setYear(value.trimmed().toUInt()); break;
+    case TField::Title:
+        tag.setTitle(text);
+        break;
+    case TField::Artist:
+        tag.setArtist(text);
+        break;
+    case TField::Album:
+        tag.setAlbum(text);
+        break;
+    case TField::Year:
+        tag.setYear(value.trimmed().toUInt());
+        break;
     case TField::Genre: {
         const int index = GenreIndex(value);
         tag.setGenreNumber(index >= 0 ? static_cast<unsigned int>(index) : 255);
         break;
     }
-    case TField::Comment: tag.setComment(text); break;
-    case TField::Track: tag.setTrack(std::min(255u, value.trimmed().toUInt())); break;
+    case TField::Comment:
+        tag.setComment(text);
+        break;
+    case TField::Track:
+        tag.setTrack(std::min(255u, value.trimmed().toUInt()));
+        break;
     }
 }
 

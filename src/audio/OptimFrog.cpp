@@ -29,7 +29,8 @@ void ParseOptimFrog(TagLib::IOStream &stream, TTrackInfo &info)
     info.Time = static_cast<int>(std::clamp<long long>(ofr.LengthMs / 1000, 0, std::numeric_limits<int>::max()));
     info.SampleRate = ofr.SampleRate;
     info.Channels = ofr.Channels;
-    const long long audio = stream.length() - TrailingTagBytes(file.hasID3v1Tag(), file.hasAPETag() ? file.APETag() : nullptr);
+    const long long audio =
+        stream.length() - TrailingTagBytes(file.hasID3v1Tag(), file.hasAPETag() ? file.APETag() : nullptr);
     if (ofr.LengthMs > 0 && audio > 0)
         info.Bitrate = static_cast<int>(audio * 8 / ofr.LengthMs);
     if (!ofr.EncoderVersion.isEmpty())

@@ -21,8 +21,8 @@ TOptimFrogInfo ReadOptimFrog(TagLib::IOStream &stream)
     const quint32 headerSize = qFromLittleEndian<quint32>(p + 4);
     if (headerSize < 12)
         return info;
-    const long long samples = static_cast<long long>(qFromLittleEndian<quint32>(p + 8))
-                              | (static_cast<long long>(qFromLittleEndian<quint16>(p + 12)) << 32);
+    const long long samples = static_cast<long long>(qFromLittleEndian<quint32>(p + 8)) |
+                              (static_cast<long long>(qFromLittleEndian<quint16>(p + 12)) << 32);
     const int sampleType = p[14];
     const int channels = p[15] + 1;
     const quint32 rate = qFromLittleEndian<quint32>(p + 16);

@@ -94,8 +94,8 @@ const TReadStream::TBlock *TReadStream::Block(long long offset)
     block.Offset = offset;
     block.Size = 0;
     while (block.Size < BlockSize) {
-        const ssize_t got = ::pread(fd_, block.Data + block.Size, static_cast<size_t>(BlockSize - block.Size),
-                                    offset + block.Size);
+        const ssize_t got =
+            ::pread(fd_, block.Data + block.Size, static_cast<size_t>(BlockSize - block.Size), offset + block.Size);
         if (got <= 0)
             break;
         block.Size += got;

@@ -6,7 +6,6 @@
 
 #include <memory>
 
-
 // A read-only stream over a file for TagLib's parsers. TagLib moves about a
 // file in many small seeks and reads (headers at the start, tags at the
 // end); here a seek only moves the position and reads are served from a few

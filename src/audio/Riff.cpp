@@ -34,13 +34,27 @@ void SetInfoField(TagLib::RIFF::Info::Tag &tag, TField field, const QString &val
 {
     const char *id = nullptr;
     switch (field) {
-    case TField::Title: id = "INAM"; break;
-    case TField::Artist: id = "IART"; break;
-    case TField::Album: id = "IPRD"; break;
-    case TField::Year: id = "ICRD"; break;
-    case TField::Genre: id = "IGNR"; break;
-    case TField::Comment: id = "ICMT"; break;
-    case TField::Track: id = "ITRK"; break;
+    case TField::Title:
+        id = "INAM";
+        break;
+    case TField::Artist:
+        id = "IART";
+        break;
+    case TField::Album:
+        id = "IPRD";
+        break;
+    case TField::Year:
+        id = "ICRD";
+        break;
+    case TField::Genre:
+        id = "IGNR";
+        break;
+    case TField::Comment:
+        id = "ICMT";
+        break;
+    case TField::Track:
+        id = "ITRK";
+        break;
     }
     if (field == TField::Track)
         tag.removeField("IPRT"); // the track number as ffmpeg writes it

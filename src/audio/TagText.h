@@ -9,7 +9,7 @@ namespace TagLib {
 class AudioProperties;
 class String;
 class StringList;
-}
+} // namespace TagLib
 
 // Text between TagLib and Qt, the one decoder of single-byte tag text, and
 // the record of the tag fields every format family fills.

@@ -25,7 +25,8 @@ void ParseVqf(TagLib::IOStream &stream, TTrackInfo &info)
     info.SampleRate = vqf.SampleRate;
     info.Channels = vqf.Channels;
     if (vqf.SampleRate > 0)
-        info.Profil = QStringLiteral("%1 kHz %2").arg(vqf.SampleRate / 1000)
+        info.Profil = QStringLiteral("%1 kHz %2")
+                          .arg(vqf.SampleRate / 1000)
                           .arg(vqf.Channels == 1 ? QStringLiteral("mono") : QStringLiteral("stereo"));
 }
 
@@ -33,13 +34,27 @@ bool WriteVqf(const QString &path, TField field, const QString &value)
 {
     const char *id = nullptr;
     switch (field) {
-    case TField::Title: id = "NAME"; break;
-    case TField::Artist: id = "AUTH"; break;
-    case TField::Album: id = "ALBM"; break;
-    case TField::Year: id = "DATE"; break;
-    case TField::Genre: id = "GENR"; break;
-    case TField::Comment: id = "COMT"; break;
-    case TField::Track: id = "TRCK"; break;
+    case TField::Title:
+        id = "NAME";
+        break;
+    case TField::Artist:
+        id = "AUTH";
+        break;
+    case TField::Album:
+        id = "ALBM";
+        break;
+    case TField::Year:
+        id = "DATE";
+        break;
+    case TField::Genre:
+        id = "GENR";
+        break;
+    case TField::Comment:
+        id = "COMT";
+        break;
+    case TField::Track:
+        id = "TRCK";
+        break;
     }
     return WriteVqfText(path, id, value);
 }

@@ -86,10 +86,17 @@ bool ReadChunks(const std::vector<TChunk> &chunks, TVqfInfo &info, long long &da
             info.Bitrate = static_cast<int>(qFromBigEndian<quint32>(data + 4));
             const quint32 rate = qFromBigEndian<quint32>(data + 8);
             switch (rate) {
-            case 11: info.SampleRate = 11025; break;
-            case 22: info.SampleRate = 22050; break;
-            case 44: info.SampleRate = 44100; break;
-            default: info.SampleRate = rate < 1000 ? static_cast<int>(rate * 1000) : 0;
+            case 11:
+                info.SampleRate = 11025;
+                break;
+            case 22:
+                info.SampleRate = 22050;
+                break;
+            case 44:
+                info.SampleRate = 44100;
+                break;
+            default:
+                info.SampleRate = rate < 1000 ? static_cast<int>(rate * 1000) : 0;
             }
             haveComm = info.Channels >= 1 && info.Channels <= 2 && info.Bitrate > 0 && info.Bitrate < 10000;
         } else if (id == "DSIZ" && chunk.Body.size() >= 4) {
@@ -228,8 +235,8 @@ bool WriteVqfText(const QString &path, const char *id, const QString &value)
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     auto put = [&out](const QByteArray &block) { return out.write(block) == block.size(); };
-    bool written = put(start.left(12)) && put(BigEndian32(static_cast<quint32>(rebuilt.size()))) && put(rebuilt)
-                   && file.seek(16 + headerSize);
+    bool written = put(start.left(12)) && put(BigEndian32(static_cast<quint32>(rebuilt.size()))) && put(rebuilt) &&
+                   file.seek(16 + headerSize);
     // The rest of the file (the "DATA" mark and the audio) as it is.
     while (written && !file.atEnd()) {
         const QByteArray block = file.read(1024 * 1024);

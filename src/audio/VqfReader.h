@@ -13,10 +13,10 @@ class IOStream;
 struct TVqfInfo {
     bool Valid = false;
     int Channels = 0;
-    int Bitrate = 0;      // kbit/s
-    int SampleRate = 0;   // Hz
+    int Bitrate = 0;    // kbit/s
+    int SampleRate = 0; // Hz
     long long LengthMs = 0;
-    QString Version;      // "97012000"
+    QString Version; // "97012000"
     QString Title, Artist, Comment, Album, Year, Genre, Track;
 };
 

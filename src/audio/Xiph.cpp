@@ -41,15 +41,27 @@ void SetXiphField(TagLib::Ogg::XiphComment &tag, TField field, const QString &va
 {
     const char *key = nullptr;
     switch (field) {
-    case TField::Title: key = "TITLE"; break;
-    case TField::Artist: key = "ARTIST"; break;
-    case TField::Album: key = "ALBUM"; break;
-    case TField::Year: key = "DATE"; break;
-    case TField::Genre: key = "GENRE"; break;
+    case TField::Title:
+        key = "TITLE";
+        break;
+    case TField::Artist:
+        key = "ARTIST";
+        break;
+    case TField::Album:
+        key = "ALBUM";
+        break;
+    case TField::Year:
+        key = "DATE";
+        break;
+    case TField::Genre:
+        key = "GENRE";
+        break;
     case TField::Comment:
         tag.setComment(ToTagString(value)); // also drops a DESCRIPTION field
         return;
-    case TField::Track: key = "TRACKNUMBER"; break;
+    case TField::Track:
+        key = "TRACKNUMBER";
+        break;
     }
     if (value.trimmed().isEmpty())
         tag.removeFields(key);

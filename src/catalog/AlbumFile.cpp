@@ -1,8 +1,8 @@
 #include "catalog/AlbumFile.h"
 
+#include "catalog/LibraryIndex.h"
 #include "platform/FileStamp.h"
 #include "platform/ProfileFile.h"
-#include "catalog/LibraryIndex.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,8 +39,7 @@ TAlbumFile::TAlbumFile(QString folder) : folder_(std::move(folder)), profile_(fo
 TAlbumSetup TAlbumFile::ReadSetup() const
 {
     const TProfileFile &file = profile_;
-    return {ReadText(file, AlbumKey), ReadText(file, ArtistKey), ReadText(file, YearKey),
-            ReadText(file, GenreKey)};
+    return {ReadText(file, AlbumKey), ReadText(file, ArtistKey), ReadText(file, YearKey), ReadText(file, GenreKey)};
 }
 
 QString TAlbumFile::ReadAlbum() const

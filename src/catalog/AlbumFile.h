@@ -6,7 +6,6 @@
 #include <QString>
 #include <cstdint>
 
-
 // The four text keys of section setup.
 struct TAlbumSetup {
     QString Album;
@@ -19,7 +18,7 @@ struct TAlbumSetup {
 
 // One key of section ranting.
 struct TStoredRanking {
-    QString FileName;   // the track's file name, without folder
+    QString FileName; // the track's file name, without folder
     int32_t Ranking = 0;
 
     bool operator==(const TStoredRanking &) const = default;
@@ -32,7 +31,7 @@ struct TStoredRanking {
 // TError("Unable to write to " + path) and leaves the file as it was.
 class TAlbumFile {
 public:
-    static const QString FileName;   // "tonaris.tnv"
+    static const QString FileName; // "tonaris.tnv"
 
     // The folder ends in the path separator; the file is folder + FileName.
     explicit TAlbumFile(QString folder);

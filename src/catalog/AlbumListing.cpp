@@ -2,8 +2,7 @@
 
 #include "audio/AudioLibrary.h"
 
-TListedTrack ListTrack(TAudioLibrary &audio, const QString &folder, const QString &fileName,
-                       const TRowOptions &options)
+TListedTrack ListTrack(TAudioLibrary &audio, const QString &folder, const QString &fileName, const TRowOptions &options)
 {
     const QString path = folder + fileName;
     const QString format = FormatKey(fileName);

@@ -31,7 +31,7 @@ struct TListedTrack {
     TTrackRow Row;
     TTrackRanking Ranking;
     int Seconds = 0;
-    int Bitrate = 0;     // kbit/s
+    int Bitrate = 0; // kbit/s
     double Megabytes = 0.0;
 };
 

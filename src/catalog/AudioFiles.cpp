@@ -12,8 +12,8 @@ namespace {
 
 // The masks as extensions with their dot: the twelve, then today's.
 constexpr const char16_t *AlbumExtensions[] = {
-    u".mpc", u".mp+", u".mpp", u".mp3", u".wma", u".ape",  u".ogg", u".wav",
-    u".vqf", u".aac", u".ofr", u".flac", u".m4a", u".opus", u".wv", u".aif", u".aiff",
+    u".mpc", u".mp+", u".mpp",  u".mp3", u".wma",  u".ape", u".ogg", u".wav",  u".vqf",
+    u".aac", u".ofr", u".flac", u".m4a", u".opus", u".wv",  u".aif", u".aiff",
 };
 
 template <typename F>

@@ -126,8 +126,8 @@ QString EncodeExact(const QString &text)
     for (qsizetype i = 0; i < text.size();) {
         qsizetype length = 1;
         const QChar c = text.at(i);
-        if (c == u'%' || c == u'*' || c == u'=' || IsControl(c) || i >= text.size() - trailingBlanks
-            || FoldChanges(text, i, &length)) {
+        if (c == u'%' || c == u'*' || c == u'=' || IsControl(c) || i >= text.size() - trailingBlanks ||
+            FoldChanges(text, i, &length)) {
             for (qsizetype k = 0; k < length; ++k)
                 AppendEscape(out, text.at(i + k));
         } else {
@@ -236,9 +236,8 @@ QString DecodeProfileValue(const QString &value)
 
 QString MakeEntryKey(const QString &year, const QString &album, const QString &folder)
 {
-    return EncodeKeyField(year, TKeyFieldPlace::First) + u'*'
-         + EncodeKeyField(album, TKeyFieldPlace::Inner) + u'*'
-         + EncodeKeyField(folder, TKeyFieldPlace::Inner) + u'*';
+    return EncodeKeyField(year, TKeyFieldPlace::First) + u'*' + EncodeKeyField(album, TKeyFieldPlace::Inner) + u'*' +
+           EncodeKeyField(folder, TKeyFieldPlace::Inner) + u'*';
 }
 
 namespace {
@@ -261,8 +260,8 @@ QList<QStringView> FieldsOf(QStringView text, QChar separator, qsizetype limit =
             fields.append(text.mid(start, i - start));
         ++found;
         // A CR that ends a line together with the LF (or separator) after it.
-        if (c == u'\r' && c != separator && i + 1 < text.size()
-            && (text.at(i + 1) == u'\n' || text.at(i + 1) == separator))
+        if (c == u'\r' && c != separator && i + 1 < text.size() &&
+            (text.at(i + 1) == u'\n' || text.at(i + 1) == separator))
             ++i;
         start = i + 1;
     }
@@ -296,8 +295,7 @@ std::optional<TIndexEntry> ParseEntryKey(const QString &key)
     const QList<QStringView> fields = FieldsOf(key, u'*', 3);
     if (fields.size() < 3)
         return std::nullopt;
-    return TIndexEntry{DecodeKeyField(fields.at(0)), DecodeKeyField(fields.at(1)),
-                       DecodeKeyField(fields.at(2)), key};
+    return TIndexEntry{DecodeKeyField(fields.at(0)), DecodeKeyField(fields.at(1)), DecodeKeyField(fields.at(2)), key};
 }
 
 QString AlbumNodeText(const QString &year, const QString &album)
@@ -348,12 +346,12 @@ QList<TIndexEntry> TLibraryIndex::ListAlbums(const QString &artist) const
 
 QString TLibraryIndex::ExactEntryKey(const QString &year, const QString &album, const QString &folder)
 {
-    return EncodeKeyField(year, TKeyFieldPlace::First) + u'*' + EncodeKeyField(album, TKeyFieldPlace::Inner) + u'*'
-         + EncodeKeyFieldExact(folder) + u'*';
+    return EncodeKeyField(year, TKeyFieldPlace::First) + u'*' + EncodeKeyField(album, TKeyFieldPlace::Inner) + u'*' +
+           EncodeKeyFieldExact(folder) + u'*';
 }
 
-QString TLibraryIndex::KeyFor(const QString &artist, const QString &year, const QString &album,
-                              const QString &folder, bool *stored) const
+QString TLibraryIndex::KeyFor(const QString &artist, const QString &year, const QString &album, const QString &folder,
+                              bool *stored) const
 {
     // The album's case-exact key, when an earlier meeting gave it one.
     const QString exact = ExactEntryKey(year, album, folder);
@@ -380,15 +378,13 @@ QString TLibraryIndex::KeyFor(const QString &artist, const QString &year, const 
     return plain; // a line of that name without '='
 }
 
-void TLibraryIndex::AddEntry(const QString &artist, const QString &year, const QString &album,
-                             const QString &folder)
+void TLibraryIndex::AddEntry(const QString &artist, const QString &year, const QString &album, const QString &folder)
 {
     bool stored = false;
     profile_.WriteString(artist, KeyFor(artist, year, album, folder, &stored), QString());
 }
 
-void TLibraryIndex::RemoveEntry(const QString &artist, const QString &year, const QString &album,
-                                const QString &folder)
+void TLibraryIndex::RemoveEntry(const QString &artist, const QString &year, const QString &album, const QString &folder)
 {
     bool stored = false;
     const QString key = KeyFor(artist, year, album, folder, &stored);
@@ -425,16 +421,14 @@ void TLibraryIndex::CatalogueAlbum(const QString &artist, const QString &year, c
     AddEntry(artist, year, album, folder);
 }
 
-void TLibraryIndex::ChangeAlbumTitleOrYear(const QString &artist, const QString &oldYear,
-                                           const QString &oldAlbum, const QString &folder,
-                                           const QString &newYear, const QString &newAlbum)
+void TLibraryIndex::ChangeAlbumTitleOrYear(const QString &artist, const QString &oldYear, const QString &oldAlbum,
+                                           const QString &folder, const QString &newYear, const QString &newAlbum)
 {
     RemoveEntry(artist, oldYear, oldAlbum, folder);
     AddEntry(artist, newYear, newAlbum, folder);
 }
 
-bool TLibraryIndex::IsDuplicateAlbum(const QString &artist, const QString &year,
-                                     const QString &album) const
+bool TLibraryIndex::IsDuplicateAlbum(const QString &artist, const QString &year, const QString &album) const
 {
     const QString wanted = (year + album).toLower();
     for (const TIndexEntry &entry : ListAlbums(artist)) {
@@ -450,9 +444,8 @@ bool TLibraryIndex::HoldsOnly(const QString &artist, const QString &key) const
     return keys.isEmpty() || (keys.size() == 1 && SameKey(keys.front(), key));
 }
 
-void TLibraryIndex::MoveAlbumToArtist(const QString &oldArtist, const QString &year,
-                                      const QString &album, const QString &folder,
-                                      const QString &newArtist)
+void TLibraryIndex::MoveAlbumToArtist(const QString &oldArtist, const QString &year, const QString &album,
+                                      const QString &folder, const QString &newArtist)
 {
     // The old section goes when this album is its one entry. A section whose
     // one entry is another album (the shown album went stale) keeps it.
@@ -489,8 +482,7 @@ QList<TIndexEntry> TLibraryIndex::RenameArtist(const QString &oldArtist, const Q
     return moved;
 }
 
-bool TLibraryIndex::RemoveAlbum(const QString &artist, const QString &year, const QString &album,
-                                const QString &folder)
+bool TLibraryIndex::RemoveAlbum(const QString &artist, const QString &year, const QString &album, const QString &folder)
 {
     // The section goes with its last album; a section whose one entry is
     // another album (the shown album went stale) keeps it.
@@ -519,8 +511,7 @@ bool TLibraryIndex::DropStaleEntries(const QString &artist, const QList<TIndexEn
         return false;
     TProfileFile &file = profile_;
     for (const TIndexEntry &entry : stale)
-        file.DeleteKey(artist, entry.Key.isEmpty() ? MakeEntryKey(entry.Year, entry.Album, entry.Folder)
-                                                   : entry.Key);
+        file.DeleteKey(artist, entry.Key.isEmpty() ? MakeEntryKey(entry.Year, entry.Album, entry.Folder) : entry.Key);
     if (!ListEntries(artist).isEmpty())
         return false;
     RemoveArtist(artist);

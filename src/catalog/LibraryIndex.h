@@ -30,9 +30,9 @@ int CountFields(const QString &text, QChar separator);
 // at the definition). A field is encoded only when it needs to be; Decode
 // gives back exactly what Encode was given.
 enum class TKeyFieldPlace {
-    First,      // first field of an entry key (starts the line in the file)
-    Inner,      // any other field of an entry key (followed by "*")
-    WholeKey,   // a key on its own: the file name of a track ranking
+    First,    // first field of an entry key (starts the line in the file)
+    Inner,    // any other field of an entry key (followed by "*")
+    WholeKey, // a key on its own: the file name of a track ranking
 };
 QString EncodeKeyField(const QString &text, TKeyFieldPlace place);
 // The case-exact form of a field, for a name that meets another name of the
@@ -58,8 +58,8 @@ QString DecodeProfileValue(const QString &value);
 struct TIndexEntry {
     QString Year;
     QString Album;
-    QString Folder;   // ends in the path separator
-    QString Key;      // the key exactly as it stands in the file
+    QString Folder; // ends in the path separator
+    QString Key;    // the key exactly as it stands in the file
 
     bool operator==(const TIndexEntry &) const = default;
 };
@@ -108,12 +108,10 @@ public:
     // missing; an existing key (in any letter case) stays a single line,
     // unless its folder differs in letter case: that is another album on
     // this system, which gets an entry of its own.
-    void AddEntry(const QString &artist, const QString &year, const QString &album,
-                  const QString &folder);
+    void AddEntry(const QString &artist, const QString &year, const QString &album, const QString &folder);
     // Deletes the key; reports nothing, also when it is not there or the file
     // cannot be written. An emptied section stays.
-    void RemoveEntry(const QString &artist, const QString &year, const QString &album,
-                     const QString &folder);
+    void RemoveEntry(const QString &artist, const QString &year, const QString &album, const QString &folder);
     void RemoveArtist(const QString &artist);
     void DeleteIndex();
 
@@ -124,28 +122,25 @@ public:
     // --- The changes the commands make -------------------------------------
 
     // Import: catalogue an album.
-    void CatalogueAlbum(const QString &artist, const QString &year, const QString &album,
-                        const QString &folder);
+    void CatalogueAlbum(const QString &artist, const QString &year, const QString &album, const QString &folder);
     // Title or year change of an album: the old key goes, the new one comes
     // into the same section.
-    void ChangeAlbumTitleOrYear(const QString &artist, const QString &oldYear,
-                                const QString &oldAlbum, const QString &folder,
-                                const QString &newYear, const QString &newAlbum);
+    void ChangeAlbumTitleOrYear(const QString &artist, const QString &oldYear, const QString &oldAlbum,
+                                const QString &folder, const QString &newYear, const QString &newAlbum);
     // True when the artist already has an album whose year followed by title
     // equals year followed by album, ignoring letter case (the duplicate test
     // of the title and year change).
     bool IsDuplicateAlbum(const QString &artist, const QString &year, const QString &album) const;
     // Moves one album to another artist: the old artist's section goes with
     // its only album, otherwise only the album's key.
-    void MoveAlbumToArtist(const QString &oldArtist, const QString &year, const QString &album,
-                           const QString &folder, const QString &newArtist);
+    void MoveAlbumToArtist(const QString &oldArtist, const QString &year, const QString &album, const QString &folder,
+                           const QString &newArtist);
     // Moves every album of oldArtist, in file order, into newArtist (joining
     // an existing section of that name) and returns the albums moved.
     QList<TIndexEntry> RenameArtist(const QString &oldArtist, const QString &newArtist);
     // Removes one album; the artist's section goes with its last album.
     // Returns true when the artist's section was removed.
-    bool RemoveAlbum(const QString &artist, const QString &year, const QString &album,
-                     const QString &folder);
+    bool RemoveAlbum(const QString &artist, const QString &year, const QString &album, const QString &folder);
     // Removes an artist with all its albums.
     void RemoveArtistFromLibrary(const QString &artist);
     // Deletes the whole index file.

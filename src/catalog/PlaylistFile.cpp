@@ -1,13 +1,12 @@
 #include "catalog/PlaylistFile.h"
 
+#include "catalog/LibraryIndex.h"
 #include "platform/FileStamp.h"
 #include "platform/ProfileFile.h"
-#include "catalog/LibraryIndex.h"
 
 #include <QFileInfo>
 
-QString MakePlaylistKey(const QString &year, const QString &album, const QString &folder,
-                        const QString &fileName)
+QString MakePlaylistKey(const QString &year, const QString &album, const QString &folder, const QString &fileName)
 {
     // The fields are encoded exactly as those of the library index key (see
     // LibraryIndex.cpp): a text the key cannot hold gets the "%%" form, every
@@ -80,8 +79,8 @@ QList<TPlaylistEntry> TPlaylistFile::ListAllEntries() const
     return entries;
 }
 
-QString TPlaylistFile::KeyFor(const QString &artist, const QString &year, const QString &album,
-                             const QString &folder, const QString &fileName, bool *stored) const
+QString TPlaylistFile::KeyFor(const QString &artist, const QString &year, const QString &album, const QString &folder,
+                              const QString &fileName, bool *stored) const
 {
     const TProfileSection section = profile_.ReadSection(artist);
     // The track's case-exact key, when it met another track's name before.
@@ -108,16 +107,16 @@ QString TPlaylistFile::KeyFor(const QString &artist, const QString &year, const 
     return exact;
 }
 
-void TPlaylistFile::AddEntry(const QString &artist, const QString &year, const QString &album,
-                             const QString &folder, const QString &fileName)
+void TPlaylistFile::AddEntry(const QString &artist, const QString &year, const QString &album, const QString &folder,
+                             const QString &fileName)
 {
     bool stored = false;
     const QString key = KeyFor(artist, year, album, folder, fileName, &stored);
     profile_.WriteString(artist, key, QString());
 }
 
-void TPlaylistFile::DeleteEntry(const QString &artist, const QString &year, const QString &album,
-                                const QString &folder, const QString &fileName)
+void TPlaylistFile::DeleteEntry(const QString &artist, const QString &year, const QString &album, const QString &folder,
+                                const QString &fileName)
 {
     bool stored = false;
     const QString key = KeyFor(artist, year, album, folder, fileName, &stored);
@@ -125,8 +124,8 @@ void TPlaylistFile::DeleteEntry(const QString &artist, const QString &year, cons
         profile_.DeleteKey(artist, key);
 }
 
-void TPlaylistFile::RemoveTrack(const QString &artist, const QString &year, const QString &album,
-                                const QString &folder, const QString &fileName)
+void TPlaylistFile::RemoveTrack(const QString &artist, const QString &year, const QString &album, const QString &folder,
+                                const QString &fileName)
 {
     // The section goes with its last entry. A section whose one entry is
     // another track (the list went stale) keeps it.
@@ -134,7 +133,8 @@ void TPlaylistFile::RemoveTrack(const QString &artist, const QString &year, cons
     const QString key = KeyFor(artist, year, album, folder, fileName, &stored);
     TProfileFile &file = profile_;
     const QStringList keys = file.ReadSectionKeys(artist);
-    if (keys.isEmpty() || (stored && keys.size() == 1 && keys.front().trimmed().compare(key.trimmed(), Qt::CaseInsensitive) == 0))
+    if (keys.isEmpty() ||
+        (stored && keys.size() == 1 && keys.front().trimmed().compare(key.trimmed(), Qt::CaseInsensitive) == 0))
         file.EraseSection(artist);
     else if (stored)
         file.DeleteKey(artist, key);

@@ -9,12 +9,12 @@
 
 // One track of a playlist, read from its key.
 struct TPlaylistEntry {
-    QString Artist;     // the section
+    QString Artist; // the section
     QString Year;
     QString Album;
-    QString Folder;     // ends in the path separator
-    QString FileName;   // the track's file name within the folder
-    QString Key;        // the key exactly as it stands in the file
+    QString Folder;   // ends in the path separator
+    QString FileName; // the track's file name within the folder
+    QString Key;      // the key exactly as it stands in the file
 
     // The track's full path: folder followed by file name.
     QString Path() const { return Folder + FileName; }
@@ -24,8 +24,7 @@ struct TPlaylistEntry {
 
 // The key of a playlist entry: year*album*folder*file name*, every field
 // written as the library index writes its key fields (see EncodeKeyField).
-QString MakePlaylistKey(const QString &year, const QString &album, const QString &folder,
-                        const QString &fileName);
+QString MakePlaylistKey(const QString &year, const QString &album, const QString &folder, const QString &fileName);
 // The fields of a playlist key; nothing for a key of fewer than four fields.
 std::optional<TPlaylistEntry> ParsePlaylistKey(const QString &artist, const QString &key);
 
@@ -35,7 +34,7 @@ std::optional<TPlaylistEntry> ParsePlaylistKey(const QString &artist, const QStr
 // TError("Unable to write to " + path).
 class TPlaylistFile {
 public:
-    static const QString Extension;   // ".tnp"
+    static const QString Extension; // ".tnp"
 
     explicit TPlaylistFile(QString path);
     // The file of the named playlist in the playlist folder (ending in the
@@ -55,15 +54,15 @@ public:
     // Writes the track's key into the artist's section, creating section and
     // file when missing; a track already there stays a single line. Two files
     // whose names differ only in letter case are two tracks.
-    void AddEntry(const QString &artist, const QString &year, const QString &album,
-                  const QString &folder, const QString &fileName);
+    void AddEntry(const QString &artist, const QString &year, const QString &album, const QString &folder,
+                  const QString &fileName);
     // Deletes one key; reports nothing.
-    void DeleteEntry(const QString &artist, const QString &year, const QString &album,
-                     const QString &folder, const QString &fileName);
+    void DeleteEntry(const QString &artist, const QString &year, const QString &album, const QString &folder,
+                     const QString &fileName);
     // Removes a track from the playlist: the artist's section is erased with
     // its last entry, otherwise only the track's key is deleted.
-    void RemoveTrack(const QString &artist, const QString &year, const QString &album,
-                     const QString &folder, const QString &fileName);
+    void RemoveTrack(const QString &artist, const QString &year, const QString &album, const QString &folder,
+                     const QString &fileName);
     void EraseSection(const QString &artist);
     // Erases every section; the file stays, empty.
     void Clear();

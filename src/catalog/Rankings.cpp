@@ -102,9 +102,9 @@ struct TStarRow {
 };
 
 constexpr TStarRow StarTable[] = {
-    {0, 34, 0, false},  {35, 42, 0, true},  {43, 48, 1, false}, {49, 54, 1, true},
-    {55, 58, 2, false}, {59, 62, 2, true},  {63, 66, 3, false}, {67, 70, 3, true},
-    {71, 74, 4, false}, {75, 78, 4, true},  {79, INT_MAX, 5, false},
+    {0, 34, 0, false},  {35, 42, 0, true}, {43, 48, 1, false},      {49, 54, 1, true},
+    {55, 58, 2, false}, {59, 62, 2, true}, {63, 66, 3, false},      {67, 70, 3, true},
+    {71, 74, 4, false}, {75, 78, 4, true}, {79, INT_MAX, 5, false},
 };
 
 } // namespace

@@ -14,8 +14,8 @@
 int TrackStars(int trackRanking);
 
 struct TTrackRanking {
-    int TrackRanking = 0;   // 0..100
-    int TrackStars = 0;     // 0..5
+    int TrackRanking = 0; // 0..100
+    int TrackStars = 0;   // 0..5
 
     bool operator==(const TTrackRanking &) const = default;
 };
@@ -62,17 +62,17 @@ int AlbumRanking(int trackCount, const TAlbumRankingFigures &figures);
 // One of the five star places of the info panel.
 enum class TStarImage {
     Hidden,
-    Full,   // picture index 0 of the star list
-    Half,   // picture index 1 of the star list
+    Full, // picture index 0 of the star list
+    Half, // picture index 1 of the star list
 };
 
 // What the info panel shows for an album ranking: five star places from left
 // to right and whether the text "brak" is visible.
 struct TAlbumRankingDisplay {
     int AlbumRanking = 0;
-    std::array<TStarImage, 5> Stars{TStarImage::Hidden, TStarImage::Hidden, TStarImage::Hidden,
-                                    TStarImage::Hidden, TStarImage::Hidden};
-    bool NoRankingVisible = true;   // the text "brak"
+    std::array<TStarImage, 5> Stars{TStarImage::Hidden, TStarImage::Hidden, TStarImage::Hidden, TStarImage::Hidden,
+                                    TStarImage::Hidden};
+    bool NoRankingVisible = true; // the text "brak"
 
     // Picture index of a star place: 0 full, 1 half, -1 hidden.
     int PictureIndex(int place) const;

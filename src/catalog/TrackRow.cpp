@@ -7,20 +7,10 @@ constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
 constexpr Qt::Alignment Centre = Qt::AlignHCenter | Qt::AlignVCenter;
 
 const TTrackColumnInfo Columns[TrackColumnCount] = {
-    {"ID", 28, Centre},
-    {"Nazwa utworu", 190, Left},
-    {"Czas", 46, Right},
-    {"Ranking", 86, Left},
-    {"Ranking", 75, Left},
-    {"Bitrate", 55, Right},
-    {"Format", 53, Left},
-    {"Rozmiar", 60, Right},
-    {"Profil", 70, Left},
-    {"Nazwa pliku", 230, Left},
-    {"Gatunek", 80, Left},
-    {"Nazwa wykonawcy", 140, Left},
-    {"Nazwa albumu", 170, Left},
-    {"Rok wydania", 90, Left},
+    {"ID", 28, Centre},          {"Nazwa utworu", 190, Left}, {"Czas", 46, Right},   {"Ranking", 86, Left},
+    {"Ranking", 75, Left},       {"Bitrate", 55, Right},      {"Format", 53, Left},  {"Rozmiar", 60, Right},
+    {"Profil", 70, Left},        {"Nazwa pliku", 230, Left},  {"Gatunek", 80, Left}, {"Nazwa wykonawcy", 140, Left},
+    {"Nazwa albumu", 170, Left}, {"Rok wydania", 90, Left},
 };
 
 } // namespace
@@ -60,9 +50,8 @@ QString FileNamePart(const QString &fileName, int charNameSong, const QString &f
     return keep > 0 ? rest.left(keep) : QString();
 }
 
-TTitleAndNumber DeriveTitleAndNumber(bool showId3, int noneId3, int charId, int charNameSong,
-                                     const QString &fileName, const QString &formatKey,
-                                     const QString &titleTag, const QString &trackTag)
+TTitleAndNumber DeriveTitleAndNumber(bool showId3, int noneId3, int charId, int charNameSong, const QString &fileName,
+                                     const QString &formatKey, const QString &titleTag, const QString &trackTag)
 {
     TTitleAndNumber result;
     if (showId3) {
@@ -134,6 +123,9 @@ QString DurationText(int seconds)
     const int minutes = (seconds % 3600) / 60;
     const int rest = seconds % 60;
     if (hours >= 1)
-        return QStringLiteral("%1:%2:%3").arg(hours).arg(minutes, 2, 10, QLatin1Char('0')).arg(rest, 2, 10, QLatin1Char('0'));
+        return QStringLiteral("%1:%2:%3")
+            .arg(hours)
+            .arg(minutes, 2, 10, QLatin1Char('0'))
+            .arg(rest, 2, 10, QLatin1Char('0'));
     return QStringLiteral("%1:%2").arg(minutes).arg(rest, 2, 10, QLatin1Char('0'));
 }

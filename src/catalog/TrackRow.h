@@ -70,15 +70,14 @@ struct TTitleAndNumber {
 // an empty title tag, noneId3 decides (0 the name without extension, 1 the
 // name and number parts of the file name, 2 an empty title); without it the
 // file name parts. A number "0" becomes empty.
-TTitleAndNumber DeriveTitleAndNumber(bool showId3, int noneId3, int charId, int charNameSong,
-                                     const QString &fileName, const QString &formatKey,
-                                     const QString &titleTag, const QString &trackTag);
+TTitleAndNumber DeriveTitleAndNumber(bool showId3, int noneId3, int charId, int charNameSong, const QString &fileName,
+                                     const QString &formatKey, const QString &titleTag, const QString &trackTag);
 
 // Cell texts.
-QString NumberCell(const QString &number);        // " " + number
-QString TitleCell(const QString &title);          // " " + title
-QString TimeCell(const QString &timeText);        // Time(...) + " "
-QString BitrateCell(int kbps);                    // n + " kb/s "
-QString FormatCell(const QString &formatKey);     // " " + key
+QString NumberCell(const QString &number);                             // " " + number
+QString TitleCell(const QString &title);                               // " " + title
+QString TimeCell(const QString &timeText);                             // Time(...) + " "
+QString BitrateCell(int kbps);                                         // n + " kb/s "
+QString FormatCell(const QString &formatKey);                          // " " + key
 QString SizeCell(double megabytes, const QLocale &locale = QLocale()); // "0.00" + " MB "
-QString TagCell(const QString &tag);              // " " + tag
+QString TagCell(const QString &tag);                                   // " " + tag

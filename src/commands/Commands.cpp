@@ -11,21 +11,91 @@
 namespace {
 
 constexpr std::array<const char *, CommandCount> IdNames = {
-    "OpenAlbumFolder", "Print", "RecentAlbums", "AlbumProperties", "TrackProperties", "Exit",
-    "AddCover", "RenameTrack", "AlbumName", "ReleaseYear", "Artist", "Genre", "DeleteTrack",
-    "RankingDetailed", "Ranking100", "Ranking90", "Ranking80", "Ranking70", "Ranking60", "Ranking50",
-    "Ranking40", "Ranking30", "Ranking20", "Ranking10", "RankingNone",
-    "LibraryView", "PlaylistView", "ViewPanelBar", "ToolBar", "PlaybackBar", "StatusBar", "ExpandAll",
+    "OpenAlbumFolder",
+    "Print",
+    "RecentAlbums",
+    "AlbumProperties",
+    "TrackProperties",
+    "Exit",
+    "AddCover",
+    "RenameTrack",
+    "AlbumName",
+    "ReleaseYear",
+    "Artist",
+    "Genre",
+    "DeleteTrack",
+    "RankingDetailed",
+    "Ranking100",
+    "Ranking90",
+    "Ranking80",
+    "Ranking70",
+    "Ranking60",
+    "Ranking50",
+    "Ranking40",
+    "Ranking30",
+    "Ranking20",
+    "Ranking10",
+    "RankingNone",
+    "LibraryView",
+    "PlaylistView",
+    "ViewPanelBar",
+    "ToolBar",
+    "PlaybackBar",
+    "StatusBar",
+    "ExpandAll",
     "CollapseAll",
-    "StartPlayer", "PlayAlbum", "AddAlbum", "PlayRated50", "PlayRated60", "PlayRated70", "PlayRated80",
-    "PlayRated90", "AddRated50", "AddRated60", "AddRated70", "AddRated80", "AddRated90", "PlaySelected",
-    "AddSelected", "Play", "Pause", "Stop", "PreviousTrack", "NextTrack", "PlayerSetup",
-    "AddAlbums", "DeleteLibrary", "RemoveStatistics", "RemoveStaleEntries",
-    "NewPlaylist", "RenamePlaylist", "AddToPlaylist", "RemoveFromPlaylist", "ClearPlaylist", "DeletePlaylist",
+    "StartPlayer",
+    "PlayAlbum",
+    "AddAlbum",
+    "PlayRated50",
+    "PlayRated60",
+    "PlayRated70",
+    "PlayRated80",
+    "PlayRated90",
+    "AddRated50",
+    "AddRated60",
+    "AddRated70",
+    "AddRated80",
+    "AddRated90",
+    "PlaySelected",
+    "AddSelected",
+    "Play",
+    "Pause",
+    "Stop",
+    "PreviousTrack",
+    "NextTrack",
+    "PlayerSetup",
+    "AddAlbums",
+    "DeleteLibrary",
+    "RemoveStatistics",
+    "RemoveStaleEntries",
+    "NewPlaylist",
+    "RenamePlaylist",
+    "AddToPlaylist",
+    "RemoveFromPlaylist",
+    "ClearPlaylist",
+    "DeletePlaylist",
     "GoToAlbum",
-    "CoverWindow", "DeleteCover", "TagEditor", "AlbumSummary", "ArtistSummary", "LibrarySummary", "Themes", "Options",
-    "HelpFaq", "ContactAuthor", "HomePage", "Forum", "CheckNewVersion", "About",
-    "CopyArtistName", "CopyAlbumName", "RemoveFromLibrary", "CopyTrackName", "GoBack", "ShowWindow",
+    "CoverWindow",
+    "DeleteCover",
+    "TagEditor",
+    "AlbumSummary",
+    "ArtistSummary",
+    "LibrarySummary",
+    "Themes",
+    "Options",
+    "HelpFaq",
+    "ContactAuthor",
+    "HomePage",
+    "Forum",
+    "CheckNewVersion",
+    "About",
+    "CopyArtistName",
+    "CopyAlbumName",
+    "RemoveFromLibrary",
+    "CopyTrackName",
+    "GoBack",
+    "ShowWindow",
 };
 
 std::size_t Index(TCommandId id)
@@ -158,7 +228,8 @@ void TCommands::Update()
         // (until it works again), after the update: a message box shown from
         // inside the idle update would run the event loop within it.
         if (!error.isEmpty() && !entry.Failed) {
-            QMetaObject::invokeMethod(this, [error] { CommandGuard::ShowError(error); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [error] { CommandGuard::ShowError(error); }, Qt::QueuedConnection);
         }
         entry.Failed = !error.isEmpty();
     }
@@ -168,6 +239,5 @@ void TCommands::Update()
 void TCommands::UpdateWhenIdle()
 {
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread()))
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TCommands::Update,
-                Qt::UniqueConnection);
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TCommands::Update, Qt::UniqueConnection);
 }

@@ -78,10 +78,20 @@ TLinkEntry Link(const char *caption, Id id, int picture)
 
 TMenuTable RankingItems()
 {
-    return {C(Id::RankingDetailed), S(),
-            C(Id::Ranking100), C(Id::Ranking90), C(Id::Ranking80), C(Id::Ranking70), C(Id::Ranking60),
-            C(Id::Ranking50), C(Id::Ranking40), C(Id::Ranking30), C(Id::Ranking20), C(Id::Ranking10),
-            S(), C(Id::RankingNone)};
+    return {C(Id::RankingDetailed),
+            S(),
+            C(Id::Ranking100),
+            C(Id::Ranking90),
+            C(Id::Ranking80),
+            C(Id::Ranking70),
+            C(Id::Ranking60),
+            C(Id::Ranking50),
+            C(Id::Ranking40),
+            C(Id::Ranking30),
+            C(Id::Ranking20),
+            C(Id::Ranking10),
+            S(),
+            C(Id::RankingNone)};
 }
 
 TMenuTable SummaryItems()
@@ -164,52 +174,58 @@ namespace MenuLayout {
 const std::vector<TMainMenu> &MainMenus()
 {
     static const std::vector<TMainMenu> menus = {
-        {" Plik ", "MenuPlik",
+        {" Plik ",
+         "MenuPlik",
          {C(Id::OpenAlbumFolder), S(), C(Id::Print), S(), SubCommand(Id::RecentAlbums),
           Sub("Właściwości", 4, {C(Id::AlbumProperties), C(Id::TrackProperties)}), S(), C(Id::Exit)}},
-        {" Edycja ", "MenuEdycja",
+        {" Edycja ",
+         "MenuEdycja",
          {C(Id::AddCover), S(), C(Id::RenameTrack), Sub("Ranking", 8, RankingItems()), S(), C(Id::AlbumName),
           C(Id::ReleaseYear), C(Id::Artist), C(Id::Genre), S(), C(Id::DeleteTrack)}},
-        {" Widok ", "MenuWidok",
-         {C(Id::LibraryView), C(Id::PlaylistView), S(), C(Id::ViewPanelBar), S(), C(Id::ToolBar),
-          C(Id::PlaybackBar), C(Id::StatusBar), S(), C(Id::ExpandAll), C(Id::CollapseAll)}},
-        {" Odtwarzanie ", "MenuOdtwarzanie",
+        {" Widok ",
+         "MenuWidok",
+         {C(Id::LibraryView), C(Id::PlaylistView), S(), C(Id::ViewPanelBar), S(), C(Id::ToolBar), C(Id::PlaybackBar),
+          C(Id::StatusBar), S(), C(Id::ExpandAll), C(Id::CollapseAll)}},
+        {" Odtwarzanie ",
+         "MenuOdtwarzanie",
          {C(Id::StartPlayer), S(), C(Id::PlayAlbum), C(Id::AddAlbum), S(),
           Sub("Odtwórz utwory ocenione...", 26,
-              {C(Id::PlayRated50), C(Id::PlayRated60), C(Id::PlayRated70), C(Id::PlayRated80),
-               C(Id::PlayRated90)}),
+              {C(Id::PlayRated50), C(Id::PlayRated60), C(Id::PlayRated70), C(Id::PlayRated80), C(Id::PlayRated90)}),
           Sub("Dodaj utwory ocenione...", 27,
               {C(Id::AddRated50), C(Id::AddRated60), C(Id::AddRated70), C(Id::AddRated80), C(Id::AddRated90)}),
           S(), C(Id::PlaySelected), C(Id::AddSelected), S(), C(Id::Play), C(Id::Pause), C(Id::Stop),
           C(Id::PreviousTrack), C(Id::NextTrack), S(), C(Id::PlayerSetup)}},
-        {" Biblioteka ", "MenuBiblioteka",
-         {C(Id::AddAlbums), S(), C(Id::DeleteLibrary), S(), C(Id::RemoveStatistics),
-          C(Id::RemoveStaleEntries)}},
-        {" Playlista ", "MenuPlaylista",
-         {C(Id::NewPlaylist), S(), C(Id::RenamePlaylist), S(), C(Id::AddToPlaylist), C(Id::RemoveFromPlaylist),
-          S(), C(Id::ClearPlaylist), C(Id::DeletePlaylist)}},
-        {" Narzędzia ", "MenuNarzędzia",
-         {C(Id::CoverWindow), C(Id::DeleteCover), S(), C(Id::TagEditor), S(), Sub("Podsumowanie i statystyki", 49, SummaryItems()), S(),
-          C(Id::Themes), C(Id::Options)}},
-        {" Pomoc ", "MenuPomoc",
-         {C(Id::HelpFaq), S(), C(Id::ContactAuthor), S(), C(Id::HomePage), C(Id::Forum), C(Id::CheckNewVersion),
-          S(), C(Id::About)}},
+        {" Biblioteka ",
+         "MenuBiblioteka",
+         {C(Id::AddAlbums), S(), C(Id::DeleteLibrary), S(), C(Id::RemoveStatistics), C(Id::RemoveStaleEntries)}},
+        {" Playlista ",
+         "MenuPlaylista",
+         {C(Id::NewPlaylist), S(), C(Id::RenamePlaylist), S(), C(Id::AddToPlaylist), C(Id::RemoveFromPlaylist), S(),
+          C(Id::ClearPlaylist), C(Id::DeletePlaylist)}},
+        {" Narzędzia ",
+         "MenuNarzędzia",
+         {C(Id::CoverWindow), C(Id::DeleteCover), S(), C(Id::TagEditor), S(),
+          Sub("Podsumowanie i statystyki", 49, SummaryItems()), S(), C(Id::Themes), C(Id::Options)}},
+        {" Pomoc ",
+         "MenuPomoc",
+         {C(Id::HelpFaq), S(), C(Id::ContactAuthor), S(), C(Id::HomePage), C(Id::Forum), C(Id::CheckNewVersion), S(),
+          C(Id::About)}},
     };
     return menus;
 }
 
 const TMenuTable &ToolBar()
 {
-    static const TMenuTable bar = {C(Id::AddAlbums), S(), C(Id::CoverWindow),
-                                   DropDown("Podsumowanie", 49, SummaryItems()), S(), C(Id::PlayAlbum),
-                                   C(Id::AddAlbum)};
+    static const TMenuTable bar = {
+        C(Id::AddAlbums), S(), C(Id::CoverWindow), DropDown("Podsumowanie", 49, SummaryItems()), S(), C(Id::PlayAlbum),
+        C(Id::AddAlbum)};
     return bar;
 }
 
 const TMenuTable &PlaybackBar()
 {
-    static const TMenuTable bar = {C(Id::Play), C(Id::Pause), S(), C(Id::Stop), S(), C(Id::PreviousTrack),
-                                   C(Id::NextTrack)};
+    static const TMenuTable bar = {C(Id::Play),          C(Id::Pause),    S(), C(Id::Stop), S(),
+                                   C(Id::PreviousTrack), C(Id::NextTrack)};
     return bar;
 }
 
@@ -249,35 +265,53 @@ const std::vector<TLinkEntry> &PlaylistPage()
 
 const TMenuTable &ArtistMenu()
 {
-    static const TMenuTable menu = {C(Id::CopyArtistName), S(), C(Id::Artist), C(Id::Genre), S(),
+    static const TMenuTable menu = {C(Id::CopyArtistName),    S(), C(Id::Artist),    C(Id::Genre),      S(),
                                     C(Id::RemoveFromLibrary), S(), C(Id::ExpandAll), C(Id::CollapseAll)};
     return menu;
 }
 
 const TMenuTable &AlbumMenu()
 {
-    static const TMenuTable menu = {C(Id::OpenAlbumFolder), S(), A(Id::PlayAlbum, "Odtwórz album", true),
-                                    C(Id::AddAlbum), S(), C(Id::AlbumName), C(Id::ReleaseYear), C(Id::Artist),
-                                    C(Id::Genre), S(), C(Id::CopyAlbumName), C(Id::RemoveFromLibrary), S(),
+    static const TMenuTable menu = {C(Id::OpenAlbumFolder),
+                                    S(),
+                                    A(Id::PlayAlbum, "Odtwórz album", true),
+                                    C(Id::AddAlbum),
+                                    S(),
+                                    C(Id::AlbumName),
+                                    C(Id::ReleaseYear),
+                                    C(Id::Artist),
+                                    C(Id::Genre),
+                                    S(),
+                                    C(Id::CopyAlbumName),
+                                    C(Id::RemoveFromLibrary),
+                                    S(),
                                     A(Id::AlbumProperties, "Właściwości")};
     return menu;
 }
 
 const TMenuTable &TrackMenu()
 {
-    static const TMenuTable menu = {
-        A(Id::GoToAlbum, "Przejdź do albumu", false, "GoToAlbum"), S("GoToAlbumSeparator"),
-        A(Id::PlaySelected, "Odtwórz zaznaczony", true), C(Id::AddSelected), S(),
-        A(Id::AddToPlaylist, "Dodaj utwór do playlisty", false, "AddToPlaylist"),
-        A(Id::RemoveFromPlaylist, "Usuń utwór z playlisty", false, "RemoveFromPlaylist"), S(),
-        C(Id::TagEditor), Sub("Ranking", 8, RankingItems(), "TrackRankingMenu", "Ranking"), S(),
-        C(Id::CopyTrackName), C(Id::RenameTrack), S(), A(Id::TrackProperties, "Właściwości")};
+    static const TMenuTable menu = {A(Id::GoToAlbum, "Przejdź do albumu", false, "GoToAlbum"),
+                                    S("GoToAlbumSeparator"),
+                                    A(Id::PlaySelected, "Odtwórz zaznaczony", true),
+                                    C(Id::AddSelected),
+                                    S(),
+                                    A(Id::AddToPlaylist, "Dodaj utwór do playlisty", false, "AddToPlaylist"),
+                                    A(Id::RemoveFromPlaylist, "Usuń utwór z playlisty", false, "RemoveFromPlaylist"),
+                                    S(),
+                                    C(Id::TagEditor),
+                                    Sub("Ranking", 8, RankingItems(), "TrackRankingMenu", "Ranking"),
+                                    S(),
+                                    C(Id::CopyTrackName),
+                                    C(Id::RenameTrack),
+                                    S(),
+                                    A(Id::TrackProperties, "Właściwości")};
     return menu;
 }
 
 const TMenuTable &PlaylistMenu()
 {
-    static const TMenuTable menu = {C(Id::NewPlaylist), S(), C(Id::RenamePlaylist), S(), C(Id::ClearPlaylist),
+    static const TMenuTable menu = {C(Id::NewPlaylist),   S(), C(Id::RenamePlaylist), S(), C(Id::ClearPlaylist),
                                     C(Id::DeletePlaylist)};
     return menu;
 }
@@ -299,8 +333,8 @@ const TMenuTable &CoverMenu()
 
 const TMenuTable &BarsMenu()
 {
-    static const TMenuTable menu = {C(Id::ViewPanelBar), S(), C(Id::ToolBar), C(Id::PlaybackBar), S(),
-                                    C(Id::StatusBar)};
+    static const TMenuTable menu = {C(Id::ViewPanelBar), S(), C(Id::ToolBar),
+                                    C(Id::PlaybackBar),  S(), C(Id::StatusBar)};
     return menu;
 }
 

@@ -17,8 +17,8 @@ class TCommands;
 // or the bold default item of a popup) follows its command.
 struct TMenuEntry {
     enum TKind {
-        Command,        // the command's own action
-        Alias,          // a second item of the command with Caption (bold when Bold)
+        Command, // the command's own action
+        Alias,   // a second item of the command with Caption (bold when Bold)
         Separator,
         Submenu,        // Caption with Items; enabled while one of its items is
         SubmenuCommand, // the command's action opens a submenu its set fills

@@ -7,16 +7,16 @@
 
 #include <utility>
 
-#include "library/FolderWalk.h"
-#include "platform/TextChars.h"
-#include "library/LibraryCleanup.h"
-#include "catalog/AlbumFile.h"
-#include "audio/AudioLibrary.h"
 #include "app/Application.h"
+#include "app/MarlowInfo.h"
 #include "app/Progress.h"
+#include "audio/AudioLibrary.h"
+#include "catalog/AlbumFile.h"
 #include "catalog/LibraryIndex.h"
 #include "catalog/LibraryIndexBatch.h"
-#include "app/MarlowInfo.h"
+#include "library/FolderWalk.h"
+#include "library/LibraryCleanup.h"
+#include "platform/TextChars.h"
 
 #include <QtMath>
 
@@ -62,9 +62,18 @@ QString NameOrNothing(const QString &name)
 const QList<TImportFileType> &ImportFileTypes()
 {
     static const QList<TImportFileType> types = {
-        {"mp3", "*.mp3", true},  {"wma", "*.wma", true},  {"ogg", "*.ogg", true},  {"mpc", "*.mpc", true},
-        {"mpp", "*.mpp", false}, {"mp+", "*.mp+", false}, {"ape", "*.ape", false}, {"flac", "*.flac", false},
-        {"wav", "*.wav", false}, {"aac", "*.aac", false}, {"vqf", "*.vqf", false}, {"ofr", "*.ofr", false},
+        {"mp3", "*.mp3", true},
+        {"wma", "*.wma", true},
+        {"ogg", "*.ogg", true},
+        {"mpc", "*.mpc", true},
+        {"mpp", "*.mpp", false},
+        {"mp+", "*.mp+", false},
+        {"ape", "*.ape", false},
+        {"flac", "*.flac", false},
+        {"wav", "*.wav", false},
+        {"aac", "*.aac", false},
+        {"vqf", "*.vqf", false},
+        {"ofr", "*.ofr", false},
         {"m4a", "*.m4a", true, &TSettings::FormatSearchValues::m4a},
         {"opus", "*.opus", true, &TSettings::FormatSearchValues::opus},
         {"wv", "*.wv", false, &TSettings::FormatSearchValues::wv},
@@ -147,9 +156,8 @@ QString TAlbumImport::RefusedNamesText(const QStringList &shownPaths)
 
 QString TAlbumImport::BalloonText(int artists, int albums)
 {
-    return QStringLiteral("W obecnej chwili w bibliotece programu skatalogowanych jest:\rwykonawców: ")
-           + QString::number(artists) + QStringLiteral(", albumów: ") + QString::number(albums)
-           + QStringLiteral(".");
+    return QStringLiteral("W obecnej chwili w bibliotece programu skatalogowanych jest:\rwykonawców: ") +
+           QString::number(artists) + QStringLiteral(", albumów: ") + QString::number(albums) + QStringLiteral(".");
 }
 
 QString TAlbumImport::CountingStatusText()
@@ -177,56 +185,58 @@ void TAlbumImport::Scan(const TImportOptions &options)
     progress_.SetBusy(true);
 
     refused_.clear();
-    LongOperation::Run([&] {
-        if (options.RemoveLibrary)
-            cleanup_.DeleteLibrary();
-        if (options.VerifyLibrary) {
-            cleanup_.VerifyLibrary(TVerifyMode::Locations);
-            progress_.SetBusy(true);
-            ResetProgress();
-        }
-
-        progress_.ShowProgress(true);
-        progress_.SetStatusText(CountingStatusText());
-        progress_.ProcessEvents();
-
-        folderCount_ = 0;
-        info.Temp.SearchAlbum.LastAlbumFolder.clear();
-        const TFolderWalk walk{TFileMasks(options.Masks)};
-        batch_ = std::make_unique<TLibraryIndexBatch>(info.Path.LibraryIndexPath, IndexWriteIntervalMs);
-
-        walk.Walk(options.Root, [this](const QString &) {
-            ++folderCount_;
-            return !StopRequested();
-        });
-
-        info.Temp.ProgressStep = folderCount_ > 0 ? 100.0 / folderCount_ : 0.0;
-
-        walk.Walk(
-            options.Root,
-            [this, &info](const QString &folder) {
-                // A stop asked for from outside ends the scan here, between
-                // two album folders.
-                if (StopRequested())
-                    return false;
-                info.Temp.ProgressPosition += info.Temp.ProgressStep;
-                progress_.SetProgress(qRound(info.Temp.ProgressPosition));
-                progress_.SetStatusText(folder);
-                progress_.ProcessEvents();
-                batch_->FlushIfDue();
-                return true;
-            },
-            [this](const QString &fileName, const QString &folder) { return HandleFile(fileName, folder); },
-            [this](const QString &shownPath) { refused_ << shownPath; });
-    }, {// The albums of the last batch reach the index before the finishing
-        // steps, after a stop and after an error too.
-        [this] {
-            if (batch_) {
-                const auto done = qScopeGuard([this] { batch_.reset(); });
-                batch_->Flush();
+    LongOperation::Run(
+        [&] {
+            if (options.RemoveLibrary)
+                cleanup_.DeleteLibrary();
+            if (options.VerifyLibrary) {
+                cleanup_.VerifyLibrary(TVerifyMode::Locations);
+                progress_.SetBusy(true);
+                ResetProgress();
             }
+
+            progress_.ShowProgress(true);
+            progress_.SetStatusText(CountingStatusText());
+            progress_.ProcessEvents();
+
+            folderCount_ = 0;
+            info.Temp.SearchAlbum.LastAlbumFolder.clear();
+            const TFolderWalk walk{TFileMasks(options.Masks)};
+            batch_ = std::make_unique<TLibraryIndexBatch>(info.Path.LibraryIndexPath, IndexWriteIntervalMs);
+
+            walk.Walk(options.Root, [this](const QString &) {
+                ++folderCount_;
+                return !StopRequested();
+            });
+
+            info.Temp.ProgressStep = folderCount_ > 0 ? 100.0 / folderCount_ : 0.0;
+
+            walk.Walk(
+                options.Root,
+                [this, &info](const QString &folder) {
+                    // A stop asked for from outside ends the scan here, between
+                    // two album folders.
+                    if (StopRequested())
+                        return false;
+                    info.Temp.ProgressPosition += info.Temp.ProgressStep;
+                    progress_.SetProgress(qRound(info.Temp.ProgressPosition));
+                    progress_.SetStatusText(folder);
+                    progress_.ProcessEvents();
+                    batch_->FlushIfDue();
+                    return true;
+                },
+                [this](const QString &fileName, const QString &folder) { return HandleFile(fileName, folder); },
+                [this](const QString &shownPath) { refused_ << shownPath; });
         },
-        [this] { Finish(); }});
+        {// The albums of the last batch reach the index before the finishing
+         // steps, after a stop and after an error too.
+         [this] {
+             if (batch_) {
+                 const auto done = qScopeGuard([this] { batch_.reset(); });
+                 batch_->Flush();
+             }
+         },
+         [this] { Finish(); }});
     // Never passed over in silence: what could not be imported is named.
     if (!refused_.isEmpty())
         throw TError(RefusedNamesText(std::exchange(refused_, {})));
@@ -242,8 +252,7 @@ void TAlbumImport::Finish()
     if (info.Settings.Options.ShowBallonHint) {
         const TLibraryIndex index(info.Path.LibraryIndexPath);
         views_.SetTrayIconActive(true);
-        views_.ShowTrayBalloon(QStringLiteral("Tonaris"), BalloonText(index.CountArtists(), index.CountAlbums()),
-                               1000);
+        views_.ShowTrayBalloon(QStringLiteral("Tonaris"), BalloonText(index.CountArtists(), index.CountAlbums()), 1000);
         trayTimer_.start();
     }
 }

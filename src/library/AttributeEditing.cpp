@@ -1,5 +1,8 @@
 #include "library/AttributeEditing.h"
 
+#include "app/Application.h"
+#include "app/MarlowInfo.h"
+#include "app/Progress.h"
 #include "audio/AudioLibrary.h"
 #include "audio/GenreTable.h"
 #include "catalog/AlbumFile.h"
@@ -8,9 +11,6 @@
 #include "library/ImportDialogs.h"
 #include "library/ValueDialog.h"
 #include "platform/Error.h"
-#include "app/Application.h"
-#include "app/Progress.h"
-#include "app/MarlowInfo.h"
 #include "platform/TextChars.h"
 
 #include <QDir>
@@ -27,26 +27,22 @@ bool SameFile(const QString &a, const QString &b)
 {
     struct stat first {};
     struct stat second {};
-    if (::stat(QFile::encodeName(a).constData(), &first) != 0
-        || ::stat(QFile::encodeName(b).constData(), &second) != 0)
+    if (::stat(QFile::encodeName(a).constData(), &first) != 0 || ::stat(QFile::encodeName(b).constData(), &second) != 0)
         return false;
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 } // namespace
 
-TAttributeEditing::TAttributeEditing(TApplication &app, TEditingViews &views, TValueDialog &dialog,
-                                     TQuestion &question)
+TAttributeEditing::TAttributeEditing(TApplication &app, TEditingViews &views, TValueDialog &dialog, TQuestion &question)
     : app_(app), views_(views), dialog_(dialog), question_(question)
-{
-}
+{}
 
 bool TAttributeEditing::IsAcceptableTrackName(const QString &name)
 {
     if (TextChars::IsBlankName(name) || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
-    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-           && !name.contains(QChar(0));
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
 bool TAttributeEditing::IsAcceptableName(const QString &name)
@@ -66,14 +62,14 @@ QString TAttributeEditing::DeleteQuestion(const QString &trackFile)
 
 QString TAttributeEditing::RenameFailedText(const QString &from, const QString &to)
 {
-    return QStringLiteral("Nie udało się zmienić nazwy pliku \"") + QDir::toNativeSeparators(from)
-           + QStringLiteral("\" na \"") + QDir::toNativeSeparators(to) + QStringLiteral("\".");
+    return QStringLiteral("Nie udało się zmienić nazwy pliku \"") + QDir::toNativeSeparators(from) +
+           QStringLiteral("\" na \"") + QDir::toNativeSeparators(to) + QStringLiteral("\".");
 }
 
 QString TAttributeEditing::TargetExistsText(const QString &path)
 {
-    return QStringLiteral("Plik \"") + QDir::toNativeSeparators(path)
-           + QStringLiteral("\" już istnieje. Nazwa utworu nie została zmieniona.");
+    return QStringLiteral("Plik \"") + QDir::toNativeSeparators(path) +
+           QStringLiteral("\" już istnieje. Nazwa utworu nie została zmieniona.");
 }
 
 QString TAttributeEditing::DeleteFailedText(const QString &path)
@@ -151,8 +147,8 @@ bool TAttributeEditing::ChangeAlbumTitle()
     if (index.IsDuplicateAlbum(album.CurrentArtist, album.CurrentYear, entry))
         return false;
 
-    index.ChangeAlbumTitleOrYear(album.CurrentArtist, album.CurrentYear, album.CurrentAlbum,
-                                 info.Path.CurrentFolder, album.CurrentYear, entry);
+    index.ChangeAlbumTitleOrYear(album.CurrentArtist, album.CurrentYear, album.CurrentAlbum, info.Path.CurrentFolder,
+                                 album.CurrentYear, entry);
     TAlbumFile(info.Path.CurrentFolder).WriteAlbum(entry);
     views_.SetAlbumNodeText(AlbumNodeText(album.CurrentYear, entry));
     album.CurrentAlbum = entry;
@@ -173,8 +169,8 @@ bool TAttributeEditing::ChangeReleaseYear()
     if (index.IsDuplicateAlbum(album.CurrentArtist, entry, album.CurrentAlbum))
         return false;
 
-    index.ChangeAlbumTitleOrYear(album.CurrentArtist, album.CurrentYear, album.CurrentAlbum,
-                                 info.Path.CurrentFolder, entry, album.CurrentAlbum);
+    index.ChangeAlbumTitleOrYear(album.CurrentArtist, album.CurrentYear, album.CurrentAlbum, info.Path.CurrentFolder,
+                                 entry, album.CurrentAlbum);
     TAlbumFile(info.Path.CurrentFolder).WriteYear(entry);
     views_.SetAlbumNodeText(AlbumNodeText(entry, album.CurrentAlbum));
     album.CurrentYear = entry;
@@ -189,8 +185,7 @@ bool TAttributeEditing::ChangeArtist()
     const bool artistNode = views_.SelectedLevel() == 0;
     const QString old = artistNode ? views_.SelectedNodeText() : album.CurrentArtist;
     QString entry;
-    const TValueRequest request{TEditPage::Name, QStringLiteral("Nowa nazwa wykonawcy"), old, old,
-                                &IsAcceptableName};
+    const TValueRequest request{TEditPage::Name, QStringLiteral("Nowa nazwa wykonawcy"), old, old, &IsAcceptableName};
     if (!dialog_.Edit(request, entry) || entry == old || !IsAcceptableName(entry))
         return false;
 
@@ -202,8 +197,8 @@ bool TAttributeEditing::ChangeArtist()
         if (album.CurrentArtist.compare(old, Qt::CaseInsensitive) == 0)
             album.CurrentArtist = entry;
     } else {
-        index.MoveAlbumToArtist(album.CurrentArtist, album.CurrentYear, album.CurrentAlbum,
-                                info.Path.CurrentFolder, entry);
+        index.MoveAlbumToArtist(album.CurrentArtist, album.CurrentYear, album.CurrentAlbum, info.Path.CurrentFolder,
+                                entry);
         TAlbumFile(info.Path.CurrentFolder).WriteArtist(entry);
         album.CurrentArtist = entry;
     }
@@ -218,8 +213,8 @@ bool TAttributeEditing::ChangeGenre()
     const QString artist = artistNode ? views_.SelectedNodeText() : QString();
     const QString previous = artistNode ? QString() : TAlbumFile(info.Path.CurrentFolder).ReadGenre();
     QString entry;
-    const TValueRequest request{TEditPage::Genre, QString(), previous,
-                                GenreStatus(static_cast<int>(GenreNames().size())), {}};
+    const TValueRequest request{
+        TEditPage::Genre, QString(), previous, GenreStatus(static_cast<int>(GenreNames().size())), {}};
     if (!dialog_.Edit(request, entry) || entry == previous)
         return false;
 

@@ -1,14 +1,14 @@
 #include "library/CoverCommands.h"
 
+#include "app/MarlowInfo.h"
+#include "commands/CommandGuard.h"
+#include "commands/Commands.h"
+#include "commands/FrameHost.h"
+#include "commands/MenuLayout.h"
 #include "library/CoverArt.h"
 #include "library/Picture.h"
 #include "platform/Error.h"
-#include "commands/CommandGuard.h"
-#include "commands/Commands.h"
 #include "widgets/ControlName.h"
-#include "commands/FrameHost.h"
-#include "app/MarlowInfo.h"
-#include "commands/MenuLayout.h"
 
 #include <QAction>
 #include <QFile>
@@ -61,12 +61,15 @@ TCoverCommands::~TCoverCommands() = default;
 
 void TCoverCommands::CreateCommands(TCommands &commands)
 {
-    commands.Add(TCommandId::AddCover, QString::fromUtf8("Dodaj okładkę albumu"), 6, [this] { AddCover(); },
-                 [this] { return CanAddCover(); });
-    commands.Add(TCommandId::CoverWindow, QString::fromUtf8("Okładka albumu"), 47, [this] { ShowCover(); },
-                 [this] { return CoverShown(); });
-    commands.Add(TCommandId::DeleteCover, QString::fromUtf8("Usuń okładkę albumu"), 0, [this] { DeleteCover(); },
-                 [this] { return CoverShown(); });
+    commands.Add(
+        TCommandId::AddCover, QString::fromUtf8("Dodaj okładkę albumu"), 6, [this] { AddCover(); },
+        [this] { return CanAddCover(); });
+    commands.Add(
+        TCommandId::CoverWindow, QString::fromUtf8("Okładka albumu"), 47, [this] { ShowCover(); },
+        [this] { return CoverShown(); });
+    commands.Add(
+        TCommandId::DeleteCover, QString::fromUtf8("Usuń okładkę albumu"), 0, [this] { DeleteCover(); },
+        [this] { return CoverShown(); });
 }
 
 void TCoverCommands::MenusCreated(TCommands &commands)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "library/Search.h"
 #include "commands/CommandSet.h"
+#include "library/Search.h"
 
 #include <QObject>
 

@@ -1,11 +1,11 @@
 #include "library/Edit.h"
 
-#include "platform/TextChars.h"
-#include "widgets/ElidedLabel.h"
-#include "widgets/CloseAnimation.h"
-#include "platform/PolishOrder.h"
-#include "widgets/ControlName.h"
 #include "app/MarlowInfo.h"
+#include "platform/PolishOrder.h"
+#include "platform/TextChars.h"
+#include "widgets/CloseAnimation.h"
+#include "widgets/ControlName.h"
+#include "widgets/ElidedLabel.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -96,8 +96,8 @@ TEdit::TEdit(TMarlowInfo &info, QWidget *parent) : QDialog(parent), info_(info)
     newGenre_->setMaxVisibleItems(16);
     NameControl(newGenre_, QStringLiteral("NewGenre"));
     AddPage(QStringLiteral("GenrePage"),
-         Heading(QStringLiteral("Nowy gatunek muzyczny:"), QStringLiteral("GenreHeading"), this),
-         new QLabel(newValue), newGenre_, pages_);
+            Heading(QStringLiteral("Nowy gatunek muzyczny:"), QStringLiteral("GenreHeading"), this),
+            new QLabel(newValue), newGenre_, pages_);
 
     newPlaylist_ = new QComboBox(this);
     newPlaylist_->setEditable(true);
@@ -107,8 +107,8 @@ TEdit::TEdit(TMarlowInfo &info, QWidget *parent) : QDialog(parent), info_(info)
     newPlaylist_->setMinimumContentsLength(20);
     NameControl(newPlaylist_, QStringLiteral("NewPlaylist"));
     AddPage(QStringLiteral("PlaylistPage"),
-         Heading(QStringLiteral("Nowa playlista:"), QStringLiteral("PlaylistHeading"), this),
-         new QLabel(newValue), newPlaylist_, pages_);
+            Heading(QStringLiteral("Nowa playlista:"), QStringLiteral("PlaylistHeading"), this), new QLabel(newValue),
+            newPlaylist_, pages_);
 
     newRanting_ = new QSpinBox(this);
     newRanting_->setRange(0, 100);
@@ -117,8 +117,8 @@ TEdit::TEdit(TMarlowInfo &info, QWidget *parent) : QDialog(parent), info_(info)
     auto *rankingText = new QLabel(QStringLiteral("Podaj nowy ranking (od 0 do 100%):"));
     NameControl(rankingText, QStringLiteral("RankingText"));
     AddPage(QStringLiteral("RankingPage"),
-         Heading(QStringLiteral("Ranking szczegółowy:"), QStringLiteral("RankingHeading"), this), rankingText,
-         newRanting_, pages_);
+            Heading(QStringLiteral("Ranking szczegółowy:"), QStringLiteral("RankingHeading"), this), rankingText,
+            newRanting_, pages_);
 
     statusLine_ = new TElidedLabel(this);
     NameControl(statusLine_, QStringLiteral("StatusLine"));

@@ -56,9 +56,9 @@ public:
     void SetAcceptable(std::function<bool(const QString &)> acceptable);
 
     // The tool bar's commands.
-    void SaveChanges();      // "Zapisz zmiany": Confirmed set, dialog closed
-    void DiscardChanges();   // "Anuluj zmiany": dialog closed
-    void RestorePrevious();  // "Przywróć poprzednią wartość"
+    void SaveChanges();     // "Zapisz zmiany": Confirmed set, dialog closed
+    void DiscardChanges();  // "Anuluj zmiany": dialog closed
+    void RestorePrevious(); // "Przywróć poprzednią wartość"
     bool CanSave() const;
     bool CanRestore() const;
 

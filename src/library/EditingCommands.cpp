@@ -1,17 +1,16 @@
 #include "library/EditingCommands.h"
 
+#include "app/MarlowInfo.h"
 #include "audio/GenreTable.h"
 #include "catalog/TrackRow.h"
-#include "library/Edit.h"
 #include "commands/Commands.h"
 #include "commands/FrameHost.h"
-#include "app/MarlowInfo.h"
+#include "library/Edit.h"
 
 TEditingCommands::TEditingCommands(TFrameHost &host)
     : host_(host), edit_(new TEdit(host.Info(), host.Window())), question_(host.Window()),
       editing_(host.App(), *this, *edit_, question_)
-{
-}
+{}
 
 TEditingCommands::~TEditingCommands() = default;
 
@@ -20,15 +19,18 @@ void TEditingCommands::CreateCommands(TCommands &commands)
     using Id = TCommandId;
     const auto track = [this] { return CanEditTrack(); };
     const auto album = [this] { return CanEditAlbum(); };
-    commands.Add(Id::RenameTrack, QStringLiteral("Zmień nazwę utworu"), 7, [this] { editing_.RenameTrack(); },
-                 track);
-    commands.Add(Id::AlbumName, QStringLiteral("Nazwa albumu"), 9, [this] { editing_.ChangeAlbumTitle(); }, album);
-    commands.Add(Id::ReleaseYear, QStringLiteral("Rok wydania"), 10, [this] { editing_.ChangeReleaseYear(); },
-                 album);
-    commands.Add(Id::Artist, QStringLiteral("Wykonawca"), 11, [this] { editing_.ChangeArtist(); }, album);
-    commands.Add(Id::Genre, QStringLiteral("Gatunek muzyczny"), 12, [this] { editing_.ChangeGenre(); }, album);
-    commands.Add(Id::DeleteTrack, QStringLiteral("Usuń utwór z komputera"), 13, [this] { editing_.DeleteTrack(); },
-                 track);
+    commands.Add(
+        Id::RenameTrack, QStringLiteral("Zmień nazwę utworu"), 7, [this] { editing_.RenameTrack(); }, track);
+    commands.Add(
+        Id::AlbumName, QStringLiteral("Nazwa albumu"), 9, [this] { editing_.ChangeAlbumTitle(); }, album);
+    commands.Add(
+        Id::ReleaseYear, QStringLiteral("Rok wydania"), 10, [this] { editing_.ChangeReleaseYear(); }, album);
+    commands.Add(
+        Id::Artist, QStringLiteral("Wykonawca"), 11, [this] { editing_.ChangeArtist(); }, album);
+    commands.Add(
+        Id::Genre, QStringLiteral("Gatunek muzyczny"), 12, [this] { editing_.ChangeGenre(); }, album);
+    commands.Add(
+        Id::DeleteTrack, QStringLiteral("Usuń utwór z komputera"), 13, [this] { editing_.DeleteTrack(); }, track);
 }
 
 void TEditingCommands::FirstActivation()

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "commands/CommandSet.h"
 #include "library/AttributeEditing.h"
 #include "library/Search.h"
-#include "commands/CommandSet.h"
 
 class TEdit;
 class TFrameHost;
@@ -24,8 +24,8 @@ public:
     TAttributeEditing &Editing() { return editing_; }
 
     // Enabling rules.
-    bool CanEditTrack() const;  // a selected track row
-    bool CanEditAlbum() const;  // rows listed and the library view active
+    bool CanEditTrack() const; // a selected track row
+    bool CanEditAlbum() const; // rows listed and the library view active
 
     // TEditingViews
     int SelectedLevel() const override;

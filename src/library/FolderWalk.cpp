@@ -49,9 +49,8 @@ bool TFileMasks::MatchMask(QStringView name, QStringView mask)
         if (m < mask.size() && mask[m] == QLatin1Char('*')) {
             starMask = m++;
             starName = n;
-        } else if (m < mask.size()
-                   && (mask[m] == QLatin1Char('?')
-                       || mask[m].toCaseFolded() == name[n].toCaseFolded())) {
+        } else if (m < mask.size() &&
+                   (mask[m] == QLatin1Char('?') || mask[m].toCaseFolded() == name[n].toCaseFolded())) {
             ++m;
             ++n;
         } else if (starMask >= 0) {
@@ -73,9 +72,9 @@ bool TFileMasks::MatchMask(QStringView name, QStringView mask)
 namespace {
 
 struct TQueuedFolder {
-    QByteArray Path;      // file-system bytes, trailing "/"
-    QString Display;      // as reported, trailing "/" (ShownName where it is no text)
-    QByteArray Canonical; // real path, trailing "/"
+    QByteArray Path;         // file-system bytes, trailing "/"
+    QString Display;         // as reported, trailing "/" (ShownName where it is no text)
+    QByteArray Canonical;    // real path, trailing "/"
     bool Addressable = true; // the path is text that leads back to its bytes
 };
 
@@ -206,9 +205,10 @@ bool TFolderWalk::Walk(const QString &root, const FolderHandler &onFolder, const
                 struct stat st {};
                 if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
                     continue;
-                type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG
-                       : S_ISLNK(st.st_mode)                         ? DT_LNK
-                                                                     : DT_FIFO;
+                type = S_ISDIR(st.st_mode)   ? DT_DIR
+                       : S_ISREG(st.st_mode) ? DT_REG
+                       : S_ISLNK(st.st_mode) ? DT_LNK
+                                             : DT_FIFO;
             }
             if (type == DT_REG && !wantFiles)
                 continue;
@@ -259,15 +259,15 @@ bool TFolderWalk::Walk(const QString &root, const FolderHandler &onFolder, const
         for (TEntry &link : linkedFolders) {
             link.Canonical = RealPath(folder.Path + link.Bytes);
             const QByteArray &target = link.Canonical;
-            if (target.isEmpty() || target.startsWith(rootCanonical) || rootCanonical.startsWith(target)
-                || folder.Canonical.startsWith(target))
+            if (target.isEmpty() || target.startsWith(rootCanonical) || rootCanonical.startsWith(target) ||
+                folder.Canonical.startsWith(target))
                 continue;
             folders.push_back(std::move(link));
         }
         std::sort(folders.begin(), folders.end(), NameLess);
         for (TEntry &sub : folders) {
-            QByteArray canonical = sub.Canonical.isEmpty() ? folder.Canonical + sub.Bytes + '/'
-                                                           : std::move(sub.Canonical);
+            QByteArray canonical =
+                sub.Canonical.isEmpty() ? folder.Canonical + sub.Bytes + '/' : std::move(sub.Canonical);
             const QString shown = sub.Addressable ? sub.Name : ShownName(sub.Bytes);
             queue.push_back({folder.Path + sub.Bytes + '/', folder.Display + shown + QLatin1Char('/'),
                              std::move(canonical), sub.Addressable});

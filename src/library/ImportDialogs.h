@@ -41,8 +41,8 @@ public:
     virtual void ClearParametersPage() = 0;
     // Shows the parameters page with the parts of the folder path in its
     // list and the folder on its status line.
-    virtual void ShowParametersPage(const QString &folder, const QStringList &pathParts,
-                                    TSearchAlbum &candidate, TScanFlags &flags) = 0;
+    virtual void ShowParametersPage(const QString &folder, const QStringList &pathParts, TSearchAlbum &candidate,
+                                    TScanFlags &flags) = 0;
 
     // Puts artist, album and year of the candidate into the duplicate page's
     // three edits.

@@ -1,12 +1,12 @@
 #include "library/LibraryCleanup.h"
 
+#include "app/Application.h"
+#include "app/MarlowInfo.h"
+#include "app/Progress.h"
+#include "catalog/AlbumFile.h"
+#include "catalog/LibraryIndex.h"
 #include "library/ImportDialogs.h"
 #include "platform/Registry.h"
-#include "catalog/AlbumFile.h"
-#include "app/Application.h"
-#include "app/Progress.h"
-#include "catalog/LibraryIndex.h"
-#include "app/MarlowInfo.h"
 
 #include <QFile>
 #include <QList>
@@ -51,8 +51,7 @@ const QString TLibraryCleanup::StatisticsKey = QStringLiteral("Software\\quillfo
 TLibraryCleanup::TLibraryCleanup(TApplication &app, TProgress &progress, TLibraryViews &views, TQuestion &question,
                                  TRegistry &registry)
     : app_(app), progress_(progress), views_(views), question_(question), registry_(registry)
-{
-}
+{}
 
 QString TLibraryCleanup::DeleteLibraryQuestion()
 {
@@ -85,7 +84,7 @@ TVerifyReport TLibraryCleanup::VerifyLibrary(TVerifyMode mode)
     info.Temp.ProgressStep = 0.0;
     progress_.SetProgress(0);
     progress_.SetStatusText(mode == TVerifyMode::Locations ? QStringLiteral("Trwa sprawdzanie lokalizacji...")
-                                                       : QStringLiteral("Trwa usuwanie statystyk..."));
+                                                           : QStringLiteral("Trwa usuwanie statystyk..."));
 
     TLibraryIndex index(info.Path.LibraryIndexPath);
     const QStringList artists = index.ListArtists();

@@ -35,7 +35,8 @@ struct TVerifyReport {
 // index is Info().Path.LibraryIndexPath of the application object.
 class TLibraryCleanup {
 public:
-    TLibraryCleanup(TApplication &app, TProgress &progress, TLibraryViews &views, TQuestion &question, TRegistry &registry);
+    TLibraryCleanup(TApplication &app, TProgress &progress, TLibraryViews &views, TQuestion &question,
+                    TRegistry &registry);
 
     // The walk over every entry of the index: an entry whose folder is gone is
     // removed; otherwise, in locations mode, one whose description file is

@@ -1,9 +1,9 @@
 #include "library/LibraryMaintenance.h"
 
-#include "platform/HiveRegistry.h"
 #include "app/MarlowInfo.h"
 #include "commands/Commands.h"
 #include "commands/FrameHost.h"
+#include "platform/HiveRegistry.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -36,9 +36,9 @@ public:
 
     bool Notify(const QString &title, const QString &text, int milliseconds) override
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(NotificationsService,
-                                                           QStringLiteral("/org/freedesktop/Notifications"),
-                                                           NotificationsService, QStringLiteral("Notify"));
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(NotificationsService, QStringLiteral("/org/freedesktop/Notifications"),
+                                           NotificationsService, QStringLiteral("Notify"));
         call << QStringLiteral("Tonaris") << uint(0) << QStringLiteral("dialog-information") << title << text
              << QStringList() << QVariantMap() << milliseconds;
         const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
@@ -71,8 +71,8 @@ private:
 TLibraryMaintenance::TLibraryMaintenance(TFrameHost &host)
     : main_(host), desktopOutlets_(std::make_unique<TDesktopBalloonOutlets>(host)), balloon_(*desktopOutlets_),
       question_(host.Window()), manual_(new TManualSearch(host.Info(), host.Window())),
-      cleanup_(host.App(), host, *this, question_, host.Registry()), import_(host.App(), host, *this, *manual_, cleanup_),
-      search_(new TSearch(host.Info(), import_, host.Window()))
+      cleanup_(host.App(), host, *this, question_, host.Registry()),
+      import_(host.App(), host, *this, *manual_, cleanup_), search_(new TSearch(host.Info(), import_, host.Window()))
 {
     setObjectName(QStringLiteral("LibraryMaintenance"));
     balloonTimer_.setInterval(TTrayBalloon::PollIntervalMs);
@@ -94,14 +94,17 @@ void TLibraryMaintenance::CreateCommands(TCommands &commands)
 {
     using Id = TCommandId;
     const auto always = [] { return true; };
-    commands.Add(Id::AddAlbums, QStringLiteral("Dodaj albumy"), 36, [this] { AddAlbums(); }, always);
-    commands.Add(Id::DeleteLibrary, QStringLiteral("Usuń bibliotekę"), 37, [this] { DeleteLibrary(); }, always);
-    commands.Add(Id::RemoveStatistics, QStringLiteral("Usuń statystyki"), 38, [this] { RemoveStatistics(); },
-                 always);
-    commands.Add(Id::RemoveStaleEntries, QStringLiteral("Usuń nieistniejące wpisy z biblioteki"), 39,
-                 [this] { RemoveStaleEntries(); }, always);
-    commands.Add(Id::RemoveFromLibrary, QStringLiteral("Usuń z biblioteki"), 13, [this] { RemoveFromLibrary(); },
-                 always);
+    commands.Add(
+        Id::AddAlbums, QStringLiteral("Dodaj albumy"), 36, [this] { AddAlbums(); }, always);
+    commands.Add(
+        Id::DeleteLibrary, QStringLiteral("Usuń bibliotekę"), 37, [this] { DeleteLibrary(); }, always);
+    commands.Add(
+        Id::RemoveStatistics, QStringLiteral("Usuń statystyki"), 38, [this] { RemoveStatistics(); }, always);
+    commands.Add(
+        Id::RemoveStaleEntries, QStringLiteral("Usuń nieistniejące wpisy z biblioteki"), 39,
+        [this] { RemoveStaleEntries(); }, always);
+    commands.Add(
+        Id::RemoveFromLibrary, QStringLiteral("Usuń z biblioteki"), 13, [this] { RemoveFromLibrary(); }, always);
 }
 
 void TLibraryMaintenance::SettingsToControls(const TSettings &settings)

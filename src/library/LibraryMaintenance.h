@@ -1,12 +1,12 @@
 #pragma once
 
+#include "commands/CommandSet.h"
 #include "library/AlbumImport.h"
 #include "library/ImportDialogs.h"
 #include "library/LibraryCleanup.h"
 #include "library/ManualSearch.h"
 #include "library/Search.h"
 #include "library/TrayBalloon.h"
-#include "commands/CommandSet.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #include "library/ManualSearch.h"
 
-#include "widgets/CloseAnimation.h"
 #include "app/MarlowInfo.h"
+#include "widgets/CloseAnimation.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -27,8 +27,8 @@ void Name(QObject *object, const QString &name)
 QLabel *InstructionLabel(QWidget *parent)
 {
     // The note's line breaks are written "\r\n"; a label breaks at "\n".
-    auto *label = new QLabel(TManualSearch::InstructionText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-                             parent);
+    auto *label =
+        new QLabel(TManualSearch::InstructionText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")), parent);
     label->setWordWrap(true);
     return label;
 }
@@ -142,9 +142,8 @@ TManualSearch::TManualSearch(TMarlowInfo &info, QWidget *parent) : QDialog(paren
         const struct {
             const char *Caption;
             QLineEdit *Edit;
-        } rows[] = {{"Wykonawca", duplicateArtistEdit_},
-                    {"Album", duplicateAlbumEdit_},
-                    {"Rok wydania", duplicateYearEdit_}};
+        } rows[] = {
+            {"Wykonawca", duplicateArtistEdit_}, {"Album", duplicateAlbumEdit_}, {"Rok wydania", duplicateYearEdit_}};
         int row = 1;
         for (const auto &r : rows) {
             auto *label = new QLabel(QString::fromUtf8(r.Caption), required);
@@ -176,8 +175,8 @@ TManualSearch::TManualSearch(TMarlowInfo &info, QWidget *parent) : QDialog(paren
     layout->addWidget(pages_, 1);
     layout->addWidget(statusLine_);
 
-    for (QLineEdit *edit : {artistEdit_, albumEdit_, yearEdit_, duplicateArtistEdit_, duplicateAlbumEdit_,
-                            duplicateYearEdit_}) {
+    for (QLineEdit *edit :
+         {artistEdit_, albumEdit_, yearEdit_, duplicateArtistEdit_, duplicateAlbumEdit_, duplicateYearEdit_}) {
         connect(edit, &QLineEdit::textChanged, this, [this] { UpdateContinue(); });
         connect(edit, &QLineEdit::returnPressed, this, [this] {
             UpdateContinue();
@@ -235,8 +234,8 @@ void TManualSearch::ClearParametersPage()
     pathList_->clear();
 }
 
-void TManualSearch::ShowParametersPage(const QString &folder, const QStringList &pathParts,
-                                       TSearchAlbum &candidate, TScanFlags &flags)
+void TManualSearch::ShowParametersPage(const QString &folder, const QStringList &pathParts, TSearchAlbum &candidate,
+                                       TScanFlags &flags)
 {
     pathList_->clear();
     pathList_->addItems(pathParts);

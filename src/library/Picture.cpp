@@ -1,11 +1,11 @@
 #include "library/Picture.h"
 
+#include "app/MarlowInfo.h"
 #include "library/CoverArt.h"
 #include "platform/Jpeg.h"
 #include "widgets/CloseAnimation.h"
 #include "widgets/ControlName.h"
 #include "widgets/JpegImage.h"
-#include "app/MarlowInfo.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -195,8 +195,7 @@ TPicture::TPicture(TMarlowInfo &info, QWidget *parent) : QDialog(parent), info_(
     connect(action(QStringLiteral("Zamknij podgląd okładki")), &QAction::triggered, this, &QDialog::reject);
     bar->addSeparator();
     connect(action(QString::fromUtf8("Zapisz okładkę jako...")), &QAction::triggered, this, &TPicture::SaveCoverAs);
-    connect(action(QString::fromUtf8("Usuń okładkę albumu")), &QAction::triggered, this,
-            &TPicture::DeleteRequested);
+    connect(action(QString::fromUtf8("Usuń okładkę albumu")), &QAction::triggered, this, &TPicture::DeleteRequested);
     bar->addSeparator();
     QAction *panelToggle = dock_->toggleViewAction();
     panelToggle->setText(QStringLiteral("Panel informacyjny"));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "library/RankingEditing.h"
 #include "commands/CommandSet.h"
+#include "library/RankingEditing.h"
 
 class TFrameHost;
 class TValueDialog;

@@ -1,14 +1,13 @@
 #include "library/RankingEditing.h"
 
-#include "library/ValueDialog.h"
 #include "app/Application.h"
-#include "app/Progress.h"
 #include "app/MarlowInfo.h"
+#include "app/Progress.h"
+#include "library/ValueDialog.h"
 
 TRankingEditing::TRankingEditing(TApplication &app, TRankingViews &views, TValueDialog &dialog)
     : app_(app), views_(views), dialog_(dialog)
-{
-}
+{}
 
 QString TRankingEditing::CurrentRankingText(int ranking)
 {

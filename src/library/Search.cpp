@@ -1,10 +1,10 @@
 #include "library/Search.h"
 
-#include "app/Settings.h"
-#include "widgets/CloseAnimation.h"
-#include "commands/CommandGuard.h"
-#include "widgets/ControlName.h"
 #include "app/MarlowInfo.h"
+#include "app/Settings.h"
+#include "commands/CommandGuard.h"
+#include "widgets/CloseAnimation.h"
+#include "widgets/ControlName.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -32,8 +32,8 @@ const struct {
     const char *Name;
     bool TFormats::*Flag;
 } TodayFormats[] = {
-    {"m4a", "CheckBoxM4a", &TFormats::m4a}, {"opus", "CheckBoxOpus", &TFormats::opus},
-    {"wv", "CheckBoxWv", &TFormats::wv},    {"aif", "CheckBoxAif", &TFormats::aif},
+    {"m4a", "CheckBoxM4a", &TFormats::m4a},    {"opus", "CheckBoxOpus", &TFormats::opus},
+    {"wv", "CheckBoxWv", &TFormats::wv},       {"aif", "CheckBoxAif", &TFormats::aif},
     {"aiff", "CheckBoxAiff", &TFormats::aiff},
 };
 
@@ -42,8 +42,7 @@ const struct {
 bool TMessageBoxQuestion::AskYesNo(const QString &text)
 {
     return QMessageBox::question(parent_, QStringLiteral("Tonaris"), text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No)
-           == QMessageBox::Yes;
+                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
 TSearch::TSearch(TMarlowInfo &info, TAlbumImport &import, QWidget *parent)
@@ -69,10 +68,10 @@ TSearch::TSearch(TMarlowInfo &info, TAlbumImport &import, QWidget *parent)
         const char *Name;
         bool Checked;
     } typeRows[] = {
-        {"mp3", "CheckBoxMp3", true},  {"wma", "CheckBoxWma", true},  {"ogg", "CheckBoxOgg", true},
-        {"mpc", "CheckBoxMpc", true},  {"mpp", "CheckBoxMpp", false}, {"mp+", "CheckBoxMpPlus", false},
+        {"mp3", "CheckBoxMp3", true},  {"wma", "CheckBoxWma", true},    {"ogg", "CheckBoxOgg", true},
+        {"mpc", "CheckBoxMpc", true},  {"mpp", "CheckBoxMpp", false},   {"mp+", "CheckBoxMpPlus", false},
         {"ape", "CheckBoxApe", false}, {"flac", "CheckBoxFlac", false}, {"wav", "CheckBoxWav", false},
-        {"aac", "CheckBoxAac", false}, {"vqf", "CheckBoxVqf", false}, {"ofr", "CheckBoxOfr", false},
+        {"aac", "CheckBoxAac", false}, {"vqf", "CheckBoxVqf", false},   {"ofr", "CheckBoxOfr", false},
     };
     int index = 0;
     auto addTypeBox = [&](const char *caption, const char *name, bool checked) {
@@ -94,8 +93,8 @@ TSearch::TSearch(TMarlowInfo &info, TAlbumImport &import, QWidget *parent)
     auto *options = new QGroupBox(QStringLiteral("Opcje dodatkowe:"), this);
     auto *optionsLayout = new QVBoxLayout(options);
     checkBoxID3_ = new QCheckBox(QStringLiteral("Odczytuj informacje ID3, jeżeli są dostępne"), options);
-    checkBoxClear_ = new QCheckBox(
-        QStringLiteral("Sprawdzaj poprawność istniejących wpisów w bibliotece (zalecane)"), options);
+    checkBoxClear_ =
+        new QCheckBox(QStringLiteral("Sprawdzaj poprawność istniejących wpisów w bibliotece (zalecane)"), options);
     checkBoxRemove_ =
         new QCheckBox(QStringLiteral("Usuń istniejącą bibliotekę przed dodaniem nowych albumów"), options);
     NameControl(checkBoxID3_, QStringLiteral("CheckBoxID3"));

@@ -1,11 +1,11 @@
 #include "library/TagEditing.h"
 
+#include "app/Application.h"
+#include "app/MarlowInfo.h"
+#include "app/Progress.h"
 #include "audio/AudioLibrary.h"
 #include "catalog/TrackRow.h"
 #include "platform/Error.h"
-#include "app/Application.h"
-#include "app/Progress.h"
-#include "app/MarlowInfo.h"
 
 #include <QDir>
 #include <QtMath>
@@ -16,9 +16,9 @@ enum TFieldIndex { FieldTrack, FieldYear, FieldSong, FieldArtist, FieldAlbum, Fi
 
 } // namespace
 
-TTagEditing::TTagEditing(TApplication &app, TProgress &progress, TTagEditorViews &views) : app_(app), progress_(progress), views_(views)
-{
-}
+TTagEditing::TTagEditing(TApplication &app, TProgress &progress, TTagEditorViews &views)
+    : app_(app), progress_(progress), views_(views)
+{}
 
 QString TTagEditing::TrackPath() const
 {
@@ -64,8 +64,8 @@ bool TTagEditing::WriteField(int field, const QString &value, const QString &pat
     // (in the reader's spelling: the year's number, a genre number's name).
     using TWrite = bool (TAudioLibrary::*)(const QString &, const QString &, const QString &);
     static constexpr TWrite Writes[] = {
-        &TAudioLibrary::DllWriteTrack,  &TAudioLibrary::DllWriteYear,  &TAudioLibrary::DllWriteTitle,
-        &TAudioLibrary::DllWriteArtist, &TAudioLibrary::DllWriteAlbum, &TAudioLibrary::DllWriteGenre,
+        &TAudioLibrary::DllWriteTrack,   &TAudioLibrary::DllWriteYear,  &TAudioLibrary::DllWriteTitle,
+        &TAudioLibrary::DllWriteArtist,  &TAudioLibrary::DllWriteAlbum, &TAudioLibrary::DllWriteGenre,
         &TAudioLibrary::DllWriteComment,
     };
     if (field < FieldTrack || field > FieldComment)

@@ -1,8 +1,8 @@
 #include "library/TagEditor.h"
 
-#include "widgets/ElidedLabel.h"
 #include "platform/PolishOrder.h"
 #include "widgets/ControlName.h"
+#include "widgets/ElidedLabel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -68,9 +68,8 @@ Teditor::Teditor(QWidget *parent) : QDialog(parent)
         const char *Label;
         QWidget *Field;
         QCheckBox *Box;
-    } rows[] = {{"Ścieżka utworu", track_, nullptr}, {"Rok wydania", year_, boxes_[0]},
-                {"Utwór", song_, nullptr},           {"Wykonawca", artist_, boxes_[1]},
-                {"Album", album_, boxes_[2]},        {"Gatunek", genre_, boxes_[3]},
+    } rows[] = {{"Ścieżka utworu", track_, nullptr}, {"Rok wydania", year_, boxes_[0]}, {"Utwór", song_, nullptr},
+                {"Wykonawca", artist_, boxes_[1]},   {"Album", album_, boxes_[2]},      {"Gatunek", genre_, boxes_[3]},
                 {"Komentarz", comment_, boxes_[4]}};
     int row = 0;
     for (const auto &r : rows) {
@@ -119,9 +118,8 @@ Teditor::Teditor(QWidget *parent) : QDialog(parent)
 
     // The fields hand Enter to the window instead of acting on the press.
     for (QWidget *w : {static_cast<QWidget *>(track_), static_cast<QWidget *>(year_), static_cast<QWidget *>(song_),
-                       static_cast<QWidget *>(artist_), static_cast<QWidget *>(album_),
-                       static_cast<QWidget *>(genre_), static_cast<QWidget *>(genre_->lineEdit()),
-                       static_cast<QWidget *>(comment_)})
+                       static_cast<QWidget *>(artist_), static_cast<QWidget *>(album_), static_cast<QWidget *>(genre_),
+                       static_cast<QWidget *>(genre_->lineEdit()), static_cast<QWidget *>(comment_)})
         w->installEventFilter(this);
 }
 
@@ -177,7 +175,7 @@ void Teditor::SetGenreNames(const QStringList &names)
 
 TTagFields Teditor::Fields() const
 {
-    return {track_->text(), year_->text(), song_->text(), artist_->text(),
+    return {track_->text(), year_->text(),         song_->text(),   artist_->text(),
             album_->text(), genre_->currentText(), comment_->text()};
 }
 

@@ -1,13 +1,13 @@
 #include "library/TagEditorCommands.h"
 
+#include "app/MarlowInfo.h"
 #include "audio/AudioLibrary.h"
 #include "audio/GenreTable.h"
 #include "catalog/TrackRow.h"
-#include "library/TagEditor.h"
 #include "commands/CommandGuard.h"
 #include "commands/Commands.h"
 #include "commands/FrameHost.h"
-#include "app/MarlowInfo.h"
+#include "library/TagEditor.h"
 
 #include <QEventLoop>
 #include <QProgressBar>
@@ -23,8 +23,9 @@ TTagEditorCommands::TTagEditorCommands(TFrameHost &host)
 
 void TTagEditorCommands::CreateCommands(TCommands &commands)
 {
-    commands.Add(TCommandId::TagEditor, QStringLiteral("Edytor tagów"), 48, [this] { OpenEditor(); },
-                 [this] { return CanEditTags(); });
+    commands.Add(
+        TCommandId::TagEditor, QStringLiteral("Edytor tagów"), 48, [this] { OpenEditor(); },
+        [this] { return CanEditTags(); });
 }
 
 void TTagEditorCommands::FirstActivation()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "library/TagEditing.h"
 #include "commands/CommandSet.h"
+#include "library/TagEditing.h"
 
 class TFrameHost;
 class Teditor;

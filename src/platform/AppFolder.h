@@ -36,8 +36,8 @@ inline QString WithTrailingSlash(const QString &folder)
 // writable and not an installed program's). xdgDataHome is the value of
 // XDG_DATA_HOME (empty or relative means unset, as the XDG base directory
 // rules say); home is the user's home folder.
-inline QString ChooseApplicationFolder(const QString &programDir, bool besideProgram,
-                                       const QString &xdgDataHome, const QString &home)
+inline QString ChooseApplicationFolder(const QString &programDir, bool besideProgram, const QString &xdgDataHome,
+                                       const QString &home)
 {
     if (besideProgram)
         return WithTrailingSlash(programDir);
@@ -93,8 +93,8 @@ inline bool IsBesideProgram(const QString &programDir)
 inline QString ApplicationFolderFor(const QString &programDir)
 {
     const bool besideProgram = IsBesideProgram(programDir);
-    const QString folder = ChooseApplicationFolder(
-        programDir, besideProgram, qEnvironmentVariable("XDG_DATA_HOME"), QDir::homePath());
+    const QString folder =
+        ChooseApplicationFolder(programDir, besideProgram, qEnvironmentVariable("XDG_DATA_HOME"), QDir::homePath());
     if (!besideProgram)
         QDir().mkpath(folder);
     return folder;

@@ -234,8 +234,8 @@ bool ReplaceFile(const QByteArray &nativePath, QByteArrayView bytes, bool flush,
     }
     if (exists) {
         // A read-only file is refused: the rename alone would replace it.
-        if (!S_ISREG(st.st_mode) || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0
-            || ::access(target.constData(), W_OK) != 0)
+        if (!S_ISREG(st.st_mode) || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+            ::access(target.constData(), W_OK) != 0)
             return false;
     } else if (errno != ENOENT) {
         return false;

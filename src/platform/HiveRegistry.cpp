@@ -17,8 +17,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -61,10 +61,18 @@ void AppendEscaped(QString &out, QStringView text)
             continue;
         const char *escape = nullptr;
         switch (c) {
-        case u'\\': escape = "\\\\"; break;
-        case u'"': escape = "\\\""; break;
-        case u'\n': escape = "\\n"; break;
-        case u'\r': escape = "\\r"; break;
+        case u'\\':
+            escape = "\\\\";
+            break;
+        case u'"':
+            escape = "\\\"";
+            break;
+        case u'\n':
+            escape = "\\n";
+            break;
+        case u'\r':
+            escape = "\\r";
+            break;
         default:
             // UTF-8 cannot hold a lone surrogate and a NUL ends a line's
             // text for many readers: both are written as code units.
@@ -119,10 +127,18 @@ bool ReadQuoted(QStringView text, qsizetype &pos, QString &out)
             return false;
         const QChar next = text[pos + 1];
         switch (next.unicode()) {
-        case '\\': out += QLatin1Char('\\'); break;
-        case '"': out += QLatin1Char('"'); break;
-        case 'n': out += QLatin1Char('\n'); break;
-        case 'r': out += QLatin1Char('\r'); break;
+        case '\\':
+            out += QLatin1Char('\\');
+            break;
+        case '"':
+            out += QLatin1Char('"');
+            break;
+        case 'n':
+            out += QLatin1Char('\n');
+            break;
+        case 'r':
+            out += QLatin1Char('\r');
+            break;
         case 'u': {
             char16_t unit = 0;
             bool hex = pos + 5 < text.size();
@@ -141,7 +157,9 @@ bool ReadQuoted(QStringView text, qsizetype &pos, QString &out)
             out += next;
             break;
         }
-        default: out += c; out += next;
+        default:
+            out += c;
+            out += next;
         }
         pos += 2;
         run = pos;
@@ -151,8 +169,8 @@ bool ReadQuoted(QStringView text, qsizetype &pos, QString &out)
 
 bool IsHexDigit(QChar c)
 {
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-           || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
 }
 
 // "00,1f,a0" (possibly empty, a trailing comma allowed).
@@ -395,13 +413,13 @@ struct THiveRegistry::THiveFile {
     QString Path;
     bool Loaded = false;
     std::optional<TFileStamp> Stamp; // as last read; nothing: the file was missing
-    bool ReadFailed = false; // the file exists but could not be read
-    bool Damaged = false;    // lines were skipped; Raw holds the bytes read
-    bool Pending = false;    // Keys hold changes an update has not stored yet
+    bool ReadFailed = false;         // the file exists but could not be read
+    bool Damaged = false;            // lines were skipped; Raw holds the bytes read
+    bool Pending = false;            // Keys hold changes an update has not stored yet
     QByteArray Raw;
     QList<TKey> Keys;
     TKeyLookup Lookup;
-    QByteArray Text;    // the bytes read, which unread value lines point into
+    QByteArray Text; // the bytes read, which unread value lines point into
 
     void Clear()
     {
@@ -519,8 +537,14 @@ QString THiveRegistry::DefaultSystemHivePath()
     return base + QStringLiteral("/quillforge/Tonaris.reg");
 }
 
-const QString &THiveRegistry::UserHivePath() const { return user_->Path; }
-const QString &THiveRegistry::SystemHivePath() const { return system_->Path; }
+const QString &THiveRegistry::UserHivePath() const
+{
+    return user_->Path;
+}
+const QString &THiveRegistry::SystemHivePath() const
+{
+    return system_->Path;
+}
 
 bool THiveRegistry::UserHiveDamaged() const
 {
@@ -1134,8 +1158,8 @@ bool ReadLines(TLineReader &reader, bool rawAllowed, THiveRegistry::TParsed &par
             rawOpen = false;
             // A key line that is not text still ends the key before it: the
             // values after it are not that key's.
-            const bool keyLine = line.Decoded ? line.Text.trimmed().startsWith(u'[')
-                                              : line.Bytes.trimmed().startsWith('[');
+            const bool keyLine =
+                line.Decoded ? line.Text.trimmed().startsWith(u'[') : line.Bytes.trimmed().startsWith('[');
             if (keyLine)
                 current = -1;
             continue;
@@ -1345,8 +1369,7 @@ const THiveRegistry::TKey *THiveRegistry::FindKey(TRegistryRoot root, const QStr
     return FileFor(root).FindRead(FullPath(root, key).toCaseFolded());
 }
 
-const THiveRegistry::TValue *THiveRegistry::FindValue(TRegistryRoot root, const QString &key,
-                                                      const QString &name) const
+const THiveRegistry::TValue *THiveRegistry::FindValue(TRegistryRoot root, const QString &key, const QString &name) const
 {
     const TKey *found = FindKey(root, key);
     if (!found)
@@ -1481,8 +1504,7 @@ TRegistryValueType THiveRegistry::ValueType(TRegistryRoot root, const QString &k
     return value ? value->Type : TRegistryValueType::None;
 }
 
-int32_t THiveRegistry::ReadInteger(TRegistryRoot root, const QString &key, const QString &name,
-                                   bool *exists) const
+int32_t THiveRegistry::ReadInteger(TRegistryRoot root, const QString &key, const QString &name, bool *exists) const
 {
     std::optional<int32_t> result;
     if (const TValue *value = FindValue(root, key, name)) {
@@ -1496,8 +1518,7 @@ int32_t THiveRegistry::ReadInteger(TRegistryRoot root, const QString &key, const
     return result.value_or(0);
 }
 
-QString THiveRegistry::ReadString(TRegistryRoot root, const QString &key, const QString &name,
-                                  bool *exists) const
+QString THiveRegistry::ReadString(TRegistryRoot root, const QString &key, const QString &name, bool *exists) const
 {
     std::optional<QString> result;
     if (const TValue *value = FindValue(root, key, name)) {
@@ -1563,8 +1584,7 @@ void THiveRegistry::WriteInteger(TRegistryRoot root, const QString &key, const Q
     WriteValue(root, key, std::move(v));
 }
 
-void THiveRegistry::WriteString(TRegistryRoot root, const QString &key, const QString &name,
-                                const QString &value)
+void THiveRegistry::WriteString(TRegistryRoot root, const QString &key, const QString &name, const QString &value)
 {
     TValue v;
     v.Name = name;
@@ -1588,8 +1608,7 @@ bool THiveRegistry::DeleteValue(TRegistryRoot root, const QString &key, const QS
     return true;
 }
 
-bool THiveRegistry::RenameValue(TRegistryRoot root, const QString &key, const QString &oldName,
-                                const QString &newName)
+bool THiveRegistry::RenameValue(TRegistryRoot root, const QString &key, const QString &oldName, const QString &newName)
 {
     THiveFile &file = Writable(root, key);
     TKey *found = file.FindRead(FullPath(root, key).toCaseFolded());

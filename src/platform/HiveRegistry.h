@@ -75,19 +75,15 @@ public:
     bool KeyExists(TRegistryRoot root, const QString &key) const override;
     bool DeleteKey(TRegistryRoot root, const QString &key) override;
     QStringList ValueNames(TRegistryRoot root, const QString &key) const override;
-    TRegistryValueType ValueType(TRegistryRoot root, const QString &key,
-                                 const QString &name) const override;
+    TRegistryValueType ValueType(TRegistryRoot root, const QString &key, const QString &name) const override;
     int32_t ReadInteger(TRegistryRoot root, const QString &key, const QString &name,
                         bool *exists = nullptr) const override;
     QString ReadString(TRegistryRoot root, const QString &key, const QString &name,
                        bool *exists = nullptr) const override;
-    void WriteInteger(TRegistryRoot root, const QString &key, const QString &name,
-                      int32_t value) override;
-    void WriteString(TRegistryRoot root, const QString &key, const QString &name,
-                     const QString &value) override;
+    void WriteInteger(TRegistryRoot root, const QString &key, const QString &name, int32_t value) override;
+    void WriteString(TRegistryRoot root, const QString &key, const QString &name, const QString &value) override;
     bool DeleteValue(TRegistryRoot root, const QString &key, const QString &name) override;
-    bool RenameValue(TRegistryRoot root, const QString &key, const QString &oldName,
-                     const QString &newName) override;
+    bool RenameValue(TRegistryRoot root, const QString &key, const QString &oldName, const QString &newName) override;
     void BeginUpdate() override;
     void EndUpdate() override;
 

@@ -134,10 +134,9 @@ void THttpDownload::Finish()
         // never got a whole answer does not.
         const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
         const QNetworkReply::NetworkError error = reply->error();
-        const bool serverStatus = (error >= QNetworkReply::ContentAccessDenied &&
-                                   error <= QNetworkReply::UnknownContentError) ||
-                                  (error >= QNetworkReply::InternalServerError &&
-                                   error <= QNetworkReply::UnknownServerError);
+        const bool serverStatus =
+            (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+            (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (error != QNetworkReply::NoError && !(answered && serverStatus))
             failure = reply->errorString();

@@ -68,8 +68,7 @@ unsigned ScaleInEighths(unsigned size, int min)
 
 // The body of Decode between setjmp and the end: no object with a
 // destructor lives here, so a longjmp out of libjpeg leaves nothing behind.
-bool DecodeInto(jpeg_decompress_struct &info, const QByteArray &data, int minWidth, int minHeight,
-                TRgbPicture &out)
+bool DecodeInto(jpeg_decompress_struct &info, const QByteArray &data, int minWidth, int minHeight, TRgbPicture &out)
 {
     info.mem->max_memory_to_use = MaxDecoderMemory;
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(data.constData()),
@@ -176,8 +175,8 @@ QByteArray Encode(const TRgbPicture &picture, int quality, QString *error)
     jpeg_start_compress(&info, TRUE);
     const qsizetype stride = static_cast<qsizetype>(picture.Width) * 3;
     while (info.next_scanline < info.image_height) {
-        auto *row = reinterpret_cast<JSAMPROW>(const_cast<char *>(picture.Pixels.constData()) +
-                                               stride * info.next_scanline);
+        auto *row =
+            reinterpret_cast<JSAMPROW>(const_cast<char *>(picture.Pixels.constData()) + stride * info.next_scanline);
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);

@@ -356,7 +356,8 @@ std::optional<QByteArray> Serialize(TDocument &doc)
     // (read as a key without a name): what stays in memory is what a read of
     // the new file gives.
     for (TSection &section : doc.sections) {
-        if (std::erase_if(section.lines, [](const TLine &line) { return line.kind == TLine::Bare && line.name.isEmpty(); }))
+        if (std::erase_if(section.lines,
+                          [](const TLine &line) { return line.kind == TLine::Bare && line.name.isEmpty(); }))
             section.keyIndex.reset();
     }
     if (doc.encoding == TextEncoding::Windows1250) {
@@ -535,8 +536,7 @@ std::unique_ptr<TCacheEntry> MakeEntry(QByteArray bytes, const TFileStamp &stamp
 // The current parse of the file, or nullptr when the file is missing or
 // cannot be read (*state, when given, tells which). The cache's mutex must
 // be held.
-TDocument *Current(TCache &cache, const QString &path, const QByteArray &nativePath,
-                   TProfileFileState *state = nullptr)
+TDocument *Current(TCache &cache, const QString &path, const QByteArray &nativePath, TProfileFileState *state = nullptr)
 {
     TProfileFileState ignored;
     TProfileFileState &result = state ? *state : ignored;
@@ -604,7 +604,7 @@ enum class TFailure { Throw, Ignore };
 // it changed nothing; then the file is not touched. `change` receives nullptr
 // for the section when a missing file is to be changed and returns the new
 // content through the document it is given.
-template<typename Change>
+template <typename Change>
 void Modify(const QString &path, const QString &absolutePath, const QByteArray &nativePath, bool createsFile,
             TFailure failure, Change change)
 {

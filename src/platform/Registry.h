@@ -45,8 +45,7 @@ public:
     virtual QStringList ValueNames(TRegistryRoot root, const QString &key) const = 0;
 
     // The type of a value; None when it does not exist.
-    virtual TRegistryValueType ValueType(TRegistryRoot root, const QString &key,
-                                         const QString &name) const = 0;
+    virtual TRegistryValueType ValueType(TRegistryRoot root, const QString &key, const QString &name) const = 0;
 
     bool ValueExists(TRegistryRoot root, const QString &key, const QString &name) const
     {
@@ -70,10 +69,8 @@ public:
     // Writes a REG_DWORD / REG_SZ value, replacing a value of the same name
     // (in any letter case, of any type). Any text is accepted, line breaks
     // included.
-    virtual void WriteInteger(TRegistryRoot root, const QString &key, const QString &name,
-                              int32_t value) = 0;
-    virtual void WriteString(TRegistryRoot root, const QString &key, const QString &name,
-                             const QString &value) = 0;
+    virtual void WriteInteger(TRegistryRoot root, const QString &key, const QString &name, int32_t value) = 0;
+    virtual void WriteString(TRegistryRoot root, const QString &key, const QString &name, const QString &value) = 0;
 
     // Deletes one value; true when it existed.
     virtual bool DeleteValue(TRegistryRoot root, const QString &key, const QString &name) = 0;

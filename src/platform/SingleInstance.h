@@ -20,8 +20,7 @@ public:
 
     // folder: where the lock and the socket live; empty means the runtime
     // folder ($XDG_RUNTIME_DIR, else a private folder in the temp folder).
-    explicit TSingleInstance(QString name = ProgramLockName, QString folder = {},
-                             QObject *parent = nullptr);
+    explicit TSingleInstance(QString name = ProgramLockName, QString folder = {}, QObject *parent = nullptr);
     ~TSingleInstance() override;
 
     // True when this copy took the lock (it is the only running copy) and

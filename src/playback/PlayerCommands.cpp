@@ -1,14 +1,13 @@
 #include "playback/PlayerCommands.h"
 
 #include "app/MarlowInfo.h"
+#include "app/PlayCounts.h"
 #include "app/RecentAlbums.h"
 #include "catalog/AlbumFile.h"
 #include "catalog/LibraryIndex.h"
 #include "commands/CommandGuard.h"
 #include "commands/Commands.h"
 #include "commands/FrameHost.h"
-#include "app/MarlowInfo.h"
-#include "app/PlayCounts.h"
 #include "platform/Error.h"
 #include "platform/HiveRegistry.h"
 #include "playback/BinPlayer.h"
@@ -48,9 +47,7 @@ private:
 
 } // namespace
 
-TPlayerCommands::TPlayerCommands(TFrameHost &host) : host_(host)
-{
-}
+TPlayerCommands::TPlayerCommands(TFrameHost &host) : host_(host) {}
 
 void TPlayerCommands::SetBus(std::optional<QDBusConnection> bus)
 {
@@ -100,23 +97,33 @@ void TPlayerCommands::CreateCommands(TCommands &commands)
     const auto canAdd = [this, view] { return Player().CanAdd() && view->HasRows(); };
     const auto transport = [this] { return Player().Chosen() && Player().Running(); };
 
-    commands.Add(Id::StartPlayer, QStringLiteral("Uruchom zewnętrzny odtwarzacz"), 23, [this] { Player().Start(); },
-                 always);
-    commands.Add(Id::PlayAlbum, QStringLiteral("Odtwórz album"), 24, [this] { PlayAlbum(); }, canPlay);
-    commands.Add(Id::AddAlbum, QStringLiteral("Dodaj album"), 25, [this] { AddAlbum(); }, canAdd);
-    commands.Add(Id::PlaySelected, QStringLiteral("Odtwórz zaznaczony"), 28, [this] { SendSelected(false); },
-                 [this, view] { return Player().Chosen() && view->HasSelection(); });
-    commands.Add(Id::AddSelected, QStringLiteral("Dodaj zaznaczony"), 29, [this] { SendSelected(true); },
-                 [this, view] { return Player().CanAdd() && view->HasSelection(); });
-    commands.Add(Id::Play, QStringLiteral("Odtwórz"), 30, [this] { Player().Play(); }, transport);
-    commands.Add(Id::Pause, QStringLiteral("Pauza"), 31, [this] { Player().Pause(); }, transport);
-    commands.Add(Id::Stop, QStringLiteral("Stop"), 32, [this] { Player().Stop(); }, transport);
-    commands.Add(Id::PreviousTrack, QStringLiteral("Poprzedni utwór"), 33, [this] { Player().Previous(); },
-                 transport);
-    commands.Add(Id::NextTrack, QStringLiteral("Następny utwór"), 34, [this] { Player().Next(); }, transport);
-    commands.Add(Id::PlayerSetup, QStringLiteral("Konfiguracja programu odtwarzającego"), 35,
-                 [this] { Player().Configure(); }, always);
-    commands.Add(Id::RecentAlbums, QStringLiteral("Ostatnio odtwarzane albumy"), 3, [] {}, always);
+    commands.Add(
+        Id::StartPlayer, QStringLiteral("Uruchom zewnętrzny odtwarzacz"), 23, [this] { Player().Start(); }, always);
+    commands.Add(
+        Id::PlayAlbum, QStringLiteral("Odtwórz album"), 24, [this] { PlayAlbum(); }, canPlay);
+    commands.Add(
+        Id::AddAlbum, QStringLiteral("Dodaj album"), 25, [this] { AddAlbum(); }, canAdd);
+    commands.Add(
+        Id::PlaySelected, QStringLiteral("Odtwórz zaznaczony"), 28, [this] { SendSelected(false); },
+        [this, view] { return Player().Chosen() && view->HasSelection(); });
+    commands.Add(
+        Id::AddSelected, QStringLiteral("Dodaj zaznaczony"), 29, [this] { SendSelected(true); },
+        [this, view] { return Player().CanAdd() && view->HasSelection(); });
+    commands.Add(
+        Id::Play, QStringLiteral("Odtwórz"), 30, [this] { Player().Play(); }, transport);
+    commands.Add(
+        Id::Pause, QStringLiteral("Pauza"), 31, [this] { Player().Pause(); }, transport);
+    commands.Add(
+        Id::Stop, QStringLiteral("Stop"), 32, [this] { Player().Stop(); }, transport);
+    commands.Add(
+        Id::PreviousTrack, QStringLiteral("Poprzedni utwór"), 33, [this] { Player().Previous(); }, transport);
+    commands.Add(
+        Id::NextTrack, QStringLiteral("Następny utwór"), 34, [this] { Player().Next(); }, transport);
+    commands.Add(
+        Id::PlayerSetup, QStringLiteral("Konfiguracja programu odtwarzającego"), 35, [this] { Player().Configure(); },
+        always);
+    commands.Add(
+        Id::RecentAlbums, QStringLiteral("Ostatnio odtwarzane albumy"), 3, [] {}, always);
     commands.Action(Id::PreviousTrack)->setIconText(QStringLiteral("Poprzedni"));
     commands.Action(Id::NextTrack)->setIconText(QStringLiteral("Następny"));
 
@@ -127,9 +134,13 @@ void TPlayerCommands::CreateCommands(TCommands &commands)
     for (int i = 0; i < 5; ++i) {
         const int threshold = 50 + 10 * i;
         const QString caption = QStringLiteral("%1% i więcej").arg(threshold);
-        commands.Add(play[i], caption, 0, [this, threshold] { SendRated(threshold, false); }, canPlay)
+        commands
+            .Add(
+                play[i], caption, 0, [this, threshold] { SendRated(threshold, false); }, canPlay)
             ->setObjectName(QStringLiteral("Odtwórz utwory ocenione %1").arg(threshold));
-        commands.Add(add[i], caption, 0, [this, threshold] { SendRated(threshold, true); }, canAdd)
+        commands
+            .Add(
+                add[i], caption, 0, [this, threshold] { SendRated(threshold, true); }, canAdd)
             ->setObjectName(QStringLiteral("Dodaj utwory ocenione %1").arg(threshold));
     }
 
@@ -224,9 +235,8 @@ void TPlayerCommands::FillRecentAlbums()
     recentMenu_->clear();
     for (const QString &text : RecentAlbums::FillRecentAlbums(host_.Registry())) {
         QAction *entry = recentMenu_->addAction(text);
-        QObject::connect(entry, &QAction::triggered, recentMenu_, [this, text] {
-            CommandGuard::RunGuarded([this, text] { OpenRecentAlbum(text); });
-        });
+        QObject::connect(entry, &QAction::triggered, recentMenu_,
+                         [this, text] { CommandGuard::RunGuarded([this, text] { OpenRecentAlbum(text); }); });
     }
 }
 

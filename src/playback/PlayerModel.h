@@ -16,11 +16,17 @@ inline constexpr int Foobar2000 = 0;
 inline constexpr int MediaPlayer = 1;
 inline constexpr int Winamp = 2;
 // One of the three Windows players.
-inline bool IsWindowsPlayer(int kind) { return kind >= 0 && kind <= 2; }
+inline bool IsWindowsPlayer(int kind)
+{
+    return kind >= 0 && kind <= 2;
+}
 // A player of the Linux players' table.
 bool IsLinuxPlayer(int kind);
 // Any player (3 is "no player"; values no player has count as none).
-inline bool IsPlayer(int kind) { return IsWindowsPlayer(kind) || IsLinuxPlayer(kind); }
+inline bool IsPlayer(int kind)
+{
+    return IsWindowsPlayer(kind) || IsLinuxPlayer(kind);
+}
 // The players that take tracks to add to their list.
 bool CanAdd(int kind);
 } // namespace PlayerKind
@@ -48,10 +54,22 @@ inline constexpr int WinampStartMs = 6000;
 QString Quoted(const QString &path);
 
 // Enabling rules.
-inline bool CanPlayAlbum(int kind, int rows) { return PlayerKind::IsPlayer(kind) && rows > 0; }
-inline bool CanAddAlbum(int kind, int rows) { return PlayerKind::CanAdd(kind) && rows > 0; }
-inline bool CanPlaySelected(int kind, bool rowSelected) { return PlayerKind::IsPlayer(kind) && rowSelected; }
-inline bool CanAddSelected(int kind, bool rowSelected) { return PlayerKind::CanAdd(kind) && rowSelected; }
+inline bool CanPlayAlbum(int kind, int rows)
+{
+    return PlayerKind::IsPlayer(kind) && rows > 0;
+}
+inline bool CanAddAlbum(int kind, int rows)
+{
+    return PlayerKind::CanAdd(kind) && rows > 0;
+}
+inline bool CanPlaySelected(int kind, bool rowSelected)
+{
+    return PlayerKind::IsPlayer(kind) && rowSelected;
+}
+inline bool CanAddSelected(int kind, bool rowSelected)
+{
+    return PlayerKind::CanAdd(kind) && rowSelected;
+}
 // Transport: while the player runs (a Windows player's window exists, a
 // Linux player's MPRIS2 name is on the bus).
 inline bool CanUseTransport(int kind, bool playerRunning)
@@ -65,9 +83,9 @@ inline bool CanUseTransport(int kind, bool playerRunning)
 QString PlayerName(int kind);
 // Why a player could not be started.
 enum class TLaunchFailure {
-    NoPath,        // no program given
-    NotAProgram,   // no such file, or not a program
-    Refused,       // the system did not start it
+    NoPath,          // no program given
+    NotAProgram,     // no such file, or not a program
+    Refused,         // the system did not start it
     NoDesktopPlayer, // the desktop names no program for audio files
 };
 // The message of a player that could not be started: names the program

@@ -1,15 +1,15 @@
 #include "playback/PlaylistCommands.h"
 
+#include "app/MarlowInfo.h"
 #include "catalog/PlaylistFile.h"
+#include "commands/CommandGuard.h"
+#include "commands/Commands.h"
+#include "commands/FrameHost.h"
+#include "commands/MenuLayout.h"
 #include "library/ImportDialogs.h"
 #include "playback/PlaylistModel.h"
 #include "playback/PlaylistNameDialog.h"
 #include "playback/PlaylistTree.h"
-#include "commands/CommandGuard.h"
-#include "commands/Commands.h"
-#include "commands/FrameHost.h"
-#include "app/MarlowInfo.h"
-#include "commands/MenuLayout.h"
 
 #include <QAction>
 #include <QMenu>
@@ -27,8 +27,7 @@ public:
     bool AskYesNo(const QString &text) override
     {
         return QMessageBox::question(parent_, QStringLiteral("Tonaris"), text, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No)
-               == QMessageBox::Yes;
+                                     QMessageBox::No) == QMessageBox::Yes;
     }
 
 private:
@@ -76,20 +75,26 @@ void TPlaylistCommands::CreateCommands(TCommands &commands)
     TMarlowInfo &info = host_.Info();
     const TTrackList *view = &host_.Tracks();
     const auto always = [] { return true; };
-    commands.Add(Id::NewPlaylist, QStringLiteral("Nowa playlista"), 40, [this] { NewPlaylist(); }, always);
-    commands.Add(Id::RenamePlaylist, QStringLiteral("Zmień nazwę playlisty"), 41, [this] { RenamePlaylist(); },
-                 [this, &info] { return PlaylistRules::CanRename(info.PlaylistView, tree_->HasSelection()); });
-    commands.Add(Id::AddToPlaylist, QStringLiteral("Dodaj utwór do playlisty"), 42, [this] { AddToPlaylist(); },
-                 [view, &info] { return PlaylistRules::CanAddTrack(info.PlaylistView, view->HasSelection()); });
-    commands.Add(Id::RemoveFromPlaylist, QStringLiteral("Usuń utwór z playlisty"), 43,
-                 [this] { RemoveFromPlaylist(); },
-                 [view, &info] { return PlaylistRules::CanRemoveTrack(info.PlaylistView, view->HasSelection()); });
-    commands.Add(Id::ClearPlaylist, QStringLiteral("Wyczyść playlistę"), 44, [this] { ClearPlaylist(); },
-                 [view, &info] { return PlaylistRules::CanClear(info.PlaylistView, view->RowCount()); });
-    commands.Add(Id::DeletePlaylist, QStringLiteral("Usuń playlistę"), 45, [this] { DeletePlaylist(); },
-                 [this, &info] { return PlaylistRules::CanDelete(info.PlaylistView, tree_->HasSelection()); });
-    commands.Add(Id::GoToAlbum, QStringLiteral("Przejdź do albumu"), 46, [this] { GoToAlbum(); },
-                 [view] { return view->HasSelection(); });
+    commands.Add(
+        Id::NewPlaylist, QStringLiteral("Nowa playlista"), 40, [this] { NewPlaylist(); }, always);
+    commands.Add(
+        Id::RenamePlaylist, QStringLiteral("Zmień nazwę playlisty"), 41, [this] { RenamePlaylist(); },
+        [this, &info] { return PlaylistRules::CanRename(info.PlaylistView, tree_->HasSelection()); });
+    commands.Add(
+        Id::AddToPlaylist, QStringLiteral("Dodaj utwór do playlisty"), 42, [this] { AddToPlaylist(); },
+        [view, &info] { return PlaylistRules::CanAddTrack(info.PlaylistView, view->HasSelection()); });
+    commands.Add(
+        Id::RemoveFromPlaylist, QStringLiteral("Usuń utwór z playlisty"), 43, [this] { RemoveFromPlaylist(); },
+        [view, &info] { return PlaylistRules::CanRemoveTrack(info.PlaylistView, view->HasSelection()); });
+    commands.Add(
+        Id::ClearPlaylist, QStringLiteral("Wyczyść playlistę"), 44, [this] { ClearPlaylist(); },
+        [view, &info] { return PlaylistRules::CanClear(info.PlaylistView, view->RowCount()); });
+    commands.Add(
+        Id::DeletePlaylist, QStringLiteral("Usuń playlistę"), 45, [this] { DeletePlaylist(); },
+        [this, &info] { return PlaylistRules::CanDelete(info.PlaylistView, tree_->HasSelection()); });
+    commands.Add(
+        Id::GoToAlbum, QStringLiteral("Przejdź do albumu"), 46, [this] { GoToAlbum(); },
+        [view] { return view->HasSelection(); });
 }
 
 void TPlaylistCommands::MenusCreated(TCommands &commands)
@@ -213,13 +218,12 @@ void TPlaylistCommands::RemoveFromPlaylist()
 {
     TMarlowInfo &info = host_.Info();
     const TGrid &grid = info.Temp.Grid;
-    if (!tree_->HasSelection()
-        || !Question().AskYesNo(QStringLiteral("Czy na pewno usunąć utwór ") + grid.PlaylistEntryFile
-                                + QStringLiteral(" z playlisty?")))
+    if (!tree_->HasSelection() || !Question().AskYesNo(QStringLiteral("Czy na pewno usunąć utwór ") +
+                                                       grid.PlaylistEntryFile + QStringLiteral(" z playlisty?")))
         return;
     TPlaylistStore(PlaylistFolder())
-        .RemoveTrack(tree_->SelectedName(), info.Album.CurrentArtist, info.Album.CurrentYear,
-                     info.Album.CurrentAlbum, grid.PlaylistEntryFolder, grid.PlaylistEntryFile);
+        .RemoveTrack(tree_->SelectedName(), info.Album.CurrentArtist, info.Album.CurrentYear, info.Album.CurrentAlbum,
+                     grid.PlaylistEntryFolder, grid.PlaylistEntryFile);
     info.Temp.LastShownAlbum.Clear();
     ShowPlaylist();
 }

@@ -85,15 +85,15 @@ bool TPlaylistStore::RenamePlaylist(const QString &oldName, const QString &newNa
     return QFile::rename(PathOf(oldName), PathOf(newName));
 }
 
-void TPlaylistStore::AddTrack(const QString &name, const QString &artist, const QString &year,
-                              const QString &album, const QString &folder, const QString &fileName)
+void TPlaylistStore::AddTrack(const QString &name, const QString &artist, const QString &year, const QString &album,
+                              const QString &folder, const QString &fileName)
 {
     CheckPlaylistName(name);
     TPlaylistFile(PathOf(name)).AddEntry(artist, year, album, folder, fileName);
 }
 
-void TPlaylistStore::RemoveTrack(const QString &name, const QString &artist, const QString &year,
-                                 const QString &album, const QString &folder, const QString &fileName)
+void TPlaylistStore::RemoveTrack(const QString &name, const QString &artist, const QString &year, const QString &album,
+                                 const QString &folder, const QString &fileName)
 {
     CheckPlaylistName(name);
     TPlaylistFile(PathOf(name)).RemoveTrack(artist, year, album, folder, fileName);

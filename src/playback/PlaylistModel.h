@@ -56,9 +56,24 @@ private:
 
 // Enabling rules of the playlist commands.
 namespace PlaylistRules {
-inline bool CanRename(bool playlistView, bool playlistSelected) { return playlistView && playlistSelected; }
-inline bool CanAddTrack(bool playlistView, bool rowSelected) { return rowSelected && !playlistView; }
-inline bool CanRemoveTrack(bool playlistView, bool rowSelected) { return rowSelected && playlistView; }
-inline bool CanClear(bool playlistView, int rows) { return playlistView && rows > 0; }
-inline bool CanDelete(bool playlistView, bool playlistSelected) { return playlistView && playlistSelected; }
+inline bool CanRename(bool playlistView, bool playlistSelected)
+{
+    return playlistView && playlistSelected;
+}
+inline bool CanAddTrack(bool playlistView, bool rowSelected)
+{
+    return rowSelected && !playlistView;
+}
+inline bool CanRemoveTrack(bool playlistView, bool rowSelected)
+{
+    return rowSelected && playlistView;
+}
+inline bool CanClear(bool playlistView, int rows)
+{
+    return playlistView && rows > 0;
+}
+inline bool CanDelete(bool playlistView, bool playlistSelected)
+{
+    return playlistView && playlistSelected;
+}
 } // namespace PlaylistRules

@@ -1,9 +1,9 @@
 #include "settings/About.h"
 
+#include "app/MarlowInfo.h"
 #include "settings/WebAddresses.h"
 #include "widgets/CloseAnimation.h"
 #include "widgets/ControlName.h"
-#include "app/MarlowInfo.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -53,9 +53,8 @@ TAbout::TAbout(TMarlowInfo &info, QWidget *parent) : QDialog(parent), info_(info
 
     auto *top = new QHBoxLayout;
     auto *icon = new QLabel(frame);
-    icon->setPixmap(QApplication::windowIcon().isNull()
-                        ? style()->standardIcon(QStyle::SP_MediaVolume).pixmap(32, 32)
-                        : QApplication::windowIcon().pixmap(32, 32));
+    icon->setPixmap(QApplication::windowIcon().isNull() ? style()->standardIcon(QStyle::SP_MediaVolume).pixmap(32, 32)
+                                                        : QApplication::windowIcon().pixmap(32, 32));
     icon->setFixedSize(32, 32);
     top->addWidget(icon, 0, Qt::AlignTop);
     auto *facts = new QGridLayout;
@@ -80,21 +79,21 @@ TAbout::TAbout(TMarlowInfo &info, QWidget *parent) : QDialog(parent), info_(info
     top->addLayout(facts, 1);
     layout->addLayout(top);
 
-    layout->addWidget(TextGroup(
-        QStringLiteral("Wykorzystane komponenty"), QStringLiteral("ComponentsGroup"),
-        QString::fromUtf8("Qt 6 – biblioteka interfejsu użytkownika (The Qt Company i współtwórcy)\n"
-                          "TagLib – odczyt i zapis tagów (Scott Wheeler i współtwórcy)\n"
-                          "libjpeg-turbo – obrazy JPEG (The libjpeg-turbo Project, Independent JPEG Group)\n"
-                          "libsodium – podpisy cyfrowe (Frank Denis i współtwórcy)"),
-        frame));
+    layout->addWidget(
+        TextGroup(QStringLiteral("Wykorzystane komponenty"), QStringLiteral("ComponentsGroup"),
+                  QString::fromUtf8("Qt 6 – biblioteka interfejsu użytkownika (The Qt Company i współtwórcy)\n"
+                                    "TagLib – odczyt i zapis tagów (Scott Wheeler i współtwórcy)\n"
+                                    "libjpeg-turbo – obrazy JPEG (The libjpeg-turbo Project, Independent JPEG Group)\n"
+                                    "libsodium – podpisy cyfrowe (Frank Denis i współtwórcy)"),
+                  frame));
     layout->addWidget(TextGroup(QString::fromUtf8("Współpraca"), QStringLiteral("CooperationGroup"),
                                 QString::fromUtf8("Testy programu: zespół testerów quillforge"), frame));
-    layout->addWidget(TextGroup(
-        QStringLiteral("Prawa autorskie"), QStringLiteral("RightsGroup"),
-        QString::fromUtf8("Copyright © quillforge. Wszelkie prawa zastrzeżone.\n"
-                          "Autor nie ponosi odpowiedzialności za jakiekolwiek szkody powstałe w wyniku "
-                          "używania programu. Kopiowanie lub przywłaszczanie programu jest karalne."),
-        frame));
+    layout->addWidget(
+        TextGroup(QStringLiteral("Prawa autorskie"), QStringLiteral("RightsGroup"),
+                  QString::fromUtf8("Copyright © quillforge. Wszelkie prawa zastrzeżone.\n"
+                                    "Autor nie ponosi odpowiedzialności za jakiekolwiek szkody powstałe w wyniku "
+                                    "używania programu. Kopiowanie lub przywłaszczanie programu jest karalne."),
+                  frame));
     layout->addStretch(1);
 }
 

@@ -1,10 +1,10 @@
 #include "settings/NewVersion.h"
 
+#include "app/MarlowInfo.h"
 #include "platform/HttpDownload.h"
 #include "settings/UpdateCheck.h"
 #include "widgets/CloseAnimation.h"
 #include "widgets/ControlName.h"
-#include "app/MarlowInfo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,15 +86,12 @@ const QString TNewVersion::NotAuthenticText = QStringLiteral(
 const QString TNewVersion::NotStartedText = QStringLiteral("Nie udało się uruchomić programu instalacyjnego.");
 
 TNewVersion::TNewVersion(TMarlowInfo &info, QWidget *parent)
-    : QDialog(parent), info_(info), addresses_(TWebAddresses::Defaults()),
-      publicKey_(UpdateCheck::BuiltInPublicKey()), launcher_(std::make_unique<TProcessLauncher>()),
-      ask_([](QWidget *owner, const QString &text) {
+    : QDialog(parent), info_(info), addresses_(TWebAddresses::Defaults()), publicKey_(UpdateCheck::BuiltInPublicKey()),
+      launcher_(std::make_unique<TProcessLauncher>()), ask_([](QWidget *owner, const QString &text) {
           return QMessageBox::question(owner, QStringLiteral("Tonaris"), text, QMessageBox::Yes | QMessageBox::No) ==
                  QMessageBox::Yes;
       }),
-      warn_([](QWidget *owner, const QString &text) {
-          QMessageBox::warning(owner, QStringLiteral("Tonaris"), text);
-      }),
+      warn_([](QWidget *owner, const QString &text) { QMessageBox::warning(owner, QStringLiteral("Tonaris"), text); }),
       http_(new THttpDownload(this))
 {
     NameControl(this, QStringLiteral("TNewVersion"));
@@ -345,15 +342,42 @@ void TNewVersion::SetNewVersionBold(bool bold)
     newVersion_->setFont(font);
 }
 
-QString TNewVersion::ProgramVersionText() const { return programVersion_->text(); }
-QString TNewVersion::NewVersionText() const { return newVersion_->text(); }
-bool TNewVersion::NewVersionBold() const { return newVersion_->font().bold(); }
-QString TNewVersion::UpdateDateText() const { return updateDate_->text(); }
-QString TNewVersion::ArchiveSizeText() const { return archiveSize_->text(); }
-QString TNewVersion::DownloadedText() const { return downloaded_->text(); }
-QString TNewVersion::StatusText() const { return status_->text(); }
-int TNewVersion::ProgressValue() const { return progress_->value(); }
-int TNewVersion::ProgressMaximum() const { return progress_->maximum(); }
+QString TNewVersion::ProgramVersionText() const
+{
+    return programVersion_->text();
+}
+QString TNewVersion::NewVersionText() const
+{
+    return newVersion_->text();
+}
+bool TNewVersion::NewVersionBold() const
+{
+    return newVersion_->font().bold();
+}
+QString TNewVersion::UpdateDateText() const
+{
+    return updateDate_->text();
+}
+QString TNewVersion::ArchiveSizeText() const
+{
+    return archiveSize_->text();
+}
+QString TNewVersion::DownloadedText() const
+{
+    return downloaded_->text();
+}
+QString TNewVersion::StatusText() const
+{
+    return status_->text();
+}
+int TNewVersion::ProgressValue() const
+{
+    return progress_->value();
+}
+int TNewVersion::ProgressMaximum() const
+{
+    return progress_->maximum();
+}
 
 void TNewVersion::showEvent(QShowEvent *event)
 {

@@ -1,12 +1,12 @@
 #include "settings/Options.h"
 
 #include "app/LinuxPlayers.h"
-#include "settings/OptionsModel.h"
+#include "app/MarlowInfo.h"
 #include "app/SettingsStore.h"
+#include "settings/OptionsModel.h"
 #include "widgets/CloseAnimation.h"
 #include "widgets/ControlName.h"
 #include "widgets/SettingColor.h"
-#include "app/MarlowInfo.h"
 
 #include <QAction>
 #include <QButtonGroup>

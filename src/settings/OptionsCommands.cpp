@@ -1,15 +1,15 @@
 #include "settings/OptionsCommands.h"
 
-#include "platform/HiveRegistry.h"
-#include "settings/Options.h"
-#include "settings/SettingsHost.h"
+#include "app/MarlowInfo.h"
 #include "app/SettingsStore.h"
-#include "settings/ThemeTable.h"
-#include "settings/Themes.h"
 #include "commands/CommandGuard.h"
 #include "commands/Commands.h"
 #include "commands/FrameHost.h"
-#include "app/MarlowInfo.h"
+#include "platform/HiveRegistry.h"
+#include "settings/Options.h"
+#include "settings/SettingsHost.h"
+#include "settings/ThemeTable.h"
+#include "settings/Themes.h"
 
 TOptionsCommands::TOptionsCommands(TFrameHost &host, TSettingsHost &settingsHost)
     : host_(host), settingsHost_(settingsHost), options_(new TOptions(host.Info(), host.Window())),

@@ -1,10 +1,10 @@
 #include "settings/Themes.h"
 
+#include "app/MarlowInfo.h"
 #include "settings/ThemeTable.h"
 #include "widgets/CloseAnimation.h"
 #include "widgets/ControlName.h"
 #include "widgets/JpegImage.h"
-#include "app/MarlowInfo.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -134,7 +134,8 @@ void TThemes::UpdateActions()
 
 void TThemes::LoadPreview(int position)
 {
-    const QString path = ThemePreviewPath(info_.Path.ResourceFolder.isEmpty() ? info_.Path.AppFolder : info_.Path.ResourceFolder, position);
+    const QString path = ThemePreviewPath(
+        info_.Path.ResourceFolder.isEmpty() ? info_.Path.AppFolder : info_.Path.ResourceFolder, position);
     const QSize area = preview_->contentsRect().size();
     // Decoded straight at (about) the size shown; a missing or unreadable
     // picture empties the preview.

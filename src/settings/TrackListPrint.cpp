@@ -81,7 +81,8 @@ void Print(QPrinter &printer, const QAbstractItemModel &model, const std::vector
         painter.drawLine(area.left(), top + height, area.right(), top + height);
     };
     auto drawHeader = [&](int top) {
-        drawRow(top, headerHeight, [&](std::size_t i) { return columns[i].Header; }, bold);
+        drawRow(
+            top, headerHeight, [&](std::size_t i) { return columns[i].Header; }, bold);
         return top + headerHeight;
     };
 
@@ -91,8 +92,8 @@ void Print(QPrinter &printer, const QAbstractItemModel &model, const std::vector
             printer.newPage();
             top = drawHeader(area.top());
         }
-        drawRow(top, rowHeight,
-                [&](std::size_t i) { return model.index(row, columns[i].Column).data().toString(); }, font);
+        drawRow(
+            top, rowHeight, [&](std::size_t i) { return model.index(row, columns[i].Column).data().toString(); }, font);
         top += rowHeight;
     }
     painter.end();

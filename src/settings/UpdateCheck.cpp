@@ -73,8 +73,8 @@ namespace {
 // The signature of the descriptor, or nothing when it names none.
 std::optional<QByteArray> SignatureOf(const TUpdateDescriptor &descriptor)
 {
-    const QByteArray::FromBase64Result decoded =
-        QByteArray::fromBase64Encoding(descriptor.Signature.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
+        descriptor.Signature.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (descriptor.Signature.trimmed().isEmpty() || !decoded || decoded.decoded.size() != crypto_sign_BYTES)
         return std::nullopt;
     return decoded.decoded;

@@ -9,10 +9,9 @@
 
 TFrameLayout::TFrameLayout(const TFrameLayoutParts &parts, int viewPanelMaxWidth)
     : window_(*parts.Window), toolBar_(parts.ToolBar), playbackBar_(parts.PlaybackBar), viewPanel_(parts.ViewPanel),
-      trackView_(parts.TrackView), statusBarToggle_(parts.StatusBarToggle),
-      setStatusBarShown_(parts.SetStatusBarShown), ViewPanelMaxWidth(viewPanelMaxWidth)
-{
-}
+      trackView_(parts.TrackView), statusBarToggle_(parts.StatusBarToggle), setStatusBarShown_(parts.SetStatusBarShown),
+      ViewPanelMaxWidth(viewPanelMaxWidth)
+{}
 
 void TFrameLayout::SetBarDock(TBar bar, int32_t row, int32_t left)
 {

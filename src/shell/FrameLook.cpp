@@ -15,8 +15,7 @@ TFrameLook::TFrameLook(const TFrameLookParts &parts)
     : window_(*parts.Window), toolBar_(parts.ToolBar), playbackBar_(parts.PlaybackBar), viewPanel_(parts.ViewPanel),
       tray_(parts.Tray), trackView_(parts.TrackView), libraryTree_(parts.LibraryTree), infoPanel_(parts.InfoPanel),
       setStatusBarShown_(parts.SetStatusBarShown)
-{
-}
+{}
 
 void TFrameLook::SetTrackColumnsVisible(const std::array<bool, TSettings::ColumnCount> &visible)
 {

@@ -4,8 +4,8 @@
 
 #include "Bin.h"
 #include "app/Application.h"
-#include "app/Progress.h"
 #include "app/MarlowInfo.h"
+#include "app/Progress.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -93,7 +93,8 @@ QLabel *MakeLabel(const QString &text, const QString &name, QWidget *parent)
 
 } // namespace
 
-TInfoPanel::TInfoPanel(TApplication &app, TProgress &progress, QWidget *parent) : QWidget(parent), app_(app), progress_(progress)
+TInfoPanel::TInfoPanel(TApplication &app, TProgress &progress, QWidget *parent)
+    : QWidget(parent), app_(app), progress_(progress)
 {
     setObjectName(QStringLiteral("InfoPanel"));
     setAccessibleName(objectName());
@@ -422,6 +423,5 @@ void TInfoPanel::SetArtistText(const QString &text)
 void TInfoPanel::UpdateArtistElision()
 {
     const int width = artist_->width();
-    artist_->setText(width > 0 ? artist_->fontMetrics().elidedText(artistText_, Qt::ElideRight, width)
-                               : artistText_);
+    artist_->setText(width > 0 ? artist_->fontMetrics().elidedText(artistText_, Qt::ElideRight, width) : artistText_);
 }

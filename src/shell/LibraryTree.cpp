@@ -5,19 +5,18 @@
 
 #include "platform/LongOperation.h"
 
-#include "catalog/AlbumFile.h"
-#include "catalog/AudioFiles.h"
-#include "audio/AudioLibrary.h"
 #include "app/Application.h"
+#include "app/MarlowInfo.h"
 #include "app/PlayCounts.h"
 #include "app/Progress.h"
+#include "audio/AudioLibrary.h"
+#include "catalog/AlbumFile.h"
+#include "catalog/AudioFiles.h"
+#include "catalog/LibraryIndex.h"
 #include "commands/CommandGuard.h"
 #include "shell/InfoPanel.h"
-#include "catalog/LibraryIndex.h"
-#include "app/MarlowInfo.h"
 #include "shell/TrackView.h"
 
-#include <QScopeGuard>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QClipboard>
@@ -28,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -42,7 +42,8 @@ constexpr int TreeIndentation = 19;
 // ---------------------------------------------------------------------------
 
 TLibraryTree::TLibraryTree(TApplication &app, TProgress &progress, QWidget *parent)
-    : QTreeView(parent), app_(app), progress_(progress), model_(new TLibraryTreeModel(this)), style_(new TLibraryTreeStyle)
+    : QTreeView(parent), app_(app), progress_(progress), model_(new TLibraryTreeModel(this)),
+      style_(new TLibraryTreeStyle)
 {
     setObjectName(QStringLiteral("TreeView1"));
     setAccessibleName(objectName());
@@ -552,7 +553,8 @@ void TLibraryTree::drawBranches(QPainter *painter, const QRect &rect, const QMod
             painter->drawLine(x, rect.top(), x, lastAlbum ? middleY : rect.bottom());
             painter->drawLine(x, middleY, rect.right(), middleY);
         } else {
-            painter->drawLine(rootX, artist.row() == 0 ? middleY : rect.top(), rootX, lastArtist ? middleY : rect.bottom());
+            painter->drawLine(rootX, artist.row() == 0 ? middleY : rect.top(), rootX,
+                              lastArtist ? middleY : rect.bottom());
             painter->drawLine(rootX, middleY, rect.right(), middleY);
         }
         painter->restore();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QTreeView>
 #include <QString>
+#include <QTreeView>
 
 class QMenu;
 class TApplication;

@@ -1,30 +1,30 @@
 #include "shell/MainForm.h"
 
 #include "Bin.h"
-#include "platform/AppFolder.h"
-#include "platform/HiveRegistry.h"
-#include "settings/Look.h"
 #include "app/SettingsStore.h"
-#include "settings/ThemeStyle.h"
-#include "settings/ThemeTable.h"
-#include "widgets/CloseAnimation.h"
 #include "audio/AudioLibrary.h"
-#include "platform/Version.h"
 #include "commands/CommandGuard.h"
 #include "commands/CommandSet.h"
 #include "commands/Commands.h"
 #include "commands/MenuLayout.h"
-#include "widgets/ControlName.h"
-#include "widgets/SettingColor.h"
-#include "shell/InfoPanel.h"
-#include "shell/LibraryTree.h"
-#include "shell/Splash.h"
+#include "platform/AppFolder.h"
+#include "platform/HiveRegistry.h"
+#include "platform/Version.h"
+#include "settings/Look.h"
+#include "settings/ThemeStyle.h"
+#include "settings/ThemeTable.h"
 #include "shell/AlbumBrowser.h"
 #include "shell/FrameLayout.h"
 #include "shell/FrameLook.h"
+#include "shell/InfoPanel.h"
+#include "shell/LibraryTree.h"
+#include "shell/Splash.h"
 #include "shell/StatusFields.h"
-#include "shell/ViewPages.h"
 #include "shell/TrackView.h"
+#include "shell/ViewPages.h"
+#include "widgets/CloseAnimation.h"
+#include "widgets/ControlName.h"
+#include "widgets/SettingColor.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -50,8 +50,8 @@
 #include <QToolTip>
 #include <QTreeView>
 
-#include <algorithm>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -88,10 +88,10 @@ TMainForm::TMainForm(const TMainFormSetup &setup, QWidget *parent)
     look_ = std::make_unique<TFrameLook>(TFrameLookParts{this, toolBar_, playbackBar_, viewPanel_, tray_, trackView_,
                                                          libraryTree_, infoPanel_,
                                                          [this](bool shown) { SetStatusBarShown(shown); }});
-    layout_ = std::make_unique<TFrameLayout>(
-        TFrameLayoutParts{this, toolBar_, playbackBar_, viewPanel_, trackView_, statusBarToggle_,
-                          [this](bool shown) { SetStatusBarShown(shown); }},
-        ViewPanelMaxWidth);
+    layout_ = std::make_unique<TFrameLayout>(TFrameLayoutParts{this, toolBar_, playbackBar_, viewPanel_, trackView_,
+                                                               statusBarToggle_,
+                                                               [this](bool shown) { SetStatusBarShown(shown); }},
+                                             ViewPanelMaxWidth);
 
     // The track list's lengths in the companion library's words.
     app_->SetTimeText([](int seconds) { return QString::fromUtf8(Time(seconds)); });
@@ -100,8 +100,7 @@ TMainForm::TMainForm(const TMainFormSetup &setup, QWidget *parent)
     if (splash_)
         splash_->SetStepDone(TSplash::StepLoading);
 
-    resize(qMax(info_.Settings.Position.Width, minimumWidth()),
-           qMax(info_.Settings.Position.Height, minimumHeight()));
+    resize(qMax(info_.Settings.Position.Width, minimumWidth()), qMax(info_.Settings.Position.Height, minimumHeight()));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
@@ -151,8 +150,8 @@ void TMainForm::CreateViewPanel()
     viewPanel_ = new QDockWidget(QStringLiteral("Panel widoku"), this);
     NameControl(viewPanel_, QStringLiteral("Panel widoku"));
     viewPanel_->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
-    viewPanel_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
-                            | QDockWidget::DockWidgetFloatable);
+    viewPanel_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                            QDockWidget::DockWidgetFloatable);
     viewPanel_->setMaximumWidth(ViewPanelMaxWidth);
     pages_ = new TViewPages(viewPanel_);
     viewPanel_->setWidget(pages_);
@@ -249,8 +248,7 @@ void TMainForm::CreatePages()
 {
     pages_->AddPage(QStringLiteral("StartPage"), MenuLayout::StartPage(), *commands_, pictures_, nullptr);
     pages_->AddPage(QStringLiteral("LibraryPage"), MenuLayout::LibraryPage(), *commands_, pictures_, libraryTree_);
-    pages_->AddPage(QStringLiteral("PlaylistPage"), MenuLayout::PlaylistPage(), *commands_, pictures_,
-                    playlistTree_);
+    pages_->AddPage(QStringLiteral("PlaylistPage"), MenuLayout::PlaylistPage(), *commands_, pictures_, playlistTree_);
     pages_->FitToLinks(ViewPanelMaxWidth);
 }
 
@@ -439,7 +437,6 @@ void TMainForm::SetStatusBarShown(bool shown)
     statusBarToggle_->setChecked(shown);
     info_.Settings.Options.StatusBar = shown;
 }
-
 
 // ---------------------------------------------------------------- pages --
 
@@ -690,8 +687,8 @@ void TMainForm::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && firstShowDone_) {
         RunFirstActivation();
-    } else if (event->type() == QEvent::WindowStateChange && isMinimized() && look_->TrayMode() == 2
-               && QSystemTrayIcon::isSystemTrayAvailable() && tray_->isVisible()) {
+    } else if (event->type() == QEvent::WindowStateChange && isMinimized() && look_->TrayMode() == 2 &&
+               QSystemTrayIcon::isSystemTrayAvailable() && tray_->isVisible()) {
         // Minimised into the tray; without a tray the window stays on the
         // taskbar, where it can be found again.
         QTimer::singleShot(0, this, &QWidget::hide);
@@ -717,14 +714,6 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 
 // ------------------------------------------------------------------ look --
 
-
-
-
-
-
-
-
-
 // ---------------------------------------------------------------- themes --
 
 void TMainForm::ApplyLook()
@@ -736,10 +725,6 @@ void TMainForm::ApplyTheme()
 {
     ::ApplyTheme(*look_, info_.Settings.Theme);
 }
-
-
-
-
 
 void TMainForm::RefreshAfterOptions()
 {
@@ -753,4 +738,3 @@ void TMainForm::RefreshAfterOptions()
 }
 
 // ---------------------------------------------------------------- layout --
-

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/Application.h"
+#include "commands/CommandIds.h"
+#include "commands/FrameHost.h"
+#include "commands/MenuLayout.h"
 #include "settings/Look.h"
 #include "settings/SettingsHost.h"
 #include "settings/WindowLayout.h"
-#include "commands/CommandIds.h"
-#include "commands/FrameHost.h"
-#include "app/Application.h"
-#include "commands/MenuLayout.h"
 #include "shell/AlbumBrowser.h"
 #include "shell/FrameLayout.h"
 #include "shell/FrameLook.h"
@@ -51,9 +51,9 @@ class TTrackView;
 // in the installed library folder. A given application folder holds the
 // resources too.
 struct TMainFormSetup {
-    QString AppFolder;        // ends with "/"; its database, download and playlist folders are made at start
-    QString HivePath;         // the user hive file
-    QString GraphicsLibrary;  // libgraphics.so
+    QString AppFolder;         // ends with "/"; its database, download and playlist folders are made at start
+    QString HivePath;          // the user hive file
+    QString GraphicsLibrary;   // libgraphics.so
     TSplash *Splash = nullptr; // the splash to drive during start-up, if any
 };
 
@@ -63,9 +63,7 @@ struct TMainFormSetup {
 // commands come from the command sets of the feature areas, which the
 // composition root (Program.h) hands over; menus, bars, links and popups are
 // laid out from MenuLayout.
-class TMainForm : public QMainWindow,
-                  public TFrameHost,
-                  public TSettingsHost {
+class TMainForm : public QMainWindow, public TFrameHost, public TSettingsHost {
     Q_OBJECT
 
 public:

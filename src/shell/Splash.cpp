@@ -21,8 +21,8 @@ constexpr int StateSize = 16;
 } // namespace
 
 TSplash::TSplash(QString graphicsLibrary, QWidget *parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                          | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus),
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                          Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus),
       graphicsLibrary_(std::move(graphicsLibrary))
 {
     NameControl(this, QStringLiteral("Splash"));

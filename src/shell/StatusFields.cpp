@@ -49,8 +49,7 @@ protected:
     {
         QFrame::paintEvent(event);
         QPainter painter(this);
-        painter.drawText(contentsRect().adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         DisplayedText());
+        painter.drawText(contentsRect().adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, DisplayedText());
     }
     void resizeEvent(QResizeEvent *event) override
     {
@@ -87,11 +86,11 @@ TStatusFields::TStatusFields(QStatusBar *bar) : QObject(bar)
     progress_->setRange(0, 100);
     progress_->setTextVisible(true);
     progress_->setFormat(QStringLiteral("%p%"));
-    progress_->setStyleSheet(QStringLiteral(
-        "QProgressBar { border: 1px solid #8c9bb2; border-radius: 2px; background: white;"
-        " text-align: center; font-size: 8pt; }"
-        "QProgressBar::chunk { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-        " stop:0 #b9d6f5, stop:0.5 #6fa3de, stop:1 #3f76c0); }"));
+    progress_->setStyleSheet(
+        QStringLiteral("QProgressBar { border: 1px solid #8c9bb2; border-radius: 2px; background: white;"
+                       " text-align: center; font-size: 8pt; }"
+                       "QProgressBar::chunk { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                       " stop:0 #b9d6f5, stop:0.5 #6fa3de, stop:1 #3f76c0); }"));
     progress_->hide();
     progressLayout->addWidget(progress_);
     bar->addWidget(progressField_);

@@ -75,7 +75,8 @@ protected:
         if (frame.width() < 3 || frame.height() < 3)
             return;
         painter->save();
-        const QColor color = Look.Color.isValid() ? Look.Color : option.palette.color(QPalette::Active, QPalette::Highlight);
+        const QColor color =
+            Look.Color.isValid() ? Look.Color : option.palette.color(QPalette::Active, QPalette::Highlight);
         const QRect inner = frame.adjusted(1, 1, 0, 0);
         const int filled = inner.width() * value / 100;
         if (filled > 0) {
@@ -109,7 +110,7 @@ protected:
         if (Look.ShowText) {
             const bool selected = option.state & QStyle::State_Selected;
             painter->setPen(option.palette.color(selected && filled < inner.width() / 2 ? QPalette::HighlightedText
-                                                                                         : QPalette::Text));
+                                                                                        : QPalette::Text));
             painter->setFont(option.font);
             painter->drawText(frame, Qt::AlignCenter, QString::number(value) + QLatin1Char('%'));
         }

@@ -5,11 +5,11 @@
 #include "widgets/SettingColor.h"
 
 #include "Bin.h"
-#include "catalog/Rankings.h"
-#include "platform/Shell.h"
-#include "audio/AudioLibrary.h"
 #include "app/Application.h"
 #include "app/Progress.h"
+#include "audio/AudioLibrary.h"
+#include "catalog/Rankings.h"
+#include "platform/Shell.h"
 
 #include <QAction>
 #include <QApplication>
@@ -172,7 +172,6 @@ void TTrackView::SelectRow(int row)
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-
 bool TTrackView::CanOpenAlbumFolder() const
 {
     return HasRows() && !app_.Info().PlaylistView;
@@ -255,8 +254,8 @@ void TTrackView::SetFullRowSelect(bool on)
     setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     const QModelIndex current = currentIndex();
     if (current.isValid())
-        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect
-                                              | (on ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
+        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect |
+                                              (on ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
 }
 
 void TTrackView::SetGridStyle(int grid)
@@ -381,15 +380,11 @@ void TTrackView::OnCurrentRowChanged(const QModelIndex &current)
         emit PlaylistRowSelected();
 
     const QChar cr(u'\r');
-    hint_ = QStringLiteral("Wykonawca: ") + info.Album.CurrentArtist + cr
-          + QStringLiteral("Album: ") + info.Album.CurrentAlbum + cr
-          + QStringLiteral("Rok wydania: ") + info.Album.CurrentYear + cr + cr
-          + QStringLiteral("Ścieżka: ") + grid.TrackNumber + cr
-          + QStringLiteral("Nazwa utworu: ") + grid.Title + cr
-          + QStringLiteral("Czas trwania: ") + grid.Length + cr
-          + QStringLiteral("Bitrate: ") + grid.Bitrate + cr
-          + QStringLiteral("Format: ") + grid.Format + cr
-          + QStringLiteral("Rozmiar: ") + grid.Size;
+    hint_ = QStringLiteral("Wykonawca: ") + info.Album.CurrentArtist + cr + QStringLiteral("Album: ") +
+            info.Album.CurrentAlbum + cr + QStringLiteral("Rok wydania: ") + info.Album.CurrentYear + cr + cr +
+            QStringLiteral("Ścieżka: ") + grid.TrackNumber + cr + QStringLiteral("Nazwa utworu: ") + grid.Title + cr +
+            QStringLiteral("Czas trwania: ") + grid.Length + cr + QStringLiteral("Bitrate: ") + grid.Bitrate + cr +
+            QStringLiteral("Format: ") + grid.Format + cr + QStringLiteral("Rozmiar: ") + grid.Size;
     emit RowSelected();
 }
 
@@ -397,8 +392,8 @@ void TTrackView::TrackMouse(const QPoint &position)
 {
     TGrid &grid = app_.Info().Temp.Grid;
     grid.MousePosition = position;
-    if (qAbs(position.x() - grid.SelectionPosition.x()) > HintDistance
-        || qAbs(position.y() - grid.SelectionPosition.y()) > HintDistance) {
+    if (qAbs(position.x() - grid.SelectionPosition.x()) > HintDistance ||
+        qAbs(position.y() - grid.SelectionPosition.y()) > HintDistance) {
         if (!hint_.isEmpty()) {
             hint_.clear();
             QToolTip::hideText();

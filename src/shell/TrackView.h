@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/TrackListing.h"
 #include "catalog/TrackRow.h"
 #include "shell/TrackModel.h"
-#include "app/TrackListing.h"
 
 #include <QPoint>
 #include <QTableView>
@@ -77,15 +77,15 @@ public:
     QString CellText(int row, int column) const { return listing_.CellText(row, column); }
 
     // Enabling rules of the commands.
-    bool CanOpenAlbumFolder() const;      // rows and not PlaylistView
-    bool CanShowAlbumProperties() const;  // rows and not PlaylistView
-    bool CanShowTrackProperties() const;  // a selected row and not PlaylistView
-    bool CanCopyTrackName() const;        // a selected row
+    bool CanOpenAlbumFolder() const;     // rows and not PlaylistView
+    bool CanShowAlbumProperties() const; // rows and not PlaylistView
+    bool CanShowTrackProperties() const; // a selected row and not PlaylistView
+    bool CanCopyTrackName() const;       // a selected row
     // Commands.
-    void OpenAlbumFolder();               // "Otwórz folder albumu"
-    void ShowAlbumProperties();           // "Właściwości systemowe albumu"
-    void ShowTrackProperties();           // "Właściwości systemowe utworu"
-    void CopyTrackName();                 // "Kopiuj nazwę utworu"
+    void OpenAlbumFolder();     // "Otwórz folder albumu"
+    void ShowAlbumProperties(); // "Właściwości systemowe albumu"
+    void ShowTrackProperties(); // "Właściwości systemowe utworu"
+    void CopyTrackName();       // "Kopiuj nazwę utworu"
 
     // The track list's hint (lines separated by CR); empty when cleared.
     QString Hint() const { return hint_; }
@@ -118,7 +118,6 @@ public:
     // hidden column is the width it had when shown).
     void ApplyColumnLayout(const std::array<int32_t, 14> &positions, const std::array<int32_t, 14> &sizes);
     void CaptureColumnLayout(std::array<int32_t, 14> &positions, std::array<int32_t, 14> &sizes) const;
-
 
 signals:
     // A double click while the list has rows: "Odtwórz zaznaczony".

@@ -47,8 +47,8 @@ protected:
     // Enter runs the link as Space does.
     void keyPressEvent(QKeyEvent *event) override
     {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier
-            && !event->isAutoRepeat()) {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier &&
+            !event->isAutoRepeat()) {
             click();
             event->accept();
             return;

@@ -56,8 +56,8 @@ TArtistSummaryFigures MakeAlbumSummary(const TListedAlbum &album, const TTimeTex
     f.Header = album.Artist + QStringLiteral(" (") + album.Album + QLatin1Char(')');
     f.Texts[FigureAlbums] = QStringLiteral("1");
     f.Texts[FigureTracks] = QString::number(album.TrackCount);
-    f.Texts[FigureAverageBitrate] = QString::number(Quotient(album.BitrateSum, album.TrackCount)) +
-                                    QStringLiteral(" kb/s");
+    f.Texts[FigureAverageBitrate] =
+        QString::number(Quotient(album.BitrateSum, album.TrackCount)) + QStringLiteral(" kb/s");
     f.Texts[FigureAverageRanking] = QString::number(Quotient(rankingSum, ranked)) + QLatin1Char('%');
     f.Texts[FigureRanked] = QString::number(ranked);
     f.Texts[FigureHigh] = QString::number(high);

@@ -45,7 +45,7 @@ struct TArtistSummaryFigures {
 struct TListedAlbum {
     QString Artist;
     QString Album;
-    QString Folder;     // ends in the separator
+    QString Folder; // ends in the separator
     int32_t TrackCount = 0;
     int64_t Seconds = 0;
     int64_t BitrateSum = 0;
@@ -59,8 +59,7 @@ TArtistSummaryFigures MakeAlbumSummary(const TListedAlbum &album, const TTimeTex
 
 // The figures of an artist walk's totals (Albums, Tracks, Seconds,
 // BitrateSum, Size, RankingSum, Ranked, High).
-TArtistSummaryFigures MakeArtistFigures(const QString &artist, const TSummaryTotals &totals,
-                                        const TTimeText &timeText);
+TArtistSummaryFigures MakeArtistFigures(const QString &artist, const TSummaryTotals &totals, const TTimeText &timeText);
 
 // The artist walk over the artist's albums in the index, in file order, with
 // the progress per album; the controls are given back also after an error.

@@ -71,10 +71,10 @@ int LengthBand(int seconds)
 const std::array<QString, FormatCount> &SummaryFormats()
 {
     static const std::array<QString, FormatCount> formats{
-        QStringLiteral("aac"), QStringLiteral("ape"), QStringLiteral("flac"), QStringLiteral("mp+"),
-        QStringLiteral("mp3"), QStringLiteral("mpc"), QStringLiteral("mpp"),  QStringLiteral("ofr"),
-        QStringLiteral("ogg"), QStringLiteral("vqf"), QStringLiteral("wav"),  QStringLiteral("wma"),
-        QStringLiteral("m4a"), QStringLiteral("opus"), QStringLiteral("wv"),  QStringLiteral("aif"),
+        QStringLiteral("aac"), QStringLiteral("ape"),  QStringLiteral("flac"), QStringLiteral("mp+"),
+        QStringLiteral("mp3"), QStringLiteral("mpc"),  QStringLiteral("mpp"),  QStringLiteral("ofr"),
+        QStringLiteral("ogg"), QStringLiteral("vqf"),  QStringLiteral("wav"),  QStringLiteral("wma"),
+        QStringLiteral("m4a"), QStringLiteral("opus"), QStringLiteral("wv"),   QStringLiteral("aif"),
         QStringLiteral("aiff")};
     return formats;
 }
@@ -251,8 +251,7 @@ QList<TTopPlace> TopPlaces(const TTopLists &lists, TTopKind kind)
         auto field = [&fields](int i) { return i < fields.size() ? fields.at(i) : QString(); };
         TTopPlace top;
         top.Count = field(0);
-        top.Name = kind == TTopKind::Artists ? field(1)
-                                             : field(2) + QStringLiteral(" (") + field(1) + QLatin1Char(')');
+        top.Name = kind == TTopKind::Artists ? field(1) : field(2) + QStringLiteral(" (") + field(1) + QLatin1Char(')');
         places.append(top);
     }
     return places;
@@ -263,8 +262,7 @@ const QString TLibrarySummary::BusyText = QStringLiteral("Trwa generowanie podsu
 
 TLibrarySummary::TLibrarySummary(TAudioLibrary &audio, TRegistry &registry, TTimeText timeText)
     : audio_(audio), registry_(registry), timeText_(std::move(timeText))
-{
-}
+{}
 
 void TLibrarySummary::ResetTotals()
 {
@@ -274,8 +272,8 @@ void TLibrarySummary::ResetTotals()
 
 QString TLibrarySummary::ArtistStatusText(int i, int count, const QString &artist)
 {
-    return QStringLiteral("Trwa generowanie podsumowania... Wykonawca: ") + QString::number(i) +
-           QStringLiteral(" z ") + QString::number(count) + QStringLiteral(" (") + artist + QLatin1Char(')');
+    return QStringLiteral("Trwa generowanie podsumowania... Wykonawca: ") + QString::number(i) + QStringLiteral(" z ") +
+           QString::number(count) + QStringLiteral(" (") + artist + QLatin1Char(')');
 }
 
 bool TLibrarySummary::Run(const QString &indexPath, int playlists, TSummaryProgress &progress)

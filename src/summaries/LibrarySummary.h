@@ -59,11 +59,11 @@ struct TSummaryTotals {
     int32_t Playlists = 0;
     int32_t Tracks = 0;
     int64_t Seconds = 0;
-    int64_t BitrateSum = 0;   // kb/s
-    double Size = 0.0;        // megabytes
+    int64_t BitrateSum = 0; // kb/s
+    double Size = 0.0;      // megabytes
     int64_t RankingSum = 0;
     int32_t Ranked = 0;
-    int32_t High = 0;         // ranked 90 or more (the artist summary's figure)
+    int32_t High = 0; // ranked 90 or more (the artist summary's figure)
     std::array<int32_t, RankingBandCount> RankingCounts{};
     std::array<int32_t, LengthBandCount> LengthCounts{};
     std::array<int32_t, FormatCount> FormatCounts{};
@@ -125,8 +125,8 @@ TSummaryFigures MakeSummaryFigures(const TSummaryTotals &totals, const TTimeText
 
 // One place of a top page.
 struct TTopPlace {
-    QString Count;  // the entry's first field as stored ("007")
-    QString Name;   // artist, or artist + " (" + album + ")"
+    QString Count; // the entry's first field as stored ("007")
+    QString Name;  // artist, or artist + " (" + album + ")"
 };
 
 constexpr int TopPlaceCount = 24;
@@ -175,8 +175,8 @@ public:
 // top lists, and the stored summary in the registry key Statistics.
 class TLibrarySummary {
 public:
-    static const QString StatisticsKey;   // "Software\quillforge\Tonaris\Statistics"
-    static const QString BusyText;        // "Trwa generowanie podsumowanie..."
+    static const QString StatisticsKey; // "Software\quillforge\Tonaris\Statistics"
+    static const QString BusyText;      // "Trwa generowanie podsumowanie..."
 
     TLibrarySummary(TAudioLibrary &audio, TRegistry &registry, TTimeText timeText);
 

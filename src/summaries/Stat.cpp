@@ -1,10 +1,10 @@
 #include "summaries/Stat.h"
 
+#include "app/MarlowInfo.h"
+#include "commands/FrameHost.h"
+#include "summaries/CountBar.h"
 #include "widgets/CloseAnimation.h"
 #include "widgets/ControlName.h"
-#include "commands/FrameHost.h"
-#include "app/MarlowInfo.h"
-#include "summaries/CountBar.h"
 
 #include <QAction>
 #include <QDir>
@@ -24,7 +24,7 @@
 namespace {
 
 struct TRow {
-    int Slot;          // 0: the 4-to-5-minute count
+    int Slot; // 0: the 4-to-5-minute count
     const char *Caption;
     bool Bar = false;
 };
@@ -56,13 +56,12 @@ QString PlaceText(int place)
 
 const QString TStat::TooFewText = QStringLiteral(
     "Program nie może wyświetlić listy Top 20, gdyż w bibliotece nie ma wystarczającej liczby wykonawców i albumów.");
-const QString TStat::EmptyLibraryText = QStringLiteral(
-    "W bibliotece programu Tonaris nie ma żadnego skatalogowanego albumu. Podsumowanie nie może zostać "
-    "przeprowadzone. Kliknij na przycisk OK, aby zamknąć okno statystyk.");
+const QString TStat::EmptyLibraryText =
+    QStringLiteral("W bibliotece programu Tonaris nie ma żadnego skatalogowanego albumu. Podsumowanie nie może zostać "
+                   "przeprowadzone. Kliknij na przycisk OK, aby zamknąć okno statystyk.");
 
 TStat::TStat(TFrameHost &host, TLibrarySummary &summary, QWidget *parent)
-    : QDialog(parent), host_(host), summary_(summary),
-      inform_([](QWidget *owner, const QString &text) {
+    : QDialog(parent), host_(host), summary_(summary), inform_([](QWidget *owner, const QString &text) {
           QMessageBox::information(owner, QStringLiteral("Tonaris"), text);
       })
 {
@@ -82,10 +81,10 @@ TStat::TStat(TFrameHost &host, TLibrarySummary &summary, QWidget *parent)
     readLast_ = addAction(QStringLiteral("Odczytaj ostatnie podsumowanie"), QStringLiteral("ReadLastAction"),
                           &TStat::ReadLastSummary);
     toolBar_->addSeparator();
-    firstTop_ = addAction(QStringLiteral("Pierwsza strona Top 20"), QStringLiteral("FirstTopAction"),
-                          &TStat::ShowFirstTopPage);
-    secondTop_ = addAction(QStringLiteral("Druga strona Top 20"), QStringLiteral("SecondTopAction"),
-                           &TStat::ShowSecondTopPage);
+    firstTop_ =
+        addAction(QStringLiteral("Pierwsza strona Top 20"), QStringLiteral("FirstTopAction"), &TStat::ShowFirstTopPage);
+    secondTop_ =
+        addAction(QStringLiteral("Druga strona Top 20"), QStringLiteral("SecondTopAction"), &TStat::ShowSecondTopPage);
     toolBar_->addSeparator();
     addAction(QStringLiteral("Zamknij okno"), QStringLiteral("CloseAction"), &QDialog::close);
 
@@ -151,8 +150,8 @@ TStat::TStat(TFrameHost &host, TLibrarySummary &summary, QWidget *parent)
     layout->addLayout(statusLine);
     // Wide enough for every tool bar button, none behind the extension arrow.
     const QMargins margins = layout->contentsMargins();
-    setMinimumWidth(std::max(minimumSizeHint().width(),
-                             toolBar_->sizeHint().width() + margins.left() + margins.right()));
+    setMinimumWidth(
+        std::max(minimumSizeHint().width(), toolBar_->sizeHint().width() + margins.left() + margins.right()));
 
     ShowFigures();
     UpdateActions();
@@ -225,8 +224,8 @@ QWidget *TStat::MakeGeneralPage()
     auto none = [](int) { return static_cast<QWidget *>(nullptr); };
     return Page({
         FigureGroup(QStringLiteral("Biblioteka"), {{1, "Wykonawców"}, {2, "Albumów"}, {3, "Playlist"}}, figure, none),
-        FigureGroup(QStringLiteral("Utwory"),
-                    {{4, "Utworów"}, {5, "Łączny czas trwania"}, {6, "Rozmiar plików"}}, figure, none),
+        FigureGroup(QStringLiteral("Utwory"), {{4, "Utworów"}, {5, "Łączny czas trwania"}, {6, "Rozmiar plików"}},
+                    figure, none),
         FigureGroup(QStringLiteral("Średnia"),
                     {{7, "Średni ranking utworów (%)"},
                      {8, "Średni bitrate utworów"},
@@ -265,12 +264,23 @@ QWidget *TStat::MakeFormatsPage()
     auto bar = [this](int slot) { return MakeBar(slot); };
     std::vector<TRow> rows;
     static const std::array<std::pair<int, const char *>, FormatCount> formats{{
-        {24, "Plików w formacie aac"}, {25, "Plików w formacie ape"}, {26, "Plików w formacie flac"},
-        {27, "Plików w formacie mp+"}, {28, "Plików w formacie mp3"}, {29, "Plików w formacie mpc"},
-        {30, "Plików w formacie mpp"}, {32, "Plików w formacie ofr"}, {33, "Plików w formacie ogg"},
-        {34, "Plików w formacie vqf"}, {35, "Plików w formacie wav"}, {36, "Plików w formacie wma"},
-        {49, "Plików w formacie m4a"}, {50, "Plików w formacie opus"}, {51, "Plików w formacie wv"},
-        {52, "Plików w formacie aif"}, {53, "Plików w formacie aiff"},
+        {24, "Plików w formacie aac"},
+        {25, "Plików w formacie ape"},
+        {26, "Plików w formacie flac"},
+        {27, "Plików w formacie mp+"},
+        {28, "Plików w formacie mp3"},
+        {29, "Plików w formacie mpc"},
+        {30, "Plików w formacie mpp"},
+        {32, "Plików w formacie ofr"},
+        {33, "Plików w formacie ogg"},
+        {34, "Plików w formacie vqf"},
+        {35, "Plików w formacie wav"},
+        {36, "Plików w formacie wma"},
+        {49, "Plików w formacie m4a"},
+        {50, "Plików w formacie opus"},
+        {51, "Plików w formacie wv"},
+        {52, "Plików w formacie aif"},
+        {53, "Plików w formacie aiff"},
     }};
     for (const auto &[slot, caption] : formats)
         rows.push_back({slot, caption, true});

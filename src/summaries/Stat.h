@@ -109,9 +109,9 @@ private:
     QAction *secondTop_ = nullptr;
     QLabel *status_ = nullptr;
     QProgressBar *progress_ = nullptr;
-    std::array<QLabel *, SlotCount + 1> figures_{};   // by slot number; slot 31 has none
+    std::array<QLabel *, SlotCount + 1> figures_{}; // by slot number; slot 31 has none
     QLabel *fourToFive_ = nullptr;
-    std::array<TCountBar *, SlotCount + 1> bars_{};   // by slot number, where a bar stands
+    std::array<TCountBar *, SlotCount + 1> bars_{}; // by slot number, where a bar stands
     TCountBar *fourToFiveBar_ = nullptr;
     std::array<QLabel *, TopPlaceCount> topNames_{};
     std::array<QLabel *, TopPlaceCount> topCounts_{};

@@ -1,8 +1,8 @@
 #include "summaries/StatArt.h"
 
+#include "app/MarlowInfo.h"
 #include "widgets/CloseAnimation.h"
 #include "widgets/ControlName.h"
-#include "app/MarlowInfo.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -1,15 +1,15 @@
 #include "summaries/SummaryCommands.h"
 
 #include "Bin.h"
-#include "platform/HiveRegistry.h"
+#include "app/MarlowInfo.h"
 #include "commands/Commands.h"
 #include "commands/FrameHost.h"
-#include "app/MarlowInfo.h"
-#include "widgets/PictureLibrary.h"
+#include "platform/HiveRegistry.h"
 #include "summaries/ArtistSummary.h"
 #include "summaries/LibrarySummary.h"
 #include "summaries/Stat.h"
 #include "summaries/StatArt.h"
+#include "widgets/PictureLibrary.h"
 
 namespace {
 
@@ -37,23 +37,23 @@ private:
 } // namespace
 
 TSummaryCommands::TSummaryCommands(TFrameHost &host)
-    : host_(host),
-      summary_(std::make_unique<TLibrarySummary>(host.AudioLibrary(), host.Registry(), TimeText)),
-      stat_(new TStat(host, *summary_, host.Window())),
-      statArt_(new TStatArt(host.Info(), host.Window()))
-{
-}
+    : host_(host), summary_(std::make_unique<TLibrarySummary>(host.AudioLibrary(), host.Registry(), TimeText)),
+      stat_(new TStat(host, *summary_, host.Window())), statArt_(new TStatArt(host.Info(), host.Window()))
+{}
 
 TSummaryCommands::~TSummaryCommands() = default;
 
 void TSummaryCommands::CreateCommands(TCommands &commands)
 {
-    commands.Add(TCommandId::AlbumSummary, QStringLiteral("Albumu"), TPictureLibrary::AlbumIconNumber,
-                 [this] { ShowAlbumSummary(); }, [this] { return CanSummarizeAlbum(); });
-    commands.Add(TCommandId::ArtistSummary, QStringLiteral("Wykonawcy"), TPictureLibrary::ArtistIconNumber,
-                 [this] { ShowArtistSummary(); }, [this] { return CanSummarizeAlbum(); });
-    commands.Add(TCommandId::LibrarySummary, QStringLiteral("Biblioteki albumów"), 14,
-                 [this] { OpenLibrarySummary(); }, [] { return true; });
+    commands.Add(
+        TCommandId::AlbumSummary, QStringLiteral("Albumu"), TPictureLibrary::AlbumIconNumber,
+        [this] { ShowAlbumSummary(); }, [this] { return CanSummarizeAlbum(); });
+    commands.Add(
+        TCommandId::ArtistSummary, QStringLiteral("Wykonawcy"), TPictureLibrary::ArtistIconNumber,
+        [this] { ShowArtistSummary(); }, [this] { return CanSummarizeAlbum(); });
+    commands.Add(
+        TCommandId::LibrarySummary, QStringLiteral("Biblioteki albumów"), 14, [this] { OpenLibrarySummary(); },
+        [] { return true; });
 }
 
 bool TSummaryCommands::CanSummarizeAlbum() const

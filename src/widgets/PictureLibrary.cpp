@@ -67,8 +67,7 @@ QPixmap ListPicture(const QImage &bitmap)
 
 TPictureLibrary::TPictureLibrary(QString libraryPath)
     : libraryPath_(libraryPath.isEmpty() ? DefaultLibraryPath() : std::move(libraryPath))
-{
-}
+{}
 
 QString TPictureLibrary::DefaultLibraryPath()
 {

@@ -17,10 +17,10 @@ public:
     static constexpr int MainListSize = 58;
     static constexpr int ListPictureSize = 20;
     // Pictures with fixed roles.
-    static constexpr int AlbumIconNumber = 19;     // info panel, album
-    static constexpr int AlbumNodeNumber = 20;     // library tree, album node
-    static constexpr int ArtistIconNumber = 21;    // info panel, artist
-    static constexpr int ArtistNodeNumber = 22;    // library tree, artist node
+    static constexpr int AlbumIconNumber = 19;  // info panel, album
+    static constexpr int AlbumNodeNumber = 20;  // library tree, album node
+    static constexpr int ArtistIconNumber = 21; // info panel, artist
+    static constexpr int ArtistNodeNumber = 22; // library tree, artist node
 
     // libraryPath: the picture library's file; empty means DefaultLibraryPath().
     explicit TPictureLibrary(QString libraryPath = {});

@@ -40,8 +40,7 @@ protected:
             ASSERT_TRUE(QFile::copy(DataPath(source), album + file));
             QFile::setPermissions(album + file, QFile::ReadOwner | QFile::WriteOwner);
         }
-        app->LibraryIndex().AddEntry(QStringLiteral("Żuraw"), QStringLiteral("1999"), QString::fromUtf8("Łąki"),
-                                     album);
+        app->LibraryIndex().AddEntry(QStringLiteral("Żuraw"), QStringLiteral("1999"), QString::fromUtf8("Łąki"), album);
     }
 
     QTemporaryDir temp;
@@ -75,8 +74,8 @@ TEST_F(ApplicationTest, ListsAnAlbumAndRanksATrackOfIt)
     // Listed in name order, with the files' paths.
     const TTrackListing &tracks = app->Tracks();
     ASSERT_EQ(tracks.RowCount(), 3);
-    EXPECT_EQ(tracks.Paths(), (QStringList{album + "01 - Pierwsza.ogg", album + "02 - Druga.mp3",
-                                           album + "03 - Trzecia.flac"}));
+    EXPECT_EQ(tracks.Paths(),
+              (QStringList{album + "01 - Pierwsza.ogg", album + "02 - Druga.mp3", album + "03 - Trzecia.flac"}));
     EXPECT_EQ(tracks.CellText(1, ColumnFormat), " mp3");
     EXPECT_GT(info.Album.AlbumTime, 0);
     EXPECT_EQ(info.Temp.RankedCount, 0);

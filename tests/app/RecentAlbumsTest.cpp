@@ -40,7 +40,8 @@ TEST_F(RecentAlbumsTest, AnAlbumInTheListKeepsItsPlace)
     Record("B", "", "Drugi");
     Record("C", "2003", "Trzeci");
     Record("A", "2001", "Pierwszy");
-    EXPECT_EQ(RecentAlbums::FillRecentAlbums(registry), (QStringList{"C (2003 - Trzeci)", "B (Drugi)", "A (2001 - Pierwszy)"}));
+    EXPECT_EQ(RecentAlbums::FillRecentAlbums(registry),
+              (QStringList{"C (2003 - Trzeci)", "B (Drugi)", "A (2001 - Pierwszy)"}));
     Record("a", "2001", "Pierwszy"); // letter case counts
     EXPECT_EQ(RecentAlbums::FillRecentAlbums(registry).first(), "a (2001 - Pierwszy)");
 }

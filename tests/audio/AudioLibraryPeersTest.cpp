@@ -4,8 +4,8 @@
 // compared with the tools themselves where they are installed), and every
 // tag the binding writes read back by mutagen.
 
-#include "common/TestSupport.h"
 #include "audio/AudioLibrary.h"
+#include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -56,15 +56,15 @@ QByteArray Output(const QString &program, const QStringList &arguments)
 // rate), with the encoder profile the binding shows for each.
 struct TPeerCase {
     const char *file;
-    const char *codec;      // ffprobe codec_name
-    const char *ffprofile;  // ffprobe profile ("" for none)
-    double duration;        // s
-    int sampleRate;         // Hz
+    const char *codec;     // ffprobe codec_name
+    const char *ffprofile; // ffprobe profile ("" for none)
+    double duration;       // s
+    int sampleRate;        // Hz
     int channels;
-    int bits;               // 0 where ffprobe gives none
-    long long packetBytes;  // the audio packets' bytes
-    int mediainfoRate;      // Hz, mediainfo's SamplingRate
-    const char *profile;    // the binding's "Profil"
+    int bits;              // 0 where ffprobe gives none
+    long long packetBytes; // the audio packets' bytes
+    int mediainfoRate;     // Hz, mediainfo's SamplingRate
+    const char *profile;   // the binding's "Profil"
 };
 
 const TPeerCase PeerCases[] = {
@@ -146,8 +146,8 @@ QString PythonWithMutagen()
     if (!onPath.isEmpty())
         candidates << onPath;
     for (const QString &python : candidates) {
-        if (QFileInfo(python).isExecutable()
-            && QProcess::execute(python, {QStringLiteral("-c"), QStringLiteral("import mutagen")}) == 0)
+        if (QFileInfo(python).isExecutable() &&
+            QProcess::execute(python, {QStringLiteral("-c"), QStringLiteral("import mutagen")}) == 0)
             return python;
     }
     return {};
@@ -169,16 +169,11 @@ struct TMutagenCase {
 };
 
 const TMutagenCase MutagenCases[] = {
-    {"ffmpeg-aac.m4a", "aac.m4a", "MP4", "9/9"},
-    {"ffmpeg-alac.m4a", "alac.m4a", "MP4", "9/0"},
-    {"tiny.m4a", "untagged.m4a", "MP4", "9/0"},
-    {"opusenc-16k.opus", "a.opus", "OggOpus", "09"},
-    {"tiny.opus", "untagged.opus", "OggOpus", "09"},
-    {"wavpack-hh.wv", "a.wv", "WavPack", "09"},
-    {"wavpack-hybrid.wv", "hybrid.wv", "WavPack", "09"},
-    {"tiny.wv", "untagged.wv", "WavPack", "09"},
-    {"ffmpeg-pcm16.aiff", "a.aiff", "AIFF", "09"},
-    {"ffmpeg-sowt.aif", "untagged.aif", "AIFF", "09"},
+    {"ffmpeg-aac.m4a", "aac.m4a", "MP4", "9/9"},         {"ffmpeg-alac.m4a", "alac.m4a", "MP4", "9/0"},
+    {"tiny.m4a", "untagged.m4a", "MP4", "9/0"},          {"opusenc-16k.opus", "a.opus", "OggOpus", "09"},
+    {"tiny.opus", "untagged.opus", "OggOpus", "09"},     {"wavpack-hh.wv", "a.wv", "WavPack", "09"},
+    {"wavpack-hybrid.wv", "hybrid.wv", "WavPack", "09"}, {"tiny.wv", "untagged.wv", "WavPack", "09"},
+    {"ffmpeg-pcm16.aiff", "a.aiff", "AIFF", "09"},       {"ffmpeg-sowt.aif", "untagged.aif", "AIFF", "09"},
     {"tiny.aiff", "untagged.aiff", "AIFF", "09"},
 };
 
@@ -240,11 +235,10 @@ TEST(AudioLibraryPeers, AnMp4TrackIsANumberPairAndAnythingElseIsNotWritten)
         const char *mutagen; // number/total
         const char *shown;
     } steps[] = {
-        {"4", true, "4/9", "4"},          // the total stays
-        {"5/12", true, "5/12", "5"},      // both given
-        {"06 of 12", true, "6/12", "6"},
-        {"B2", false, "6/12", "6"},       // no number: nothing changes
-        {"0", true, "0/12", ""},          // no number of its own; the total stays
+        {"4", true, "4/9", "4"},                                     // the total stays
+        {"5/12", true, "5/12", "5"},                                 // both given
+        {"06 of 12", true, "6/12", "6"}, {"B2", false, "6/12", "6"}, // no number: nothing changes
+        {"0", true, "0/12", ""},                                     // no number of its own; the total stays
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.written);

@@ -41,12 +41,12 @@ QByteArray LittleEndian(quint32 value, int size = 4)
 // MP3: the LAME header of the first frame
 
 struct TLameHeader {
-    const char *id = "Xing";     // "Xing" or "Info"
+    const char *id = "Xing"; // "Xing" or "Info"
     const char *encoder = "LAME3.100";
-    int method = 4;              // 1 CBR, 2 ABR, 3..5 VBR
+    int method = 4; // 1 CBR, 2 ABR, 3..5 VBR
     int abrBitrate = 0;
     int preset = 0;
-    int quality = -1;            // -1: no quality field
+    int quality = -1; // -1: no quality field
 };
 
 // An MPEG-1 Layer III frame, 128 kbit/s, 44.1 kHz, stereo (32 bytes of side
@@ -122,10 +122,24 @@ TEST(AudioLibraryProfiles, MusepackProfileNames)
         double profile;
         const char *name;
     } cases[] = {
-        {0, ""},          {1, "Experimental"}, {2, ""},           {5, "--quality 0"},  {6, "--quality 1"},
-        {7, "Telephone"}, {8, "Thumb"},        {9, "Radio"},      {10, "Standard"},    {11, "Xtreme"},
-        {12, "Insane"},   {13, "BrainDead"},   {14, "--quality 9"}, {15, "--quality 10"}, {10.5, "--quality 5.5"},
-        {15.875, "--quality 10.9"}, {16, ""}, {-1, ""},
+        {0, ""},
+        {1, "Experimental"},
+        {2, ""},
+        {5, "--quality 0"},
+        {6, "--quality 1"},
+        {7, "Telephone"},
+        {8, "Thumb"},
+        {9, "Radio"},
+        {10, "Standard"},
+        {11, "Xtreme"},
+        {12, "Insane"},
+        {13, "BrainDead"},
+        {14, "--quality 9"},
+        {15, "--quality 10"},
+        {10.5, "--quality 5.5"},
+        {15.875, "--quality 10.9"},
+        {16, ""},
+        {-1, ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(EncoderProfile::MusepackProfileName(c.profile), QString::fromUtf8(c.name)) << c.profile;
@@ -173,8 +187,8 @@ TEST(AudioLibraryProfiles, MonkeysAudioCompressionLevel)
     EXPECT_EQ(MonkeysProfile(QByteArray("MAC ") + LittleEndian(3960, 2) + LittleEndian(4000, 2) + QByteArray(40, '\0')),
               QStringLiteral("Extra High"));
     // From 3.98 on a descriptor of the given size comes first.
-    const QByteArray descriptor = QByteArray("MAC ") + LittleEndian(3990, 2) + LittleEndian(0, 2) + LittleEndian(52)
-                                  + QByteArray(40, '\0');
+    const QByteArray descriptor =
+        QByteArray("MAC ") + LittleEndian(3990, 2) + LittleEndian(0, 2) + LittleEndian(52) + QByteArray(40, '\0');
     EXPECT_EQ(MonkeysProfile(descriptor + LittleEndian(5000, 2) + QByteArray(20, '\0')), QStringLiteral("Insane"));
     EXPECT_EQ(MonkeysProfile(descriptor + LittleEndian(1000, 2)), QStringLiteral("Fast"));
     EXPECT_EQ(MonkeysProfile(descriptor), QString()); // cut before the level
@@ -231,9 +245,9 @@ const QByteArray Comm = AudioTestSupport::VqfComm();
 
 TEST(AudioLibraryVqf, HeaderChunksGiveTextsAndStream)
 {
-    const QByteArray chunks = Comm + Chunk("NAME", "Tytu\xb3") + Chunk("AUTH", "Wykonawca ") + Chunk("COMT", "Uwaga")
-                              + Chunk("ALBM", "Album") + Chunk("DATE", "1999") + Chunk("GENR", "Jazz")
-                              + Chunk("TRCK", "4") + Chunk("XYZW", "unknown") + Chunk("DSIZ", BigEndian(60000));
+    const QByteArray chunks = Comm + Chunk("NAME", "Tytu\xb3") + Chunk("AUTH", "Wykonawca ") + Chunk("COMT", "Uwaga") +
+                              Chunk("ALBM", "Album") + Chunk("DATE", "1999") + Chunk("GENR", "Jazz") +
+                              Chunk("TRCK", "4") + Chunk("XYZW", "unknown") + Chunk("DSIZ", BigEndian(60000));
     const TVqfInfo info = ReadVqfBytes(Vqf(chunks, -1, QByteArray(60000, '\x55')));
     ASSERT_TRUE(info.Valid);
     EXPECT_EQ(info.Channels, 2);
@@ -285,9 +299,9 @@ TEST(AudioLibraryVqf, LengthFieldsArePinnedToTheFile)
 QByteArray OfrHeader(quint32 samplesLow, quint16 samplesHigh, quint8 type, quint8 channelConfig, quint32 rate,
                      quint16 encoder = 0x2582)
 {
-    return QByteArray("OFR ") + LittleEndian(15) + LittleEndian(samplesLow) + LittleEndian(samplesHigh, 2)
-           + QByteArray(1, char(type)) + QByteArray(1, char(channelConfig)) + LittleEndian(rate)
-           + LittleEndian(encoder, 2) + QByteArray(1, '\x0a');
+    return QByteArray("OFR ") + LittleEndian(15) + LittleEndian(samplesLow) + LittleEndian(samplesHigh, 2) +
+           QByteArray(1, char(type)) + QByteArray(1, char(channelConfig)) + LittleEndian(rate) +
+           LittleEndian(encoder, 2) + QByteArray(1, '\x0a');
 }
 
 TOptimFrogInfo ReadOfrBytes(const QByteArray &data)
@@ -310,8 +324,8 @@ TEST(AudioLibraryOptimFrog, HeaderGivesLengthAndEncoder)
     EXPECT_EQ(longFile.LengthMs, (1LL << 32) * 1000 / 48000);
     EXPECT_EQ(longFile.EncoderVersion, QStringLiteral("4.520"));
 
-    EXPECT_FALSE(ReadOfrBytes(OfrHeader(176400, 0, 3, 1, 0)).Valid);        // rate 0
-    EXPECT_FALSE(ReadOfrBytes(OfrHeader(176400, 0, 3, 200, 44100)).Valid);  // 201 channels
+    EXPECT_FALSE(ReadOfrBytes(OfrHeader(176400, 0, 3, 1, 0)).Valid);       // rate 0
+    EXPECT_FALSE(ReadOfrBytes(OfrHeader(176400, 0, 3, 200, 44100)).Valid); // 201 channels
     EXPECT_FALSE(ReadOfrBytes(OfrHeader(176400, 0, 3, 1, 44100).left(19)).Valid);
     EXPECT_FALSE(ReadOfrBytes(QByteArray("OFR ") + LittleEndian(2) + QByteArray(20, '\0')).Valid);
     EXPECT_FALSE(ReadOfrBytes("MAC ").Valid);
@@ -370,8 +384,8 @@ TEST(AudioLibraryAdts, ALongStreamIsExtrapolatedFromItsFirstMegabytes)
 
 TEST(AudioLibraryAdts, BadHeadersAreNoStream)
 {
-    EXPECT_FALSE(ReadAdtsBytes(AdtsFrame(300, 13) + AdtsFrame(300, 13)).Valid);        // reserved rate
-    EXPECT_FALSE(ReadAdtsBytes(AdtsFrame(300, 15) + AdtsFrame(300, 15)).Valid);        // escape rate
+    EXPECT_FALSE(ReadAdtsBytes(AdtsFrame(300, 13) + AdtsFrame(300, 13)).Valid); // reserved rate
+    EXPECT_FALSE(ReadAdtsBytes(AdtsFrame(300, 15) + AdtsFrame(300, 15)).Valid); // escape rate
     // A frame length shorter than the header: alone (as the last frame it
     // needs no successor) and followed by more.
     EXPECT_FALSE(ReadAdtsBytes(AdtsFrame(5)).Valid);

@@ -2,12 +2,12 @@
 // tests/data/make-fixtures.sh): the facts of every format, the format key,
 // the genre table, the cache and the writes.
 
-#include "common/SmallDisk.h"
-#include "common/TestSupport.h"
-#include "platform/CodePage.h"
 #include "audio/AudioLibrary.h"
 #include "audio/AudioTestSupport.h"
 #include "audio/GenreTable.h"
+#include "common/SmallDisk.h"
+#include "common/TestSupport.h"
+#include "platform/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -101,10 +101,9 @@ TEST(AudioLibraryGenres, TableHas148NamesSpelledAsTheWinampTable)
         int index;
         const char *name;
     } cases[] = {
-        {0, "Blues"},          {17, "Rock"},         {50, "Darkwave"},          {67, "Psychadelic"},
-        {79, "Hard Rock"},     {80, "Folk"},         {85, "Bebob"},             {92, "Progessive Rock"},
-        {93, "Psychedelic Rock"}, {123, "A capella"}, {132, "BritPop"},         {144, "Trash Metal"},
-        {146, "JPop"},         {147, "Synthpop"},
+        {0, "Blues"},     {17, "Rock"},         {50, "Darkwave"},        {67, "Psychadelic"},      {79, "Hard Rock"},
+        {80, "Folk"},     {85, "Bebob"},        {92, "Progessive Rock"}, {93, "Psychedelic Rock"}, {123, "A capella"},
+        {132, "BritPop"}, {144, "Trash Metal"}, {146, "JPop"},           {147, "Synthpop"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(names.at(c.index), QString::fromUtf8(c.name)) << c.index;
@@ -155,40 +154,40 @@ struct TFixtureCase {
 // bitrates are the encoders' settings: exact for CBR, around the target for
 // ABR and VBR of a quiet tone (well below the -V 2 or q0 nominal rates).
 const TFixtureCase FixtureCases[] = {
-    {"lame-v2.mp3", PolishTitle, PolishArtist, PolishAlbum, "2004", "Rock", PolishComment, "3",
-     "LAME 3.100 -V2", 1, 1, 8, 40, false, true, false},
-    {"lame-cbr-id3v1.mp3", "Cisza", "Artysta", "Album", "1999", "Darkwave", "komentarz", "7",
-     "CBR", 1, 1, 32, 32, true, false, false},
-    {"lame-abr-tcon.mp3", PolishTitle, "", "", "", "Rock", "", "05", "LAME 3.100 ABR 40", 1, 1, 28, 44,
+    {"lame-v2.mp3", PolishTitle, PolishArtist, PolishAlbum, "2004", "Rock", PolishComment, "3", "LAME 3.100 -V2", 1, 1,
+     8, 40, false, true, false},
+    {"lame-cbr-id3v1.mp3", "Cisza", "Artysta", "Album", "1999", "Darkwave", "komentarz", "7", "CBR", 1, 1, 32, 32, true,
+     false, false},
+    {"lame-abr-tcon.mp3", PolishTitle, "", "", "", "Rock", "", "05", "LAME 3.100 ABR 40", 1, 1, 28, 44, false, true,
+     false},
+    {"ffmpeg-adts.aac", PolishTitle, PolishArtist, PolishAlbum, "2004", "Pop", PolishComment, "3", "LC", 1, 1, 25, 40,
      false, true, false},
-    {"ffmpeg-adts.aac", PolishTitle, PolishArtist, PolishAlbum, "2004", "Pop", PolishComment, "3", "LC",
-     1, 1, 25, 40, false, true, false},
     {"ffmpeg-wmav2.wma", PolishTitle, PolishArtist, PolishAlbum, "2004", "Blues", PolishComment, "3",
      "Windows Media Audio V8", 1, 1, 32, 32, false, false, false},
-    {"oggenc-q0.ogg", PolishTitle, PolishArtist, PolishAlbum, "2004", "Acid Punk", PolishComment, "3",
-     "q0", 1, 1, 5, 48, false, false, false},
-    {"flac-8k.flac", PolishTitle, PolishArtist, PolishAlbum, "2004", "Polka", PolishComment, "03",
-     "16 bit / 8 kHz", 1, 1, 10, 128, false, false, false},
-    {"mpcenc-telephone.mpc", PolishTitle, PolishArtist, PolishAlbum, "2004", "Jazz", PolishComment, "3",
-     "Telephone", 0, 1, 5, 60, false, false, true},
-    {"mpcenc-telephone.mpp", PolishTitle, PolishArtist, PolishAlbum, "2004", "Jazz", PolishComment, "3",
-     "Telephone", 0, 1, 5, 60, false, false, true},
-    {"mpcenc-telephone.mp+", PolishTitle, PolishArtist, PolishAlbum, "2004", "Jazz", PolishComment, "3",
-     "Telephone", 0, 1, 5, 60, false, false, true},
-    {"ffmpeg-pcm8-info.wav", PolishTitle, PolishArtist, PolishAlbum, "2004", "Blues", PolishComment, "3",
-     "PCM 8 bit", 0, 0, 64, 64, false, false, false},
-    {"ffmpeg-aac.m4a", PolishTitle, PolishArtist, PolishAlbum, "2004", "Reggae", PolishComment, "3", "AAC LC",
-     1, 1, 25, 40, false, false, false},
+    {"oggenc-q0.ogg", PolishTitle, PolishArtist, PolishAlbum, "2004", "Acid Punk", PolishComment, "3", "q0", 1, 1, 5,
+     48, false, false, false},
+    {"flac-8k.flac", PolishTitle, PolishArtist, PolishAlbum, "2004", "Polka", PolishComment, "03", "16 bit / 8 kHz", 1,
+     1, 10, 128, false, false, false},
+    {"mpcenc-telephone.mpc", PolishTitle, PolishArtist, PolishAlbum, "2004", "Jazz", PolishComment, "3", "Telephone", 0,
+     1, 5, 60, false, false, true},
+    {"mpcenc-telephone.mpp", PolishTitle, PolishArtist, PolishAlbum, "2004", "Jazz", PolishComment, "3", "Telephone", 0,
+     1, 5, 60, false, false, true},
+    {"mpcenc-telephone.mp+", PolishTitle, PolishArtist, PolishAlbum, "2004", "Jazz", PolishComment, "3", "Telephone", 0,
+     1, 5, 60, false, false, true},
+    {"ffmpeg-pcm8-info.wav", PolishTitle, PolishArtist, PolishAlbum, "2004", "Blues", PolishComment, "3", "PCM 8 bit",
+     0, 0, 64, 64, false, false, false},
+    {"ffmpeg-aac.m4a", PolishTitle, PolishArtist, PolishAlbum, "2004", "Reggae", PolishComment, "3", "AAC LC", 1, 1, 25,
+     40, false, false, false},
     {"ffmpeg-alac.m4a", PolishTitle, PolishArtist, PolishAlbum, "2004", "Jazz", PolishComment, "3",
      "ALAC 16 bit / 8 kHz", 1, 1, 10, 128, false, false, false},
-    {"opusenc-16k.opus", PolishTitle, PolishArtist, PolishAlbum, "2004", "Ambient", PolishComment, "3",
-     "Opus 44.1 kHz", 1, 1, 10, 24, false, false, false},
-    {"wavpack-hh.wv", PolishTitle, PolishArtist, PolishAlbum, "2004", "Folk", PolishComment, "3",
-     "16 bit / 8 kHz", 1, 1, 20, 128, false, false, true},
-    {"wavpack-hybrid.wv", "Szum", "Artysta", "", "", "", "", "7", "Hybrid 16 bit / 22.05 kHz", 1, 1, 40, 60,
-     false, false, true},
-    {"ffmpeg-pcm16.aiff", PolishTitle, PolishArtist, PolishAlbum, "2004", "Soul", PolishComment, "3",
-     "PCM 16 bit", 0, 0, 128, 128, false, true, false},
+    {"opusenc-16k.opus", PolishTitle, PolishArtist, PolishAlbum, "2004", "Ambient", PolishComment, "3", "Opus 44.1 kHz",
+     1, 1, 10, 24, false, false, false},
+    {"wavpack-hh.wv", PolishTitle, PolishArtist, PolishAlbum, "2004", "Folk", PolishComment, "3", "16 bit / 8 kHz", 1,
+     1, 20, 128, false, false, true},
+    {"wavpack-hybrid.wv", "Szum", "Artysta", "", "", "", "", "7", "Hybrid 16 bit / 22.05 kHz", 1, 1, 40, 60, false,
+     false, true},
+    {"ffmpeg-pcm16.aiff", PolishTitle, PolishArtist, PolishAlbum, "2004", "Soul", PolishComment, "3", "PCM 16 bit", 0,
+     0, 128, 128, false, true, false},
     {"ffmpeg-sowt.aif", "", "", "", "", "", "", "", "PCM 16 bit", 0, 0, 128, 128, false, false, false},
 };
 
@@ -283,7 +282,9 @@ TEST(AudioLibraryCache, AnOutsideChangeIsSeenAtTheNextCall)
     ASSERT_EQ(bytes.mid(tag, 3), QByteArray("TAG"));
     bytes.replace(tag + 3, 5, "Gwar\0", 5);
     TestSupport::WriteBytes(path, bytes);
-    struct utimbuf times { 1000000000, 1000000000 };
+    struct utimbuf times {
+        1000000000, 1000000000
+    };
     ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
     EXPECT_EQ(audio.DllReadTitle(path, QStringLiteral("mp3")), QStringLiteral("Gwar"));
 
@@ -350,14 +351,18 @@ TEST(AudioLibraryBounds, AnMp4FileNestedDeeperThanAStackHoldsIsNeitherReadNorWri
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("deep.m4a"));
     const int depth = 100000;
-    QByteArray bytes = QByteArray("\0\0\0\x10" "ftypM4A \0\0\0\0", 16);
+    QByteArray bytes = QByteArray("\0\0\0\x10"
+                                  "ftypM4A \0\0\0\0",
+                                  16);
     for (int i = 0; i < depth; ++i) {
         QByteArray header(8, '\0');
         qToBigEndian(static_cast<quint32>(8 * (depth - i) + 8), header.data());
         header.replace(4, 4, "moov");
         bytes += header;
     }
-    bytes += QByteArray("\0\0\0\x08" "free", 8);
+    bytes += QByteArray("\0\0\0\x08"
+                        "free",
+                        8);
     TestSupport::WriteBytes(path, bytes);
 
     TAudioLibrary audio;
@@ -381,7 +386,8 @@ TEST(AudioLibraryBounds, APacketSizeSmallerThanItsHeaderIsReadInBoundedMemory)
 
     const long before = PeakResidentKb();
     TAudioLibrary audio;
-    for (const QString &format : {QStringLiteral("mpc"), QStringLiteral("mpp"), QStringLiteral("mp+"), QStringLiteral("ape")}) {
+    for (const QString &format :
+         {QStringLiteral("mpc"), QStringLiteral("mpp"), QStringLiteral("mp+"), QStringLiteral("ape")}) {
         SCOPED_TRACE(qPrintable(format));
         EXPECT_EQ(audio.DllReadTitle(path, format), QString());
         EXPECT_EQ(audio.DllReadTime(path, format), 0);
@@ -399,7 +405,7 @@ TEST(AudioLibraryBounds, APacketSizeSmallerThanItsHeaderIsReadInBoundedMemory)
 
 struct TWriteCase {
     QString source;
-    QString name; // the copy's name, which gives the format key
+    QString name;                         // the copy's name, which gives the format key
     QString track = QStringLiteral("09"); // "09" as it reads back (an MP4 file keeps the number)
 };
 
@@ -547,7 +553,8 @@ TEST(AudioLibraryWrites, ATwinVqHeaderIsRebuiltAroundTheSameAudio)
     const qsizetype header = (static_cast<unsigned char>(after.at(14)) << 8) | static_cast<unsigned char>(after.at(15));
     EXPECT_EQ(after.mid(16 + header, 4), QByteArray("DATA"));
     // Everything from the "DATA" mark on is the same.
-    const qsizetype oldHeader = (static_cast<unsigned char>(before.at(14)) << 8) | static_cast<unsigned char>(before.at(15));
+    const qsizetype oldHeader =
+        (static_cast<unsigned char>(before.at(14)) << 8) | static_cast<unsigned char>(before.at(15));
     EXPECT_EQ(after.mid(16 + header), before.mid(16 + oldHeader));
     EXPECT_EQ(audio.DllReadTime(path, QStringLiteral("vqf")), 120);
     EXPECT_EQ(audio.DllReadArtist(path, QStringLiteral("vqf")), QStringLiteral("Artist"));
@@ -563,7 +570,8 @@ TEST(AudioLibraryWrites, APrivateCommentFrameIsNeitherReadNorOverwritten)
     ASSERT_TRUE(itunes.startsWith("ID3"));
     const qsizetype tagSize = 10 + ((itunes.at(6) << 21) | (itunes.at(7) << 14) | (itunes.at(8) << 7) | itunes.at(9));
     const QString path = dir.filePath(QStringLiteral("itunes.mp3"));
-    TestSupport::WriteBytes(path, itunes.left(tagSize) + TestSupport::ReadBytes(TestSupport::SamplesPath(QStringLiteral("mp3/xing.mp3")))); // untagged
+    TestSupport::WriteBytes(path, itunes.left(tagSize) + TestSupport::ReadBytes(TestSupport::SamplesPath(
+                                                             QStringLiteral("mp3/xing.mp3")))); // untagged
     TAudioLibrary audio;
     ASSERT_EQ(audio.DllReadTitle(path, QStringLiteral("mp3")), QStringLiteral("Track 10"));
     EXPECT_EQ(audio.DllReadComment(path, QStringLiteral("mp3")), QString());
@@ -586,7 +594,9 @@ TEST(AudioLibraryWrites, FormatsAndFilesThatCannotBeWrittenAreLeftAlone)
 
     // A TwinVQ file cut inside its header.
     const QString cutVqf = dir.filePath(QStringLiteral("cut.vqf"));
-    TestSupport::WriteBytes(cutVqf, AudioTestSupport::VqfFile(AudioTestSupport::VqfComm() + AudioTestSupport::VqfChunk("NAME", "Tytuł")).left(30));
+    TestSupport::WriteBytes(
+        cutVqf,
+        AudioTestSupport::VqfFile(AudioTestSupport::VqfComm() + AudioTestSupport::VqfChunk("NAME", "Tytuł")).left(30));
 
     // The formats of today cut short: an MP4 file before its "moov" box,
     // the other files inside their first header.
@@ -618,14 +628,10 @@ TEST(AudioLibraryWrites, FormatsAndFilesThatCannotBeWrittenAreLeftAlone)
         const char *sample;
         const char *name;
     } samples[] = {
-        {"wav/segfault.wav", "segfault.wav"},
-        {"wav/invalid-chunk.wav", "invalid-chunk.wav"},
-        {"ape/zerodiv.ape", "zerodiv.ape"},
-        {"mpc/zerodiv.mpc", "zerodiv.mpc"},
-        {"mpc/segfault.mpc", "segfault.mpc"},
-        {"aac/adts-sf-escape.aac", "adts-sf-escape.aac"},
-        {"aac/adif.aac", "adif.aac"},
-        {"ogg/segfault.oga", "segfault.ogg"},
+        {"wav/segfault.wav", "segfault.wav"}, {"wav/invalid-chunk.wav", "invalid-chunk.wav"},
+        {"ape/zerodiv.ape", "zerodiv.ape"},   {"mpc/zerodiv.mpc", "zerodiv.mpc"},
+        {"mpc/segfault.mpc", "segfault.mpc"}, {"aac/adts-sf-escape.aac", "adts-sf-escape.aac"},
+        {"aac/adif.aac", "adif.aac"},         {"ogg/segfault.oga", "segfault.ogg"},
     };
     if (!AudioTestSupport::SamplesMissing()) {
         const QByteArray vqf = TestSupport::ReadBytes(TestSupport::SamplesPath(QStringLiteral("vqf/vqf.vqf")));
@@ -641,19 +647,21 @@ TEST(AudioLibraryWrites, FormatsAndFilesThatCannotBeWrittenAreLeftAlone)
         // A TwinVQ file cut inside its header, and broken files of other
         // programs' test sets.
         const QString cutVqf = dir.filePath(QStringLiteral("cut.vqf"));
-        TestSupport::WriteBytes(cutVqf,
-                                TestSupport::ReadBytes(TestSupport::SamplesPath(QStringLiteral("vqf/vqf.vqf"))).left(100));
+        TestSupport::WriteBytes(
+            cutVqf, TestSupport::ReadBytes(TestSupport::SamplesPath(QStringLiteral("vqf/vqf.vqf"))).left(100));
         cases.insert(cases.end(), {
-            cutVqf,
-            CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("wav/segfault.wav"))),
-            CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("wav/invalid-chunk.wav"))),
-            CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("ape/zerodiv.ape"))),
-            CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("mpc/zerodiv.mpc"))),
-            CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("mpc/segfault.mpc"))),
-            CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("aac/adts-sf-escape.aac"))),
-            CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("aac/adif.aac")), QStringLiteral("adif.aac")),
-            CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("ogg/segfault.oga")), QStringLiteral("segfault.ogg")),
-        });
+                                      cutVqf,
+                                      CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("wav/segfault.wav"))),
+                                      CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("wav/invalid-chunk.wav"))),
+                                      CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("ape/zerodiv.ape"))),
+                                      CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("mpc/zerodiv.mpc"))),
+                                      CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("mpc/segfault.mpc"))),
+                                      CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("aac/adts-sf-escape.aac"))),
+                                      CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("aac/adif.aac")),
+                                             QStringLiteral("adif.aac")),
+                                      CopyTo(dir, TestSupport::SamplesPath(QStringLiteral("ogg/segfault.oga")),
+                                             QStringLiteral("segfault.ogg")),
+                                  });
     }
     TAudioLibrary audio;
     for (const QString &path : cases) {
@@ -672,8 +680,8 @@ TEST(AudioLibraryWrites, FormatsAndFilesThatCannotBeWrittenAreLeftAlone)
 // The names in the small disk's folder, in name order.
 QStringList Entries(const TestSupport::TSmallDisk &disk)
 {
-    return QDir(disk.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                       QDir::Name);
+    return QDir(disk.Path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 TEST(AudioLibraryWrites, ATwinVqWriteOnAFullDiskLeavesTheFileAsItWas)
@@ -688,9 +696,9 @@ TEST(AudioLibraryWrites, ATwinVqWriteOnAFullDiskLeavesTheFileAsItWas)
             GTEST_SKIP() << qPrintable(disk.WhyNot());
         const QString path = disk.Path(QStringLiteral("full.vqf"));
         const QString filler = disk.Path(QStringLiteral("filler"));
-        const QByteArray before = AudioTestSupport::VqfFile(
-            AudioTestSupport::VqfComm() + AudioTestSupport::VqfChunk("NAME", "Stary"), -1,
-            QByteArray(audioBytes, '\x55'));
+        const QByteArray before =
+            AudioTestSupport::VqfFile(AudioTestSupport::VqfComm() + AudioTestSupport::VqfChunk("NAME", "Stary"), -1,
+                                      QByteArray(audioBytes, '\x55'));
         TestSupport::WriteBytes(path, before);
         ASSERT_TRUE(disk.Fill());
 
@@ -813,7 +821,8 @@ TEST(AudioLibraryWrites, AWriteTheFileDoesNotTakeIsAFailure)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray body = c.frame + QByteArray(100, '\0');
-        const QByteArray tag = QByteArray("ID3\x03\x00\x00\x00\x00", 8) + char(body.size() >> 7) + char(body.size() & 0x7F);
+        const QByteArray tag =
+            QByteArray("ID3\x03\x00\x00\x00\x00", 8) + char(body.size() >> 7) + char(body.size() & 0x7F);
         const QString path = dir.filePath(QStringLiteral("a.mp3"));
         TestSupport::WriteBytes(path, tag + body + frames);
         TAudioLibrary audio;
@@ -841,13 +850,13 @@ TEST(AudioLibraryWrites, ANamedPipeIsNeitherReadNorWrittenAndNothingWaitsForIt)
             ::alarm(60);
             TAudioLibrary audio;
             bool quiet = true;
-            for (const QString format : {QStringLiteral("mp3"), QStringLiteral("aac"), QStringLiteral("ogg"),
-                                         QStringLiteral("flac"), QStringLiteral("vqf"), QStringLiteral("ofr"),
-                                         QStringLiteral("wav"), QStringLiteral("ape"), QStringLiteral("mpc"),
-                                         QStringLiteral("wma")}) {
-                quiet = quiet && audio.DllReadTitle(pipe, format).isEmpty() && audio.DllReadTime(pipe, format) == 0
-                        && !audio.DllWriteTitle(QStringLiteral("Tytuł"), pipe, format)
-                        && !audio.DllWriteComment(QString(), pipe, format);
+            for (const QString format :
+                 {QStringLiteral("mp3"), QStringLiteral("aac"), QStringLiteral("ogg"), QStringLiteral("flac"),
+                  QStringLiteral("vqf"), QStringLiteral("ofr"), QStringLiteral("wav"), QStringLiteral("ape"),
+                  QStringLiteral("mpc"), QStringLiteral("wma")}) {
+                quiet = quiet && audio.DllReadTitle(pipe, format).isEmpty() && audio.DllReadTime(pipe, format) == 0 &&
+                        !audio.DllWriteTitle(QStringLiteral("Tytuł"), pipe, format) &&
+                        !audio.DllWriteComment(QString(), pipe, format);
             }
             quiet = quiet && !audio.DllExistsTag(1, pipe);
             std::exit(quiet ? 0 : 1);
@@ -981,7 +990,8 @@ TEST(AudioLibraryWrites, ATwinVqHeaderTheReaderRejectsIsNotWritten)
     } cases[] = {
         {"no COMM", AudioTestSupport::VqfFile(VqfChunk("NAME", "x"))},
         {"zero bitrate", AudioTestSupport::VqfFile(VqfChunk("COMM", QByteArray("\0\0\0\x01\0\0\0\0\0\0\0\x2c", 12)))},
-        {"seven channels", AudioTestSupport::VqfFile(VqfChunk("COMM", QByteArray("\0\0\0\x06\0\0\0\x30\0\0\0\x2c", 12)))},
+        {"seven channels",
+         AudioTestSupport::VqfFile(VqfChunk("COMM", QByteArray("\0\0\0\x06\0\0\0\x30\0\0\0\x2c", 12)))},
         {"COMM too short", AudioTestSupport::VqfFile(VqfChunk("COMM", QByteArray("\0\0\0\x01", 4)))},
         {"COMM after a DATA chunk", AudioTestSupport::VqfFile(VqfChunk("DATA", "abcd") + comm)},
         {"COMM after a chunk past the end", AudioTestSupport::VqfFile(QByteArray("NAME\x7f\xff\xff\xf0", 8) + comm)},

@@ -44,8 +44,8 @@ QByteArray Descriptor(char tag, const QByteArray &body)
 // or another object type indication.
 QByteArray Esds(const QByteArray &config, char objectType = 0x40)
 {
-    const QByteArray decoder = QByteArray(1, objectType) + QByteArray("\x15\x00\x03\x00", 4) + U32(128000)
-                               + U32(96000) + Descriptor(5, config);
+    const QByteArray decoder = QByteArray(1, objectType) + QByteArray("\x15\x00\x03\x00", 4) + U32(128000) +
+                               U32(96000) + Descriptor(5, config);
     const QByteArray es = QByteArray("\x00\x01\x00", 3) + Descriptor(4, decoder) + Descriptor(6, "\x02");
     return Box("esds", QByteArray(4, '\0') + Descriptor(3, es));
 }
@@ -66,9 +66,9 @@ QByteArray Track(const char *handler, const QByteArray &entry)
 {
     const QByteArray hdlr = Box("hdlr", QByteArray(8, '\0') + QByteArray(handler, 4) + QByteArray(13, '\0'));
     const QByteArray stsd = Box("stsd", U32(0) + U32(1) + entry);
-    return Box("trak", Box("tkhd", QByteArray(84, '\0'))
-                           + Box("mdia", Box("mdhd", QByteArray(24, '\0')) + hdlr
-                                             + Box("minf", Box("stbl", stsd + Box("stsz", QByteArray(12, '\0'))))));
+    return Box("trak", Box("tkhd", QByteArray(84, '\0')) +
+                           Box("mdia", Box("mdhd", QByteArray(24, '\0')) + hdlr +
+                                           Box("minf", Box("stbl", stsd + Box("stsz", QByteArray(12, '\0'))))));
 }
 
 QByteArray File(const QByteArray &moov, const QByteArray &before = {}, const QByteArray &after = {})
@@ -97,37 +97,38 @@ TEST(Mp4Reader, FindsTheFirstSoundTracksEntryAndItsDecoderConfiguration)
     const QByteArray mdat = Box("mdat", QByteArray(300, '\x55'));
     const QByteArray lc = Esds("\x12\x10"); // AAC LC, 44.1 kHz, stereo
     const TCase cases[] = {
-        {"AAC LC, media after moov", File(Box("moov", Track("soun", SoundEntry("mp4a", lc))), {}, mdat), true,
-         "mp4a", 0x40, 2, 2, 44100, 300},
+        {"AAC LC, media after moov", File(Box("moov", Track("soun", SoundEntry("mp4a", lc))), {}, mdat), true, "mp4a",
+         0x40, 2, 2, 44100, 300},
         {"mono at 22.05 kHz (the entry says 2 channels)",
          File(Box("moov", Track("soun", SoundEntry("mp4a", Esds("\x13\x88"))))), true, "mp4a", 0x40, 2, 1, 22050, 0},
         // SBR (5), 24 kHz core, stereo, 48 kHz out.
-        {"HE-AAC", File(Box("moov", Track("soun", SoundEntry("mp4a", Esds(QByteArray("\x2b\x11\x88\x00", 4))))), mdat), true,
-         "mp4a", 0x40, 5, 2, 48000, 300},
+        {"HE-AAC", File(Box("moov", Track("soun", SoundEntry("mp4a", Esds(QByteArray("\x2b\x11\x88\x00", 4))))), mdat),
+         true, "mp4a", 0x40, 5, 2, 48000, 300},
         // PS (29), 24 kHz core, mono: stereo out at 48 kHz.
-        {"HE-AACv2", File(Box("moov", Track("soun", SoundEntry("mp4a", Esds(QByteArray("\xeb\x09\x80\x00", 4)))))), true, "mp4a",
-         0x40, 29, 2, 48000, 0},
+        {"HE-AACv2", File(Box("moov", Track("soun", SoundEntry("mp4a", Esds(QByteArray("\xeb\x09\x80\x00", 4)))))),
+         true, "mp4a", 0x40, 29, 2, 48000, 0},
         // 31 escapes: 32 + 10 = 42, an explicit 24-bit rate of 32000.
-        {"escaped object type", File(Box("moov", Track("soun", SoundEntry("mp4a", Esds(QByteArray("\xf9\x5e\x00\xfa\x00\x20", 6)))))),
-         true, "mp4a", 0x40, 42, 1, 32000, 0},
-        {"MPEG-2 AAC LC indication", File(Box("moov", Track("soun", SoundEntry("mp4a", Esds({}, 0x67))))), true,
-         "mp4a", 0x67, 0, 0, 0, 0},
+        {"escaped object type",
+         File(Box("moov", Track("soun", SoundEntry("mp4a", Esds(QByteArray("\xf9\x5e\x00\xfa\x00\x20", 6)))))), true,
+         "mp4a", 0x40, 42, 1, 32000, 0},
+        {"MPEG-2 AAC LC indication", File(Box("moov", Track("soun", SoundEntry("mp4a", Esds({}, 0x67))))), true, "mp4a",
+         0x67, 0, 0, 0, 0},
         {"version 1 entry", File(Box("moov", Track("soun", SoundEntry("mp4a", lc, 1)))), true, "mp4a", 0x40, 2, 2,
          44100, 0},
         {"version 2 entry", File(Box("moov", Track("soun", SoundEntry("mp4a", lc, 2)))), true, "mp4a", 0x40, 2, 2,
          44100, 0},
         {"ALAC behind a video track, media first",
-         File(Box("moov", Track("vide", Box("avc1", QByteArray(78, '\0')))
-                              + Track("soun", SoundEntry("alac", Box("alac", QByteArray(28, '\0'))))),
+         File(Box("moov", Track("vide", Box("avc1", QByteArray(78, '\0'))) +
+                              Track("soun", SoundEntry("alac", Box("alac", QByteArray(28, '\0'))))),
               mdat + mdat),
          true, "alac", 0, 0, 0, 0, 600},
         {"64-bit moov size", File(LargeBox("moov", Track("soun", SoundEntry("mp4a", lc)))), true, "mp4a", 0x40, 2, 2,
          44100, 0},
-        {"no sound track", File(Box("moov", Track("vide", Box("avc1", QByteArray(78, '\0'))))), false, "", 0, 0, 0,
-         0, 0},
+        {"no sound track", File(Box("moov", Track("vide", Box("avc1", QByteArray(78, '\0'))))), false, "", 0, 0, 0, 0,
+         0},
         {"no moov", File({}, mdat), false, "", 0, 0, 0, 0, 300},
-        {"moov larger than the file", File(Box("moov", Track("soun", SoundEntry("mp4a", lc)))).chopped(10), false,
-         "", 0, 0, 0, 0, 0},
+        {"moov larger than the file", File(Box("moov", Track("soun", SoundEntry("mp4a", lc)))).chopped(10), false, "",
+         0, 0, 0, 0, 0},
         {"esds cut in its descriptors",
          File(Box("moov", Track("soun", SoundEntry("mp4a", Box("esds", QByteArray("\0\0\0\0\x03\x80", 6)))))), true,
          "mp4a", 0, 0, 0, 0, 0},
@@ -203,8 +204,8 @@ TEST(Mp4Reader, NestingDeeperThanTagLibCanParseIsRefusedAndRealFilesAreNot)
     EXPECT_FALSE(WithinBounds(File(open)));
     EXPECT_TRUE(WithinBounds(File(open.left(8 * Mp4Reader::MaxDepth))));
 
-    for (const QString &fixture : {QStringLiteral("ffmpeg-aac.m4a"), QStringLiteral("ffmpeg-alac.m4a"),
-                                   QStringLiteral("tiny.m4a")}) {
+    for (const QString &fixture :
+         {QStringLiteral("ffmpeg-aac.m4a"), QStringLiteral("ffmpeg-alac.m4a"), QStringLiteral("tiny.m4a")}) {
         const QByteArray bytes = TestSupport::ReadBytes(TestSupport::DataPath(QStringLiteral("audio/") + fixture));
         EXPECT_TRUE(WithinBounds(bytes)) << fixture.toStdString();
     }

@@ -1,8 +1,8 @@
 // The read stream the binding gives TagLib's parsers: reads are served up to
 // the file's end whatever length is asked for.
 
-#include "common/TestSupport.h"
 #include "audio/ReadStream.h"
+#include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,18 @@
 
 namespace {
 
-const QStringList TwelveExports = {"gPlay", "gPause", "gStop", "gPrev", "gNext", "gConfig", "gPlaySong",
-                                   "gAddSong", "Time", "ShowProperties", "AnimationCloseForm", "FolderCheck"};
+const QStringList TwelveExports = {"gPlay",
+                                   "gPause",
+                                   "gStop",
+                                   "gPrev",
+                                   "gNext",
+                                   "gConfig",
+                                   "gPlaySong",
+                                   "gAddSong",
+                                   "Time",
+                                   "ShowProperties",
+                                   "AnimationCloseForm",
+                                   "FolderCheck"};
 
 } // namespace
 
@@ -15,8 +25,8 @@ const QStringList TwelveExports = {"gPlay", "gPause", "gStop", "gPrev", "gNext",
 TEST(Exports, ExactlyTheTwelveFunctionsAreExported)
 {
     QProcess nm;
-    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"),
-                                    QStringLiteral(TONARIS_BIN_LIBRARY)});
+    nm.start(QStringLiteral("nm"),
+             {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral(TONARIS_BIN_LIBRARY)});
     ASSERT_TRUE(nm.waitForFinished(30000));
     ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
 

@@ -1,5 +1,5 @@
-#include "Bin.h"
 #include "LinuxBackend.h"
+#include "Bin.h"
 #include "common/TestSupport.h"
 
 #include <QAnimationDriver>
@@ -31,11 +31,12 @@ class TArgumentRecorder {
 public:
     TArgumentRecorder()
     {
-        TestSupport::WriteBytes(Program(), "#!/bin/sh\n"
-                                           "out=\"$(dirname \"$0\")/out.txt\"\n"
-                                           "{ for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\n"
-                                           "  printf 'cwd=%s\\ntoken=%s\\n' \"$PWD\" \"$DESKTOP_STARTUP_ID\"; } > \"$out.tmp\"\n"
-                                           "mv \"$out.tmp\" \"$out\"\n");
+        TestSupport::WriteBytes(Program(),
+                                "#!/bin/sh\n"
+                                "out=\"$(dirname \"$0\")/out.txt\"\n"
+                                "{ for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\n"
+                                "  printf 'cwd=%s\\ntoken=%s\\n' \"$PWD\" \"$DESKTOP_STARTUP_ID\"; } > \"$out.tmp\"\n"
+                                "mv \"$out.tmp\" \"$out\"\n");
         QFile::setPermissions(Program(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     QString Program() const { return dir_.filePath(QStringLiteral("player")); }
@@ -61,8 +62,7 @@ TEST(LinuxBackend, ExecuteRunsTheProgramWithTheSplitParametersAndNoShell)
     const QByteArray savedToken = qgetenv("DESKTOP_STARTUP_ID");
     qputenv("DESKTOP_STARTUP_ID", "ours_TIME1");
     const bool started = backend.Execute(0, QStringLiteral("Open"), player.Program(),
-                                         QStringLiteral(R"(/play "/m/a b.mp3" $(touch pwned); `x` "")"),
-                                         QString(), 0);
+                                         QStringLiteral(R"(/play "/m/a b.mp3" $(touch pwned); `x` "")"), QString(), 0);
     qputenv("DESKTOP_STARTUP_ID", savedToken);
     ASSERT_TRUE(started);
     EXPECT_EQ(player.Output(), (QStringList{"[/play]", "[/m/a b.mp3]", "[$(touch]", "[pwned);]", "[`x`]", "[]",
@@ -75,8 +75,8 @@ TEST(LinuxBackend, ExecuteUsesTheWorkingFolderWhenGiven)
     TArgumentRecorder player;
     QTemporaryDir work;
     TLinuxBackend backend;
-    ASSERT_TRUE(backend.Execute(0, QStringLiteral("open"), player.Program(), QStringLiteral("/config"),
-                                work.path(), 1));
+    ASSERT_TRUE(
+        backend.Execute(0, QStringLiteral("open"), player.Program(), QStringLiteral("/config"), work.path(), 1));
     EXPECT_EQ(player.Output(), (QStringList{"[/config]", "cwd=" + work.path(), "token="}));
 }
 

@@ -2,8 +2,8 @@
 #include "CommandLine.h"
 #include "bin/RecordingBackend.h"
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -13,8 +13,7 @@ const char *const WinampClass = "Winamp v1.x";
 
 QStringList WindowCommand(const char *className, int id)
 {
-    return {QStringLiteral("find %1").arg(QLatin1String(className)),
-            QStringLiteral("send 5150 0x111 %1 0").arg(id)};
+    return {QStringLiteral("find %1").arg(QLatin1String(className)), QStringLiteral("send 5150 0x111 %1 0").arg(id)};
 }
 
 struct TCommandCase {
@@ -81,8 +80,7 @@ TEST(PlayerCommands, ConfigOfFoobarRunsTheExecutableHidden)
 {
     TRecordingBackend backend;
     gConfig(0x77, "/opt/foobar2000/foobar2000.exe", 0);
-    EXPECT_EQ(backend.Calls,
-              QStringList{"execute 77 Open [/opt/foobar2000/foobar2000.exe] [/config] [] 0"});
+    EXPECT_EQ(backend.Calls, QStringList{"execute 77 Open [/opt/foobar2000/foobar2000.exe] [/config] [] 0"});
 }
 
 TEST(PlayerCommands, PlayAndAddHandTheFileToTheExecutable)
@@ -95,14 +93,20 @@ TEST(PlayerCommands, PlayAndAddHandTheFileToTheExecutable)
         const char *Expected; // empty: nothing happens
     };
     const TCase cases[] = {
-        {false, 0, "/music/Album/", "01 Intro.mp3", R"(execute 9 Open [/p/player] [/play "/music/Album/01 Intro.mp3"] [] 1)"},
-        {false, 1, "/music/Album/", "01 Intro.mp3", R"(execute 9 Open [/p/player] [/play "/music/Album/01 Intro.mp3"] [] 1)"},
-        {false, 2, "/music/Album/", "01 Intro.mp3", R"(execute 9 Open [/p/player] [/play "/music/Album/01 Intro.mp3"] [] 1)"},
-        {true, 0, "/music/Album/", "01 Intro.mp3", R"(execute 9 Open [/p/player] [/add "/music/Album/01 Intro.mp3"] [] 1)"},
+        {false, 0, "/music/Album/", "01 Intro.mp3",
+         R"(execute 9 Open [/p/player] [/play "/music/Album/01 Intro.mp3"] [] 1)"},
+        {false, 1, "/music/Album/", "01 Intro.mp3",
+         R"(execute 9 Open [/p/player] [/play "/music/Album/01 Intro.mp3"] [] 1)"},
+        {false, 2, "/music/Album/", "01 Intro.mp3",
+         R"(execute 9 Open [/p/player] [/play "/music/Album/01 Intro.mp3"] [] 1)"},
+        {true, 0, "/music/Album/", "01 Intro.mp3",
+         R"(execute 9 Open [/p/player] [/add "/music/Album/01 Intro.mp3"] [] 1)"},
         {true, 1, "/music/Album/", "01 Intro.mp3", ""},
-        {true, 2, "/music/Album/", "01 Intro.mp3", R"(execute 9 Open [/p/player] [/add "/music/Album/01 Intro.mp3"] [] 1)"},
+        {true, 2, "/music/Album/", "01 Intro.mp3",
+         R"(execute 9 Open [/p/player] [/add "/music/Album/01 Intro.mp3"] [] 1)"},
         // An empty folder and a full path; a path with several blanks and Polish letters.
-        {false, 0, "", "/m/a b/Żółw  i  jeż.ogg", R"(execute 9 Open [/p/player] [/play "/m/a b/Żółw  i  jeż.ogg"] [] 1)"},
+        {false, 0, "", "/m/a b/Żółw  i  jeż.ogg",
+         R"(execute 9 Open [/p/player] [/play "/m/a b/Żółw  i  jeż.ogg"] [] 1)"},
         // Plain concatenation: the caller supplies the separator.
         {true, 2, "/m/x", "y.mp3", R"(execute 9 Open [/p/player] [/add "/m/xy.mp3"] [] 1)"},
     };

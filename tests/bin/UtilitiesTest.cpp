@@ -1,5 +1,5 @@
-#include "Bin.h"
 #include "Utilities.h"
+#include "Bin.h"
 #include "bin/RecordingBackend.h"
 #include "common/TestSupport.h"
 
@@ -15,9 +15,12 @@
 TEST(Time, FormatsSecondsAsText)
 {
     const std::pair<int32_t, const char *> cases[] = {
-        {0, "0:00"},       {9, "0:09"},         {59, "0:59"},        {60, "1:00"},
-        {75, "1:15"},      {605, "10:05"},      {3599, "59:59"},     {3600, "1:00:00"},
-        {3725, "1:02:05"}, {3905, "1:05:05"},   {4205, "1:10:05"},   {36000, "10:00:00"},
+        {0, "0:00"},           {9, "0:09"},
+        {59, "0:59"},          {60, "1:00"},
+        {75, "1:15"},          {605, "10:05"},
+        {3599, "59:59"},       {3600, "1:00:00"},
+        {3725, "1:02:05"},     {3905, "1:05:05"},
+        {4205, "1:10:05"},     {36000, "10:00:00"},
         {360000, "100:00:00"}, {2147483647, "596523:14:07"},
     };
     for (const auto &[seconds, text] : cases)
@@ -88,10 +91,10 @@ QStringList Tree(const QString &root)
     while (it.hasNext()) {
         it.next();
         const QFileInfo info = it.fileInfo();
-        entries << QDir(root).relativeFilePath(info.filePath()) + (info.isDir() ? "/" : "")
-                       + (info.isFile() ? QStringLiteral(" %1 %2").arg(info.size()).arg(
-                              info.lastModified().toMSecsSinceEpoch())
-                                        : QString());
+        entries << QDir(root).relativeFilePath(info.filePath()) + (info.isDir() ? "/" : "") +
+                       (info.isFile()
+                            ? QStringLiteral(" %1 %2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch())
+                            : QString());
     }
     entries.sort();
     return entries;
@@ -130,6 +133,6 @@ TEST(FolderCheck, AProgramFolderThatCannotBeWrittenUsesTheUserDataFolder)
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
     Bin::CheckFolders(data.filePath(QStringLiteral("no/such/program/folder")));
     qputenv("XDG_DATA_HOME", saved);
-    EXPECT_EQ(Tree(data.path()), (QStringList{"Tonaris/", "Tonaris/database/", "Tonaris/download/",
-                                              "Tonaris/playlist/"}));
+    EXPECT_EQ(Tree(data.path()),
+              (QStringList{"Tonaris/", "Tonaris/database/", "Tonaris/download/", "Tonaris/playlist/"}));
 }

@@ -46,8 +46,7 @@ TEST_F(AlbumFileTest, AFolderWithoutTheFileReadsAsDefaults)
 TEST(AlbumFileTimesTest, OneTakesRazAndEveryOtherNumberRazy)
 {
     const std::pair<int64_t, const char *> cases[] = {
-        {0, "0 razy"}, {1, "1 raz"}, {2, "2 razy"}, {5, "5 razy"}, {11, "11 razy"}, {21, "21 razy"},
-        {101, "101 razy"},
+        {0, "0 razy"}, {1, "1 raz"}, {2, "2 razy"}, {5, "5 razy"}, {11, "11 razy"}, {21, "21 razy"}, {101, "101 razy"},
     };
     for (const auto &[count, text] : cases)
         EXPECT_EQ(TAlbumFile::TimesText(count), QString::fromUtf8(text));
@@ -153,8 +152,8 @@ TEST_F(AlbumFileTest, RankingsAreWrittenReadListedAndDeleted)
     album_.WriteRanking("03 - Trzy.mp3", 100);
     album_.WriteRanking("01 - INTRO.mp3", 90);
     EXPECT_EQ(Bytes(), QByteArray("[ranting]\r\n01 - Intro.mp3=90\r\n02 - Dwa.mp3=0\r\n03 - Trzy.mp3=100\r\n"));
-    EXPECT_EQ(album_.ListRankings(), (QList<TStoredRanking>{
-                                         {"01 - Intro.mp3", 90}, {"02 - Dwa.mp3", 0}, {"03 - Trzy.mp3", 100}}));
+    EXPECT_EQ(album_.ListRankings(),
+              (QList<TStoredRanking>{{"01 - Intro.mp3", 90}, {"02 - Dwa.mp3", 0}, {"03 - Trzy.mp3", 100}}));
     album_.DeleteRanking("02 - dwa.mp3");
     album_.DeleteRanking("missing.mp3");
     EXPECT_EQ(Bytes(), QByteArray("[ranting]\r\n01 - Intro.mp3=90\r\n03 - Trzy.mp3=100\r\n"));
@@ -204,14 +203,9 @@ TEST_F(AlbumFileTest, FileNamesTheKeyCannotHoldKeepTheirRankings)
         QByteArray line;
     };
     const Case cases[] = {
-        {"a=b.mp3", "%%a%3Db.mp3=1"},
-        {" lead.mp3", "%% lead.mp3=2"},
-        {"trail.mp3 ", "%%trail.mp3%20=3"},
-        {";c.mp3", "%%;c.mp3=4"},
-        {"[d].mp3", "%%[d].mp3=5"},
-        {"%%e.mp3", "%%%25%25e.mp3=6"},
-        {"50%3D.mp3", "50%3D.mp3=7"},
-        {"x*y.mp3", "x*y.mp3=8"},
+        {"a=b.mp3", "%%a%3Db.mp3=1"}, {" lead.mp3", "%% lead.mp3=2"}, {"trail.mp3 ", "%%trail.mp3%20=3"},
+        {";c.mp3", "%%;c.mp3=4"},     {"[d].mp3", "%%[d].mp3=5"},     {"%%e.mp3", "%%%25%25e.mp3=6"},
+        {"50%3D.mp3", "50%3D.mp3=7"}, {"x*y.mp3", "x*y.mp3=8"},
     };
     QByteArray expected = "[ranting]\r\n";
     QList<TStoredRanking> listed;

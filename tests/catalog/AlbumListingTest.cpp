@@ -1,6 +1,6 @@
+#include "catalog/AlbumListing.h"
 #include "audio/AudioLibrary.h"
 #include "catalog/AlbumFile.h"
-#include "catalog/AlbumListing.h"
 #include "catalog/AudioFiles.h"
 #include "catalog/Rankings.h"
 #include "common/TestSupport.h"

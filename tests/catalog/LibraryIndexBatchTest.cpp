@@ -1,6 +1,6 @@
-#include "common/TestSupport.h"
-#include "catalog/LibraryIndex.h"
 #include "catalog/LibraryIndexBatch.h"
+#include "catalog/LibraryIndex.h"
+#include "common/TestSupport.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 
@@ -38,19 +38,20 @@ protected:
 TEST_F(LibraryIndexBatchTest, OneWriteLeavesTheFileAsAWritePerAlbumWould)
 {
     // An index as a user's may be: a comment, a nameless line, two artists.
-    const QByteArray start = Lines({"; moja biblioteka", "luzem=1", "[Kult]", "1988*Spokojnie*/m/Kult/Spokojnie/*=",
-                                    "[Maanam]", "1983*Nocny patrol*/m/Maanam/Nocny patrol/*="});
+    const QByteArray start =
+        Lines({"; moja biblioteka", "luzem=1", "[Kult]", "1988*Spokojnie*/m/Kult/Spokojnie/*=", "[Maanam]",
+               "1983*Nocny patrol*/m/Maanam/Nocny patrol/*="});
     const TAlbum albums[] = {
-        {"Kult", "1996", "Tata 2", "/m/Kult/Tata 2/"},                 // into a section of the file
-        {"Voo Voo", "1986", "Voo Voo", "/m/Voo Voo/Voo Voo/"},         // a new section
+        {"Kult", "1996", "Tata 2", "/m/Kult/Tata 2/"},                    // into a section of the file
+        {"Voo Voo", "1986", "Voo Voo", "/m/Voo Voo/Voo Voo/"},            // a new section
         {"kult", "1989", "Posłuchaj to do ciebie", "/m/Kult/Posłuchaj/"}, // the file's section in another case
-        {"KULT", "1988", "SPOKOJNIE", "/m/Kult/Spokojnie/"},           // a key the file holds, other case
-        {"Voo Voo", "1986", "Voo Voo", "/m/Voo Voo/Voo Voo/"},         // a key of this batch again
-        {" Maanam ", "", "O!", "/m/Maanam/O!/"},                        // blanks around the artist, no year
-        {"Ελληνικά", "2001", "50% = *", "/m/x*y/"},                     // Windows-1250 cannot hold it; encoded fields
-        {"ABBA", "1992", "Gold", "/m/ABBA/Gold/"},                      // two folders that differ only in
-        {"ABBA", "1992", "Gold", "/m/Abba/Gold/"},                      // letter case: two albums
-        {"Kult", "1988", "Spokojnie", "/m/KULT/Spokojnie/"},            // so with an album of the file
+        {"KULT", "1988", "SPOKOJNIE", "/m/Kult/Spokojnie/"},              // a key the file holds, other case
+        {"Voo Voo", "1986", "Voo Voo", "/m/Voo Voo/Voo Voo/"},            // a key of this batch again
+        {" Maanam ", "", "O!", "/m/Maanam/O!/"},                          // blanks around the artist, no year
+        {"Ελληνικά", "2001", "50% = *", "/m/x*y/"},                       // Windows-1250 cannot hold it; encoded fields
+        {"ABBA", "1992", "Gold", "/m/ABBA/Gold/"},                        // two folders that differ only in
+        {"ABBA", "1992", "Gold", "/m/Abba/Gold/"},                        // letter case: two albums
+        {"Kult", "1988", "Spokojnie", "/m/KULT/Spokojnie/"},              // so with an album of the file
     };
     WriteBytes(PathOf("batch.tdb"), start);
     WriteBytes(PathOf("one-by-one.tdb"), start);
@@ -63,7 +64,8 @@ TEST_F(LibraryIndexBatchTest, OneWriteLeavesTheFileAsAWritePerAlbumWould)
         EXPECT_FALSE(batch.FlushIfDue());
         // What the batch lists before it writes is what the file will hold.
         for (const char *artist : {"Kult", "kult", "Maanam", "Voo Voo", "Ελληνικά", "ABBA", "nikt"})
-            EXPECT_EQ(batch.ListAlbums(QString::fromUtf8(artist)), oneByOne.ListAlbums(QString::fromUtf8(artist))) << artist;
+            EXPECT_EQ(batch.ListAlbums(QString::fromUtf8(artist)), oneByOne.ListAlbums(QString::fromUtf8(artist)))
+                << artist;
     }
     EXPECT_EQ(ReadBytes(PathOf("batch.tdb")), start);
     EXPECT_EQ(batch.PendingCount(), 10);

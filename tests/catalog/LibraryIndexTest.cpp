@@ -1,8 +1,8 @@
+#include "catalog/LibraryIndex.h"
+#include "catalog/AlbumFile.h"
 #include "common/DeadProcess.h"
 #include "common/TestSupport.h"
 #include "platform/Error.h"
-#include "catalog/AlbumFile.h"
-#include "catalog/LibraryIndex.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +41,7 @@ TEST(SplitFieldTest, ReturnsTheNumberedFieldOrRaisesTheListError)
         QString text;
         int n;
         QChar separator;
-        QString field;   // expected field, or the error text when error is set
+        QString field; // expected field, or the error text when error is set
         bool error;
     };
     const Case cases[] = {
@@ -82,15 +82,14 @@ TEST(EntryKeyTest, OrdinaryNamesMakeThePlainKey)
     EXPECT_EQ(MakeEntryKey("", "Album", "/d/A/"), "*Album*/d/A/*");
     // Texts that merely hold the escape character stay as they are.
     EXPECT_EQ(MakeEntryKey("2001", "100% %2A", "/m/50%%/"), "2001*100% %2A*/m/50%%/*");
-    EXPECT_EQ(MakeEntryKey("1999", "Zażółć gęślą jaźń", "/m/Łzy/Płyta/"),
-              "1999*Zażółć gęślą jaźń*/m/Łzy/Płyta/*");
+    EXPECT_EQ(MakeEntryKey("1999", "Zażółć gęślą jaźń", "/m/Łzy/Płyta/"), "1999*Zażółć gęślą jaźń*/m/Łzy/Płyta/*");
 }
 
 TEST(EntryKeyTest, NamesTheKeyCannotHoldAreEncodedAndReadBack)
 {
     struct Case {
         QString year, album, folder;
-        QString key;   // expected key
+        QString key; // expected key
     };
     const Case cases[] = {
         {"2001", "A*B", "/m/a/", "2001*%%A%2AB*/m/a/*"},
@@ -214,10 +213,8 @@ TEST_F(LibraryIndexTest, AddEntryWritesTheArtistSectionAndTheKey)
     EXPECT_EQ(Bytes(), QByteArray("[Artysta]\r\n2001*Album*/m/Artysta/Album/*=\r\n*Album*/d/A/*=\r\n"
                                   "[Inny]\r\n1999*P\xB3yta*/m/Inny/P\xB3yta/*=\r\n"));
     EXPECT_EQ(index_.ListArtists(), QStringList({"Artysta", "Inny"}));
-    EXPECT_EQ(index_.ListEntries("artysta"),
-              QStringList({"2001*Album*/m/Artysta/Album/*", "*Album*/d/A/*"}));
-    EXPECT_EQ(index_.ListEntryLines("ARTYSTA"),
-              QStringList({"2001*Album*/m/Artysta/Album/*=", "*Album*/d/A/*="}));
+    EXPECT_EQ(index_.ListEntries("artysta"), QStringList({"2001*Album*/m/Artysta/Album/*", "*Album*/d/A/*"}));
+    EXPECT_EQ(index_.ListEntryLines("ARTYSTA"), QStringList({"2001*Album*/m/Artysta/Album/*=", "*Album*/d/A/*="}));
     EXPECT_EQ(index_.CountArtists(), 2);
     EXPECT_EQ(index_.CountAlbums(), 3);
 }
@@ -319,7 +316,7 @@ TEST_F(LibraryIndexTest, RemoveEntryKeepsTheEmptiedSectionAndRemoveAlbumDropsIt)
 
     index_.RemoveEntry("A", "2001", "One", "/m/1/");
     EXPECT_EQ(Bytes(), QByteArray("[A]\r\n[B]\r\n2002*Two*/m/2/*=\r\n2003*Three*/m/3/*=\r\n"));
-    index_.RemoveEntry("A", "2001", "One", "/m/1/");   // nothing there: nothing happens
+    index_.RemoveEntry("A", "2001", "One", "/m/1/"); // nothing there: nothing happens
     index_.RemoveEntry("Nobody", "2001", "One", "/m/1/");
 
     EXPECT_FALSE(index_.RemoveAlbum("B", "2002", "Two", "/m/2/"));
@@ -327,7 +324,7 @@ TEST_F(LibraryIndexTest, RemoveEntryKeepsTheEmptiedSectionAndRemoveAlbumDropsIt)
     EXPECT_TRUE(index_.RemoveAlbum("b", "2003", "THREE", "/m/3/"));
     EXPECT_EQ(Bytes(), QByteArray("[A]\r\n"));
     EXPECT_FALSE(index_.ArtistExists("B"));
-    EXPECT_TRUE(index_.RemoveAlbum("A", "2001", "One", "/m/1/"));   // an empty section goes too
+    EXPECT_TRUE(index_.RemoveAlbum("A", "2001", "One", "/m/1/")); // an empty section goes too
     EXPECT_EQ(Bytes(), QByteArray());
     EXPECT_TRUE(QFile::exists(IndexPath()));
 }
@@ -544,8 +541,7 @@ TEST_F(LibraryIndexTest, AFailedWriteRaisesTheWriteErrorAndRemoveEntryReportsNot
     index_.AddEntry("A", "2002", "Two", "/m/2/");
     QFile::setPermissions(IndexPath(), QFile::ReadOwner);
     const QByteArray before = Bytes();
-    EXPECT_EQ(ErrorOf([&] { index_.AddEntry("B", "2003", "Three", "/m/3/"); }),
-              "Unable to write to " + IndexPath());
+    EXPECT_EQ(ErrorOf([&] { index_.AddEntry("B", "2003", "Three", "/m/3/"); }), "Unable to write to " + IndexPath());
     EXPECT_EQ(ErrorOf([&] { index_.RemoveArtist("A"); }), "Unable to write to " + IndexPath());
     EXPECT_EQ(ErrorOf([&] { index_.RemoveEntry("A", "2001", "One", "/m/1/"); }), QString());
     EXPECT_EQ(Bytes(), before);
@@ -568,4 +564,3 @@ TEST(LibraryIndexLeftoversTest, LeftoversOfAKilledWriteGoAtTheFirstUse)
               (QStringList{".database.tdb.tmp" + live + "-13", "database.tdb"}));
     EXPECT_EQ(ReadBytes(path), QByteArray("[A]\r\n2001*X*/m/x/*=\r\n"));
 }
-

@@ -1,6 +1,6 @@
+#include "catalog/PlaylistFile.h"
 #include "common/TestSupport.h"
 #include "platform/Error.h"
-#include "catalog/PlaylistFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,8 +38,8 @@ TEST_F(PlaylistFileTest, AddingTracksWritesTheFourFieldKeys)
     EXPECT_EQ(playlist_.ListSections(), QStringList({"Artysta", "Inny"}));
     const QList<TPlaylistEntry> inny = playlist_.ListEntries("inny");
     ASSERT_EQ(inny.size(), 1);
-    EXPECT_EQ(inny[0], (TPlaylistEntry{"inny", "", "Bez roku", "/m/Inny/", "02 - Dwa.ogg",
-                                       "*Bez roku*/m/Inny/*02 - Dwa.ogg*"}));
+    EXPECT_EQ(inny[0],
+              (TPlaylistEntry{"inny", "", "Bez roku", "/m/Inny/", "02 - Dwa.ogg", "*Bez roku*/m/Inny/*02 - Dwa.ogg*"}));
     const QList<TPlaylistEntry> all = playlist_.ListAllEntries();
     ASSERT_EQ(all.size(), 3);
     EXPECT_EQ(all[0].Path(), "/m/Artysta/Album/01 - Intro.mp3");
@@ -108,10 +108,8 @@ TEST_F(PlaylistFileTest, FindPlaylistEntryLetsTheLaterExactMatchWin)
         QString artist, year, album;
     };
     const Case cases[] = {
-        {"/m/1/a.mp3", true, "B", "1999", "Other"},
-        {"/m/1/A.mp3", true, "C", "2002", "Three"},
-        {"/m/2/b.mp3", true, "B", "", "Two"},
-        {"/m/2/B.mp3", false, {}, {}, {}},
+        {"/m/1/a.mp3", true, "B", "1999", "Other"}, {"/m/1/A.mp3", true, "C", "2002", "Three"},
+        {"/m/2/b.mp3", true, "B", "", "Two"},       {"/m/2/B.mp3", false, {}, {}, {}},
         {"/m/3/a.mp3", false, {}, {}, {}},
     };
     for (const Case &c : cases) {

@@ -1,5 +1,5 @@
-#include "common/TestSupport.h"
 #include "catalog/Rankings.h"
+#include "common/TestSupport.h"
 #include "platform/Error.h"
 
 #include <QFile>
@@ -34,8 +34,7 @@ TAlbumRankingDisplay ShowAlbum(const std::vector<int> &trackRankings)
 TEST(RankingsTest, TrackStarsFollowTheStarTable)
 {
     const std::pair<int, int> cases[] = {
-        {0, 0},  {1, 1},  {29, 1}, {30, 2}, {49, 2}, {50, 3},
-        {69, 3}, {70, 4}, {89, 4}, {90, 5}, {100, 5},
+        {0, 0}, {1, 1}, {29, 1}, {30, 2}, {49, 2}, {50, 3}, {69, 3}, {70, 4}, {89, 4}, {90, 5}, {100, 5},
     };
     for (const auto &[ranking, stars] : cases)
         EXPECT_EQ(TrackStars(ranking), stars) << ranking;
@@ -136,10 +135,10 @@ TEST(RankingsTest, AlbumRankingOfWholeAlbums)
 TEST(RankingsTest, StarDisplayOfEveryRowOfTheTable)
 {
     const std::pair<int, std::string> cases[] = {
-        {0, "-----"},   {1, "-----"},   {34, "-----"},  {35, "H----"},  {42, "H----"},  {43, "F----"},
-        {48, "F----"},  {49, "FH---"},  {54, "FH---"},  {55, "FF---"},  {58, "FF---"},  {59, "FFH--"},
-        {62, "FFH--"},  {63, "FFF--"},  {66, "FFF--"},  {67, "FFFH-"},  {70, "FFFH-"},  {71, "FFFF-"},
-        {74, "FFFF-"},  {75, "FFFFH"},  {78, "FFFFH"},  {79, "FFFFF"},  {112, "FFFFF"}, {-5, "-----"},
+        {0, "-----"},  {1, "-----"},  {34, "-----"}, {35, "H----"}, {42, "H----"},  {43, "F----"},
+        {48, "F----"}, {49, "FH---"}, {54, "FH---"}, {55, "FF---"}, {58, "FF---"},  {59, "FFH--"},
+        {62, "FFH--"}, {63, "FFF--"}, {66, "FFF--"}, {67, "FFFH-"}, {70, "FFFH-"},  {71, "FFFF-"},
+        {74, "FFFF-"}, {75, "FFFFH"}, {78, "FFFFH"}, {79, "FFFFF"}, {112, "FFFFF"}, {-5, "-----"},
     };
     for (const auto &[ranking, stars] : cases) {
         const TAlbumRankingDisplay display = AlbumRankingDisplay(ranking);

@@ -111,8 +111,8 @@ private:
 
     void Answer(QTcpSocket *socket, const TLocalHttpAnswer &answer)
     {
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.Status) +
-                          (answer.Status == 200 ? " OK" : " Not Found") + "\r\n";
+        QByteArray head =
+            "HTTP/1.1 " + QByteArray::number(answer.Status) + (answer.Status == 200 ? " OK" : " Not Found") + "\r\n";
         head += "Content-Type: application/octet-stream\r\nConnection: close\r\n";
         if (answer.SendLength)
             head += "Content-Length: " + QByteArray::number(answer.Body.size()) + "\r\n";

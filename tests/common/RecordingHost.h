@@ -14,8 +14,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <vector>
 #include <ostream>
+#include <vector>
 
 // Readable QString values in test failures.
 static inline void PrintTo(const QString &text, std::ostream *out)
@@ -29,7 +29,7 @@ public:
     TMarlowInfo &MarlowInfo = App.Info();
     TAudioLibrary &Audio = App.AudioLibrary();
     QStringList Log;
-    QList<int> Progress;       // every percentage set
+    QList<int> Progress; // every percentage set
     QString Status = Version::Title();
     int Artists = -1;
     int Albums = -1;

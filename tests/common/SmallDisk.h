@@ -31,8 +31,7 @@ public:
         }
         const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0777";
         if (::mount("tonaris-test", QFile::encodeName(dir_.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                    options.constData())
-            != 0) {
+                    options.constData()) != 0) {
             whyNot_ = QStringLiteral("cannot mount a tmpfs here: ") + QString::fromLocal8Bit(std::strerror(errno));
             return;
         }

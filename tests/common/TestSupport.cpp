@@ -24,8 +24,7 @@ bool HaveSamples()
 
 std::string MissingSamples()
 {
-    return "the shared audio samples are missing (no folder " + QDir::cleanPath(SamplesPath()).toStdString()
-           + ")";
+    return "the shared audio samples are missing (no folder " + QDir::cleanPath(SamplesPath()).toStdString() + ")";
 }
 
 QByteArray ReadBytes(const QString &path)

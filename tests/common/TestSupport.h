@@ -40,8 +40,8 @@ inline QString ErrorOf(const std::function<void()> &call)
 } // namespace TestSupport
 
 // Ends the calling test as skipped when the shared samples are missing.
-#define SKIP_WITHOUT_SAMPLES()                                                                               \
-    do {                                                                                                     \
-        if (!TestSupport::HaveSamples())                                                                     \
-            GTEST_SKIP() << TestSupport::MissingSamples();                                                   \
+#define SKIP_WITHOUT_SAMPLES()                                                                                         \
+    do {                                                                                                               \
+        if (!TestSupport::HaveSamples())                                                                               \
+            GTEST_SKIP() << TestSupport::MissingSamples();                                                             \
     } while (false)

@@ -1,13 +1,13 @@
-#include "platform/Version.h"
 #include "library/ImportFakes.h"
+#include "platform/Version.h"
 
+#include "catalog/AlbumFile.h"
+#include "catalog/LibraryIndex.h"
 #include "library/AlbumImport.h"
 #include "library/FolderWalk.h"
 #include "library/LibraryCleanup.h"
 #include "platform/Error.h"
 #include "platform/HiveRegistry.h"
-#include "catalog/AlbumFile.h"
-#include "catalog/LibraryIndex.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,13 +71,13 @@ TEST(FolderWalkTest, MasksIgnoreLetterCaseAndTakeWildcardsLiterallyOtherwise)
         const char *Mask;
         bool Matches;
     } cases[] = {
-        {"01 - Intro.mp3", "*.mp3", true},   {"01 - INTRO.MP3", "*.mp3", true},
-        {"a.Mp+", "*.mp+", true},            {"a.mpp", "*.mp+", false},
-        {"a.mp3.part", "*.mp3", false},      {"mp3", "*.mp3", false},
-        {".mp3", "*.mp3", true},             {"ŁĄKA.FLAC", "*.flac", true},
-        {"żółw.ogg", "*.OGG", true},         {"a.ogg", "?.ogg", true},
-        {"ab.ogg", "?.ogg", false},          {"a.b.c.ape", "*.*.ape", true},
-        {"track.wav", "*.wa", false},        {"x", "*", true},
+        {"01 - Intro.mp3", "*.mp3", true}, {"01 - INTRO.MP3", "*.mp3", true},
+        {"a.Mp+", "*.mp+", true},          {"a.mpp", "*.mp+", false},
+        {"a.mp3.part", "*.mp3", false},    {"mp3", "*.mp3", false},
+        {".mp3", "*.mp3", true},           {"ŁĄKA.FLAC", "*.flac", true},
+        {"żółw.ogg", "*.OGG", true},       {"a.ogg", "?.ogg", true},
+        {"ab.ogg", "?.ogg", false},        {"a.b.c.ape", "*.*.ape", true},
+        {"track.wav", "*.wa", false},      {"x", "*", true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TFileMasks::MatchMask(QString::fromUtf8(c.Name), QString::fromUtf8(c.Mask)), c.Matches)
@@ -235,14 +235,14 @@ TEST(FolderWalkTest, FollowsLinksOutOfTheTreeButNeverBackIntoIt)
     const auto link = [](const QString &target, const QString &at) {
         ASSERT_TRUE(QFile::link(target, at)) << at.toStdString();
     };
-    link(root, root + QStringLiteral("/a/to-root"));            // back to the root
-    link(root + QStringLiteral("/a"), root + QStringLiteral("/a/self")); // to itself
-    link(root + QStringLiteral("/a"), root + QStringLiteral("/b"));      // into the tree
-    link(temp.path(), root + QStringLiteral("/a/to-parent"));   // above the root
-    link(outside + QStringLiteral("/ext"), root + QStringLiteral("/ext")); // out of the tree
-    link(outside + QStringLiteral("/ext"), root + QStringLiteral("/ext-again")); // same target again
-    link(outside, outside + QStringLiteral("/ext/up"));         // above the link, outside
-    link(root, outside + QStringLiteral("/ext/home"));          // from outside back in
+    link(root, root + QStringLiteral("/a/to-root"));                                  // back to the root
+    link(root + QStringLiteral("/a"), root + QStringLiteral("/a/self"));              // to itself
+    link(root + QStringLiteral("/a"), root + QStringLiteral("/b"));                   // into the tree
+    link(temp.path(), root + QStringLiteral("/a/to-parent"));                         // above the root
+    link(outside + QStringLiteral("/ext"), root + QStringLiteral("/ext"));            // out of the tree
+    link(outside + QStringLiteral("/ext"), root + QStringLiteral("/ext-again"));      // same target again
+    link(outside, outside + QStringLiteral("/ext/up"));                               // above the link, outside
+    link(root, outside + QStringLiteral("/ext/home"));                                // from outside back in
     link(root + QStringLiteral("/linked.mp3"), root + QStringLiteral("/a/link.mp3")); // a linked file
     link(temp.path() + QStringLiteral("/gone"), root + QStringLiteral("/dangling.mp3"));
 
@@ -319,8 +319,7 @@ protected:
     // The folder as the walk reports it.
     QString Folder(const QString &relative) const { return root + relative + QLatin1Char('/'); }
     static QByteArray Tnv(const QString &folder) { return ReadBytes(folder + QStringLiteral("tonaris.tnv")); }
-    static QByteArray Setup(const QString &album, const QString &artist, const QString &year,
-                            const QString &genre)
+    static QByteArray Setup(const QString &album, const QString &artist, const QString &year, const QString &genre)
     {
         return IniBytes({"[setup]", "Album=" + album, "Artist=" + artist, "Year=" + year, "Genre=" + genre});
     }
@@ -343,8 +342,8 @@ TEST_F(AlbumImportTest, EveryFolderWithMatchingFilesIsOneAlbumAndEveryFolderCoun
 
     EXPECT_EQ(import->FolderCount(), 4); // root, Kolekcja, Kolekcja/Pusty, Kolekcja/Żółta
     EXPECT_TRUE(dialog.Shown.empty());
-    EXPECT_EQ(Index(), IniBytes({"[Kult]", Key("1988", "Spokojnie", root),
-                                 Key("2001", "Żółta", Folder("Kolekcja/Żółta"))}));
+    EXPECT_EQ(Index(),
+              IniBytes({"[Kult]", Key("1988", "Spokojnie", root), Key("2001", "Żółta", Folder("Kolekcja/Żółta"))}));
     EXPECT_EQ(Tnv(root), Setup("Spokojnie", "Kult", "1988", "Rock"));
     EXPECT_EQ(Tnv(Folder("Kolekcja/Żółta")), Setup("Żółta", "Kult", "2001", ""));
     EXPECT_FALSE(QFile::exists(Folder("Kolekcja") + "tonaris.tnv"));
@@ -353,10 +352,9 @@ TEST_F(AlbumImportTest, EveryFolderWithMatchingFilesIsOneAlbumAndEveryFolderCoun
     // Progress and status text per folder entered, breadth first.
     EXPECT_EQ(host.Lines("progress ").filter(QRegularExpression("^progress \\d")),
               (QStringList{"progress 25", "progress 50", "progress 75", "progress 100"}));
-    EXPECT_EQ(host.Lines("status "),
-              (QStringList{"status Sprawdzanie struktury podanego katalogu...", "status " + root,
-                           "status " + Folder("Kolekcja"), "status " + Folder("Kolekcja/Pusty"),
-                           "status " + Folder("Kolekcja/Żółta")}));
+    EXPECT_EQ(host.Lines("status "), (QStringList{"status Sprawdzanie struktury podanego katalogu...", "status " + root,
+                                                  "status " + Folder("Kolekcja"), "status " + Folder("Kolekcja/Pusty"),
+                                                  "status " + Folder("Kolekcja/Żółta")}));
 }
 
 TEST_F(AlbumImportTest, FoldersAndFilesWhoseNamesAreNotUtf8AreNamedNotPassedOverInSilence)
@@ -406,8 +404,10 @@ TEST_F(AlbumImportTest, AFolderOfEachOfTodaysFormatsIsAnAlbum)
         const char *file;
         const char *album;
     } albums[] = {
-        {"Dziś/M4A", "01 - Wstęp.M4A", "W kontenerze"}, {"Dziś/Opus", "01.opus", "Opus magnum"},
-        {"Dziś/WavPack", "01.wv", "Paczka"},           {"Dziś/AIFF-C", "01.aif", "Krótka nazwa"},
+        {"Dziś/M4A", "01 - Wstęp.M4A", "W kontenerze"},
+        {"Dziś/Opus", "01.opus", "Opus magnum"},
+        {"Dziś/WavPack", "01.wv", "Paczka"},
+        {"Dziś/AIFF-C", "01.aif", "Krótka nazwa"},
         {"Dziś/AIFF", "01.aiff", "Długa nazwa"},
     };
     for (const auto &a : albums)
@@ -516,8 +516,8 @@ TEST_F(AlbumImportTest, ACompleteDescriptionFileIsUsedWithoutTagsOrDuplicateChec
 {
     const QString album = Folder("Stary");
     AddTrack(album, QStringLiteral("01.mp3"), {"Z tagu", "Z tagu", "Pop", 2010});
-    const QByteArray description = IniBytes({"[Setup]", "Artist=Budka Suflera", "Album=Cień wielkiej góry",
-                                              "Year=1975", "Genre=Rock", "recreate=4", "[ranting]", "01.mp3=80"});
+    const QByteArray description = IniBytes({"[Setup]", "Artist=Budka Suflera", "Album=Cień wielkiej góry", "Year=1975",
+                                             "Genre=Rock", "recreate=4", "[ranting]", "01.mp3=80"});
     WriteBytes(album + "tonaris.tnv", description);
     // Its own entry is there already, with the title in other letter case,
     // next to an entry of another folder that a duplicate check would stop at.
@@ -564,7 +564,9 @@ TEST_F(AlbumImportTest, ArtistWithoutAlbumAndTagsOffAsksWithEmptyEdits)
     EXPECT_EQ(shown.Album, QString());
     EXPECT_EQ(shown.Year, QString());
     QStringList parts = QDir::cleanPath(temp.path()).split('/', Qt::SkipEmptyParts);
-    parts << "Muzyka" << "Nagrania" << "Koncert 1999";
+    parts << "Muzyka"
+          << "Nagrania"
+          << "Koncert 1999";
     EXPECT_EQ(shown.PathParts, parts);
     // The genre of the description file stays with the album.
     EXPECT_EQ(Tnv(album), IniBytes({"[setup]", "Artist=Dżem", "Genre=Blues", "Album=Koncert", "Year="}));
@@ -583,9 +585,7 @@ TEST_F(AlbumImportTest, TheParametersPageCanSkipStopOrBeClosed)
         size_t Showings;
     } cases[] = {
         // "Pomiń album": a is left out, the scan goes on with b and c.
-        {{TAnswer::Skip},
-         IniBytes({"[X]", Key("", "B", Folder("b")), Key("", "C", Folder("c"))}),
-         3},
+        {{TAnswer::Skip}, IniBytes({"[X]", Key("", "B", Folder("b")), Key("", "C", Folder("c"))}), 3},
         // "Przerwij": nothing more happens.
         {{TAnswer::Stop}, {}, 1},
         // Closed by the window button while StopScan is set: a stop too.
@@ -664,18 +664,17 @@ TEST_F(AlbumImportTest, ControlCharactersInNamesBecomeBlanks)
     AddTrack(Folder("a"), QStringLiteral("1.mp3"),
              {"Kult\nKazik", QStringLiteral("Pierwsza\u0001P\u0142yta\u0085A"), "Rock\r\nPop", 1990});
     AddTrack(Folder("b"), QStringLiteral("1.mp3"));
-    WriteBytes(Folder("b") + "tonaris.tnv",
-               IniBytes({"[setup]", "Album=%%Druga%0Dp%0A%0Alyta", "Artist=%%Kult%0AKazik", "Year=1991",
-                         "Genre=%%Jazz%09Blues"}));
+    WriteBytes(Folder("b") + "tonaris.tnv", IniBytes({"[setup]", "Album=%%Druga%0Dp%0A%0Alyta", "Artist=%%Kult%0AKazik",
+                                                      "Year=1991", "Genre=%%Jazz%09Blues"}));
     AddTrack(Folder("c"), QStringLiteral("1.mp3"), {"\n", "Bez wykonawcy", "", 1992});
     dialog.Answers = {{TAnswer::Continue, QStringLiteral("Ktoś"), QStringLiteral("Bez wykonawcy")}};
 
     import->Scan(Options());
 
     EXPECT_EQ(dialog.Shown.size(), 1u); // the artist of only a line break is none
-    EXPECT_EQ(Index(), IniBytes({"[Kult Kazik]", Key("1990", "Pierwsza P\u0142yta A", Folder("a")),
-                                 Key("1991", "Druga p  lyta", Folder("b")), "[Ktoś]",
-                                 Key("", "Bez wykonawcy", Folder("c"))}));
+    EXPECT_EQ(Index(),
+              IniBytes({"[Kult Kazik]", Key("1990", "Pierwsza P\u0142yta A", Folder("a")),
+                        Key("1991", "Druga p  lyta", Folder("b")), "[Ktoś]", Key("", "Bez wykonawcy", Folder("c"))}));
     EXPECT_EQ(Tnv(Folder("a")), Setup("Pierwsza P\u0142yta A", "Kult Kazik", "1990", "Rock  Pop"));
     EXPECT_EQ(Tnv(Folder("b")), Setup("Druga p  lyta", "Kult Kazik", "1991", "Jazz Blues"));
     EXPECT_EQ(TLibraryIndex(indexPath).ListAlbums("kult kazik").size(), 2);
@@ -709,8 +708,7 @@ TEST_F(AlbumImportTest, SkipOnTheDuplicatePageLeavesTheAlbumOutAndGoesOn)
     EXPECT_EQ(dialog.Shown[0].Album, "Album");
     EXPECT_EQ(dialog.Shown[0].Year, "2001");
     EXPECT_FALSE(QFile::exists(Folder("1 duplikat") + "tonaris.tnv"));
-    EXPECT_EQ(Index(), IniBytes({"[Artysta]", Key("2001", "Album", "/stary/"),
-                                 Key("2001", "Inny", Folder("2 nowy"))}));
+    EXPECT_EQ(Index(), IniBytes({"[Artysta]", Key("2001", "Album", "/stary/"), Key("2001", "Inny", Folder("2 nowy"))}));
 }
 
 TEST_F(AlbumImportTest, EveryPageNamesTheFolderOfTheAlbumItAsksAbout)
@@ -739,7 +737,7 @@ TEST_F(AlbumImportTest, DuplicatesAreTheSameYearAndTitleInTheSameLetterCase)
         const char *Existing; // year*album of the entry already there
         bool Duplicate;
     } cases[] = {
-        {"2001*Album", true},  {"2000*Album", false}, {"2001*album", false},
+        {"2001*Album", true},  {"2000*Album", false},          {"2001*album", false},
         {"2001*ALBUM", false}, {"2001*Album (Dysk 2)", false}, {"20*01Album", true},
     };
     for (const auto &c : cases) {
@@ -790,8 +788,8 @@ TEST_F(AlbumImportTest, TheDuplicatePageComesBackUntilTheAnswerDiffers)
     EXPECT_EQ(dialog.Shown[3].Album, "Album (Dysk 9)"); // the edit keeps what was typed
     EXPECT_EQ(dialog.Shown[4].Album, "Album (Dysk 3)"); // refilled for the next entry
     EXPECT_EQ(dialog.Shown[4].Year, "2001");
-    EXPECT_EQ(Index(), IniBytes(QStringList{"[Artysta]"} + entries
-                                + QStringList{Key("2001", "Album (Dysk 2)", Folder("nowy"))}));
+    EXPECT_EQ(Index(), IniBytes(QStringList{"[Artysta]"} + entries +
+                                QStringList{Key("2001", "Album (Dysk 2)", Folder("nowy"))}));
     EXPECT_EQ(Tnv(Folder("nowy")), Setup("Album (Dysk 2)", "Artysta", "2001", ""));
 }
 
@@ -829,8 +827,8 @@ TEST_F(AlbumImportTest, DeletingTheLibraryFirstAsksAndNoKeepsItWhileTheScanRuns)
     question.Answers = {false};
     import->Scan(options);
     EXPECT_EQ(question.Asked, QStringList{"Czy na pewno mam usunąć bibliotekę utworów programu Tonaris?"});
-    EXPECT_EQ(Index(), IniBytes({"[Stary]", Key("1990", "Album", "/gone/"), "[Nowy]",
-                                 Key("2001", "Album", Folder("a"))}));
+    EXPECT_EQ(Index(),
+              IniBytes({"[Stary]", Key("1990", "Album", "/gone/"), "[Nowy]", Key("2001", "Album", Folder("a"))}));
 
     WriteBytes(indexPath, before);
     question.Answers = {true};
@@ -881,7 +879,8 @@ TEST_F(AlbumImportTest, StoppedFailedAndFinishedScansLeaveEveryCataloguedAlbumIn
             const QString name = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
             const bool untagged = n == 8 && end == Stopped;
             AddTrack(Folder(name), QStringLiteral("01.mp3"),
-                     untagged ? TTags{} : TTags{QStringLiteral("Wykonawca %1").arg(n % 3), "Album " + name, "", 1990u + n});
+                     untagged ? TTags{}
+                              : TTags{QStringLiteral("Wykonawca %1").arg(n % 3), "Album " + name, "", 1990u + n});
             if (n == 8 && end == Fails) // its description file cannot be written
                 QDir().mkpath(Folder(name) + QStringLiteral("tonaris.tnv"));
         }
@@ -932,7 +931,8 @@ TEST_F(AlbumImportTest, StoppedFailedAndFinishedScansLeaveEveryCataloguedAlbumIn
             EXPECT_EQ(error, c.Error[0] ? "Unable to write to " + root + c.Error : QString());
             EXPECT_EQ(indexed(), catalogued(c.LastCatalogued));
             for (int n = 1; n <= c.LastCatalogued; ++n)
-                EXPECT_TRUE(QFile::exists(Folder(QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'))) + "tonaris.tnv"));
+                EXPECT_TRUE(
+                    QFile::exists(Folder(QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'))) + "tonaris.tnv"));
             // Written album by album during the walk, or not before its end.
             EXPECT_EQ(seen.value(Folder("07"), -1), interval == 0 ? 6 : 0) << "as folder 07 is entered";
         }

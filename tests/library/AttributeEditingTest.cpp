@@ -33,10 +33,9 @@ protected:
             Track(first, QString::fromUtf8(name));
         WriteBytes(first + "tonaris.tnv", IniBytes({"[setup]", "Album=Pierwszy", "Artist=Alfa", "Year=2001",
                                                     "Genre=Rock", "[ranting]", "01 - Intro.mp3=80"}));
-        WriteBytes(second + "tonaris.tnv", IniBytes({"[setup]", "Album=Drugi", "Artist=Alfa", "Year=1999",
-                                                     "Genre=Pop"}));
-        WriteBytes(beta + "tonaris.tnv", IniBytes({"[setup]", "Album=Gamma", "Artist=Beta", "Year=",
-                                                   "Genre="}));
+        WriteBytes(second + "tonaris.tnv",
+                   IniBytes({"[setup]", "Album=Drugi", "Artist=Alfa", "Year=1999", "Genre=Pop"}));
+        WriteBytes(beta + "tonaris.tnv", IniBytes({"[setup]", "Album=Gamma", "Artist=Beta", "Year=", "Genre="}));
         WriteBytes(indexPath, IniBytes({"[Alfa]", Key("2001", "Pierwszy", first), Key("1999", "Drugi", second),
                                         "[Beta]", Key("", "Gamma", beta)}));
         Show(first, "Alfa", "Pierwszy", "2001", "Rock");
@@ -118,8 +117,8 @@ TEST_F(AttributeEditingTest, TrackNamesThatWouldLeaveTheFolderOrHaveNoNameAreRef
     const struct {
         const char *Name;
         bool Acceptable;
-    } cases[] = {{"", false},     {".", false},      {"..", false},   {"../01 - Intro", false},
-                 {"a/b", false},  {"a\\b", false},   {"..a", true},   {"Nowy tytuł", true}};
+    } cases[] = {{"", false},    {".", false},    {"..", false}, {"../01 - Intro", false},
+                 {"a/b", false}, {"a\\b", false}, {"..a", true}, {"Nowy tytuł", true}};
     for (const auto &c : cases)
         EXPECT_EQ(TAttributeEditing::IsAcceptableTrackName(QString::fromUtf8(c.Name)), c.Acceptable) << c.Name;
 
@@ -141,8 +140,7 @@ TEST_F(AttributeEditingTest, ARenameOntoAnExistingFileOrOneTheDiskRefusesChanges
     const QByteArray before = AlbumFile(first);
     const QByteArray second02 = ReadBytes(first + "02 - Dalej.mp3");
     dialog.Entries = {QStringLiteral("02 - Dalej")};
-    EXPECT_EQ(ErrorOf([&] { editing->RenameTrack(); }),
-              TAttributeEditing::TargetExistsText(first + "02 - Dalej.mp3"));
+    EXPECT_EQ(ErrorOf([&] { editing->RenameTrack(); }), TAttributeEditing::TargetExistsText(first + "02 - Dalej.mp3"));
     EXPECT_EQ(Files(first), (QStringList{"01 - Intro.mp3", "02 - Dalej.mp3", "03 - Głośno.MP3", "tonaris.tnv"}));
     EXPECT_EQ(ReadBytes(first + "02 - Dalej.mp3"), second02);
     EXPECT_EQ(AlbumFile(first), before);
@@ -192,11 +190,9 @@ TEST_F(AttributeEditingTest, AlbumTitleAndYearChangesAndTheirDuplicates)
         EXPECT_EQ(c.Year ? now.CurrentYear : now.CurrentAlbum, QString::fromUtf8(c.Entry));
         EXPECT_EQ(views.Log, (QStringList{"node " + AlbumNodeText(now.CurrentYear, now.CurrentAlbum), "album info"}));
         EXPECT_EQ(Index(), IniBytes({"[Alfa]", Key("1999", "Drugi", second),
-                                     Key(now.CurrentYear, now.CurrentAlbum, first), "[Beta]",
-                                     Key("", "Gamma", beta)}));
+                                     Key(now.CurrentYear, now.CurrentAlbum, first), "[Beta]", Key("", "Gamma", beta)}));
         EXPECT_EQ(c.Year ? TAlbumFile(first).ReadYear() : TAlbumFile(first).ReadAlbum(), QString::fromUtf8(c.Entry));
-        EXPECT_EQ(c.Year ? shown.CurrentAlbum : shown.CurrentYear,
-                  c.Year ? now.CurrentAlbum : now.CurrentYear);
+        EXPECT_EQ(c.Year ? shown.CurrentAlbum : shown.CurrentYear, c.Year ? now.CurrentAlbum : now.CurrentYear);
     }
     EXPECT_EQ(dialog.Requests.at(0).Heading, "Nowa nazwa albumu");
     EXPECT_EQ(dialog.Requests.at(2).Heading, "Nowy rok wydania");
@@ -404,8 +400,8 @@ TEST_F(AttributeEditingTest, DeletingATrackAsksAndNoKeepsEverything)
     question.Answers = {true};
     EXPECT_TRUE(editing->DeleteTrack());
     EXPECT_FALSE(QFile::exists(first + "01 - Intro.mp3"));
-    EXPECT_EQ(AlbumFile(first), IniBytes({"[setup]", "Album=Pierwszy", "Artist=Alfa", "Year=2001", "Genre=Rock",
-                                          "[ranting]"}));
+    EXPECT_EQ(AlbumFile(first),
+              IniBytes({"[setup]", "Album=Pierwszy", "Artist=Alfa", "Year=2001", "Genre=Rock", "[ranting]"}));
     EXPECT_EQ(views.Log, QStringList{"reload"});
 }
 
@@ -416,8 +412,7 @@ TEST_F(AttributeEditingTest, ADeleteTheDiskRefusesChangesNothing)
         GTEST_SKIP() << "no immutable flag here";
     const QByteArray album = AlbumFile(first);
     question.Answers = {true};
-    EXPECT_EQ(ErrorOf([&] { editing->DeleteTrack(); }),
-              TAttributeEditing::DeleteFailedText(first + "01 - Intro.mp3"));
+    EXPECT_EQ(ErrorOf([&] { editing->DeleteTrack(); }), TAttributeEditing::DeleteFailedText(first + "01 - Intro.mp3"));
     EXPECT_TRUE(QFile::exists(first + "01 - Intro.mp3"));
     EXPECT_EQ(AlbumFile(first), album);
     EXPECT_TRUE(views.Log.isEmpty());

@@ -1,5 +1,5 @@
-#include "common/TestSupport.h"
 #include "library/CoverArt.h"
+#include "common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +41,7 @@ TEST(CoverArtTest, NamesOfAddedCoversSizesAndSaveRules)
     const struct {
         const char *Chosen, *Stored;
     } added[] = {
-        {"/a/Cover.JPEG", "folder.jpg"}, {"/a/skan.jpeg", "folder.jpg"}, {"/a/x.JPG", "folder.jpg"},
+        {"/a/Cover.JPEG", "folder.jpg"}, {"/a/skan.jpeg", "folder.jpg"},     {"/a/x.JPG", "folder.jpg"},
         {"/a/przód.Bmp", "folder.bmp"},  {"/a.jpeg/plik.bmp", "folder.bmp"},
     };
     for (const auto &c : added)
@@ -53,8 +53,12 @@ TEST(CoverArtTest, NamesOfAddedCoversSizesAndSaveRules)
         QString Text;
     } sizes[] = {
         // The pattern's own blank, no digits, then " KB".
-        {0, "  KB"},         {300, "  KB"},        {511, "  KB"},
-        {512, " 1 KB"},      {2048, " 2 KB"},      {999 * 1024, " 999 KB"},
+        {0, "  KB"},
+        {300, "  KB"},
+        {511, "  KB"},
+        {512, " 1 KB"},
+        {2048, " 2 KB"},
+        {999 * 1024, " 999 KB"},
         {1234 * 1024, QString(" 1") + nbsp + "234 KB"},
         {int64_t(1234567) * 1024, QString(" 1") + nbsp + "234" + nbsp + "567 KB"},
     };
@@ -80,8 +84,8 @@ TEST(CoverArtTest, NamesOfAddedCoversSizesAndSaveRules)
     EXPECT_EQ(CoverArt::SaveTarget("/x/kopia.jpg", CoverArt::SaveRule("folder.jpg")), "/x/kopia.jpg.jpg");
 
     EXPECT_EQ(CoverArt::DialogFilters(CoverArt::AddFilter()),
-              (QStringList{"Wszystkie (*.jpg *.jpeg *.bmp)", "Pliki formatu JPG (*.jpg)",
-                           "Pliki formatu JPEG (*.jpeg)", "Mapy bitowe (*.bmp)"}));
+              (QStringList{"Wszystkie (*.jpg *.jpeg *.bmp)", "Pliki formatu JPG (*.jpg)", "Pliki formatu JPEG (*.jpeg)",
+                           "Mapy bitowe (*.bmp)"}));
 }
 
 TEST(CoverArtTest, AddingNeverOverwritesACover)

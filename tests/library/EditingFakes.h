@@ -35,8 +35,8 @@ public:
         const std::optional<QString> answer = Entries.front();
         Entries.pop_front();
         entry = answer.value_or(request.Value);
-        SaveEnabled.push_back(answer && *answer != request.Value
-                              && (!request.Acceptable || request.Acceptable(*answer)));
+        SaveEnabled.push_back(answer && *answer != request.Value &&
+                              (!request.Acceptable || request.Acceptable(*answer)));
         return answer.has_value();
     }
     void SetPlaylistNames(const QStringList &names) override { PlaylistNames = names; }

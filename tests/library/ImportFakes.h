@@ -4,15 +4,15 @@
 // user, shared by the import and clean-up tests, and the fixture tree
 // helpers.
 
+#include "app/MarlowInfo.h"
+#include "app/Progress.h"
+#include "audio/AudioLibrary.h"
 #include "common/RecordingHost.h"
 #include "common/TestSupport.h"
 #include "library/ImportDialogs.h"
 #include "library/LibraryCleanup.h"
 #include "platform/CodePage.h"
 #include "platform/HiveRegistry.h"
-#include "audio/AudioLibrary.h"
-#include "app/Progress.h"
-#include "app/MarlowInfo.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,8 +23,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -52,10 +52,7 @@ public:
     }
     QString StatusText() const override { return Status; }
     void ShowStartPage() override { Log << QStringLiteral("start page"); }
-    void DeleteSelectedNode(bool withParent) override
-    {
-        Log << QStringLiteral("delete node %1").arg(withParent);
-    }
+    void DeleteSelectedNode(bool withParent) override { Log << QStringLiteral("delete node %1").arg(withParent); }
     void SetTrayIconActive(bool active) override { Log << QStringLiteral("tray %1").arg(active); }
     void ShowTrayBalloon(const QString &title, const QString &text, int milliseconds) override
     {
@@ -69,8 +66,7 @@ struct TAnswer {
     TAnswer(TAction action = Continue, std::optional<QString> artist = {}, std::optional<QString> album = {},
             std::optional<QString> year = {})
         : Action(action), Artist(std::move(artist)), Album(std::move(album)), Year(std::move(year))
-    {
-    }
+    {}
     TAction Action = Continue;
     // Texts typed into the visible page's edits (nothing: left as shown).
     std::optional<QString> Artist;
@@ -81,8 +77,8 @@ struct TAnswer {
 // What a page showed when it came up.
 struct TShowing {
     bool Duplicate = false;
-    QString Folder;       // the status line: the folder of the album asked about
-    QStringList PathParts; // parameters page: its list
+    QString Folder;              // the status line: the folder of the album asked about
+    QStringList PathParts;       // parameters page: its list
     QString Artist, Album, Year; // the edits
 };
 

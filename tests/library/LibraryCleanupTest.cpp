@@ -1,5 +1,5 @@
-#include "platform/Version.h"
 #include "library/ImportFakes.h"
+#include "platform/Version.h"
 
 #include "common/FileModes.h"
 
@@ -45,8 +45,8 @@ protected:
 
 TEST_F(LibraryCleanupTest, EachModeRemovesWhatItChecks)
 {
-    const QStringList complete = {"[setup]", "Album=Dobry", "Artist=A", "Year=2001", "Genre=", "recreate=2",
-                                  "[statistics]", "Plays=7", "[ranting]", "01.mp3=80"};
+    const QStringList complete = {"[setup]",    "Album=Dobry",  "Artist=A", "Year=2001", "Genre=",
+                                  "recreate=2", "[statistics]", "Plays=7",  "[ranting]", "01.mp3=80"};
     const QStringList noAlbum = {"[Setup]", "Artist=A", "Year=2002", "[statistics]", "Plays=1"};
     const QString good = Album("dobry", complete);
     const QString withoutAlbum = Album("bez albumu", noAlbum);
@@ -95,9 +95,9 @@ TEST_F(LibraryCleanupTest, WhatCannotBeReadIsKept)
     const QString gone = base + QStringLiteral("zniknął/");
     const QStringList kept = {"[A]", Key("1", "Zablokowany", locked), Key("2", "Folder", folderFile),
                               Key("3", "Potok", pipe), Key("4", "Za zamkniętym", behind)};
-    WriteBytes(indexPath, IniBytes(kept + QStringList{Key("5", "Bez pliku", withoutFile),
-                                                      Key("6", "Bez albumu", withoutAlbum), "[B]",
-                                                      Key("7", "Zniknął", gone)}));
+    WriteBytes(indexPath,
+               IniBytes(kept + QStringList{Key("5", "Bez pliku", withoutFile), Key("6", "Bez albumu", withoutAlbum),
+                                           "[B]", Key("7", "Zniknął", gone)}));
     ASSERT_EQ(::chmod(QFile::encodeName(locked + "tonaris.tnv").constData(), 0), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(closedParent).constData(), 0), 0);
 
@@ -123,18 +123,17 @@ TEST_F(LibraryCleanupTest, WhatCannotBeReadIsKept)
 TEST_F(LibraryCleanupTest, VerifyLibraryShowsItsWorkAndRestoresTheWindow)
 {
     const QString album = Album("a", {"[setup]", "Album=X", "Artist=A"});
-    WriteBytes(indexPath, IniBytes({"[A]", Key("", "X", album), "[B]", Key("", "X", album), "[C]",
-                                    Key("", "X", album), "[D]", Key("", "X", album)}));
+    WriteBytes(indexPath, IniBytes({"[A]", Key("", "X", album), "[B]", Key("", "X", album), "[C]", Key("", "X", album),
+                                    "[D]", Key("", "X", album)}));
     host.Status = QStringLiteral("/muzyka/album/");
 
     for (const auto &[mode, text] : {std::pair{TVerifyMode::Locations, "Trwa sprawdzanie lokalizacji..."},
                                      std::pair{TVerifyMode::Statistics, "Trwa usuwanie statystyk..."}}) {
         host.Log.clear();
         cleanup->VerifyLibrary(mode);
-        EXPECT_EQ(host.Log, (QStringList{"busy 1", "progress 0", QStringLiteral("status ") + text,
-                                         "progress shown 1", "progress 25", "progress 50", "progress 75",
-                                         "progress 100", "progress 100", "status /muzyka/album/",
-                                         "progress shown 0", "busy 0"}));
+        EXPECT_EQ(host.Log, (QStringList{"busy 1", "progress 0", QStringLiteral("status ") + text, "progress shown 1",
+                                         "progress 25", "progress 50", "progress 75", "progress 100", "progress 100",
+                                         "status /muzyka/album/", "progress shown 0", "busy 0"}));
         EXPECT_DOUBLE_EQ(host.MarlowInfo.Temp.ProgressStep, 25.0);
     }
 }
@@ -154,8 +153,8 @@ TEST_F(LibraryCleanupTest, AnErrorStillRestoresTheWindowAndKeepsWhatWasDone)
     const QString locked = Album("zablokowany", {"[setup]", "Album=X", "Artist=A", "[statistics]", "Plays=1"});
     const QString gone = base + QStringLiteral("zniknął/");
     const QString later = Album("później", {"[setup]", "Album=Y", "Artist=B", "[statistics]", "Plays=1"});
-    WriteBytes(indexPath, IniBytes({"[A]", Key("1", "Zniknął", gone), Key("2", "X", locked), "[B]",
-                                    Key("3", "Y", later)}));
+    WriteBytes(indexPath,
+               IniBytes({"[A]", Key("1", "Zniknął", gone), Key("2", "X", locked), "[B]", Key("3", "Y", later)}));
     TImmutableScope readOnly(locked + "tonaris.tnv");
     if (!readOnly.IsSet())
         GTEST_SKIP() << "no immutable flag here";
@@ -168,8 +167,8 @@ TEST_F(LibraryCleanupTest, AnErrorStillRestoresTheWindowAndKeepsWhatWasDone)
     }
     // The gone folder met before the error is removed; B is not reached.
     EXPECT_EQ(Index(), IniBytes({"[A]", Key("2", "X", locked), "[B]", Key("3", "Y", later)}));
-    EXPECT_EQ(ReadBytes(later + "tonaris.tnv"), IniBytes({"[setup]", "Album=Y", "Artist=B", "[statistics]",
-                                                          "Plays=1"}));
+    EXPECT_EQ(ReadBytes(later + "tonaris.tnv"),
+              IniBytes({"[setup]", "Album=Y", "Artist=B", "[statistics]", "Plays=1"}));
     EXPECT_EQ(host.Log.mid(host.Log.size() - 3),
               (QStringList{"status " + Version::Title(), "progress shown 0", "busy 0"}));
     EXPECT_FALSE(host.Busy);
@@ -221,8 +220,8 @@ TEST_F(LibraryCleanupTest, DeleteLibraryAsksFirstAndClearsTheStoredSummaryMark)
 TEST_F(LibraryCleanupTest, RemoveFromLibraryFollowsTheSelectedNode)
 {
     const QString x = Album("x"), y = Album("y"), z = Album("z");
-    const QByteArray index = IniBytes({"[Artysta]", Key("2001", "X", x), Key("2002", "Y", y), "[Solo]",
-                                       Key("", "Z", z), "[Inny]", Key("", "W", z)});
+    const QByteArray index = IniBytes(
+        {"[Artysta]", Key("2001", "X", x), Key("2002", "Y", y), "[Solo]", Key("", "Z", z), "[Inny]", Key("", "W", z)});
     TAlbum &album = host.MarlowInfo.Album;
 
     struct {
@@ -234,18 +233,47 @@ TEST_F(LibraryCleanupTest, RemoveFromLibraryFollowsTheSelectedNode)
         QByteArray Expected;
         QStringList Log;
     } cases[] = {
-        {0, "Artysta", {}, {}, {}, {}, false, "Czy na pewno mam usunąć wykonawcę \"Artysta\" z biblioteki?",
-         index, {}},
-        {0, "Artysta", {}, {}, {}, {}, true, "Czy na pewno mam usunąć wykonawcę \"Artysta\" z biblioteki?",
-         IniBytes({"[Solo]", Key("", "Z", z), "[Inny]", Key("", "W", z)}), {"delete node 0"}},
-        {1, "2001 - X", "Artysta", "2001", "X", x, false, "Czy na pewno mam usunąć album \"X\" z biblioteki?",
-         index, {}},
+        {0, "Artysta", {}, {}, {}, {}, false, "Czy na pewno mam usunąć wykonawcę \"Artysta\" z biblioteki?", index, {}},
+        {0,
+         "Artysta",
+         {},
+         {},
+         {},
+         {},
+         true,
+         "Czy na pewno mam usunąć wykonawcę \"Artysta\" z biblioteki?",
+         IniBytes({"[Solo]", Key("", "Z", z), "[Inny]", Key("", "W", z)}),
+         {"delete node 0"}},
+        {1,
+         "2001 - X",
+         "Artysta",
+         "2001",
+         "X",
+         x,
+         false,
+         "Czy na pewno mam usunąć album \"X\" z biblioteki?",
+         index,
+         {}},
         // One of several albums: the album node goes.
-        {1, "2001 - X", "Artysta", "2001", "X", x, true, "Czy na pewno mam usunąć album \"X\" z biblioteki?",
+        {1,
+         "2001 - X",
+         "Artysta",
+         "2001",
+         "X",
+         x,
+         true,
+         "Czy na pewno mam usunąć album \"X\" z biblioteki?",
          IniBytes({"[Artysta]", Key("2002", "Y", y), "[Solo]", Key("", "Z", z), "[Inny]", Key("", "W", z)}),
          {"delete node 0"}},
         // The only album: the artist goes with it.
-        {1, "Z", "Solo", "", "Z", z, true, "Czy na pewno mam usunąć album \"Z\" z biblioteki?",
+        {1,
+         "Z",
+         "Solo",
+         "",
+         "Z",
+         z,
+         true,
+         "Czy na pewno mam usunąć album \"Z\" z biblioteki?",
          IniBytes({"[Artysta]", Key("2001", "X", x), Key("2002", "Y", y), "[Inny]", Key("", "W", z)}),
          {"delete node 1"}},
     };

@@ -21,8 +21,8 @@ protected:
         QDir().mkpath(folder);
         host.MarlowInfo.Path.CurrentFolder = folder;
         host.MarlowInfo.Temp.Grid.CurrentTrackFile = QStringLiteral("02 - Dwa.mp3");
-        host.ListRows({"01 - Raz.mp3", "02 - Dwa.mp3", "03.mp3", "04.mp3", "05.mp3", "06.mp3"},
-                      {80, 0, 80, 0, 0, 80}, 1);
+        host.ListRows({"01 - Raz.mp3", "02 - Dwa.mp3", "03.mp3", "04.mp3", "05.mp3", "06.mp3"}, {80, 0, 80, 0, 0, 80},
+                      1);
         views.Watch(host.App.Tracks());
         ranking = std::make_unique<TRankingEditing>(host.App, views, dialog);
     }

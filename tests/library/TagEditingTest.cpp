@@ -80,9 +80,9 @@ TEST_F(TagEditingTest, WithoutBoxesAllSevenFieldsGoToTheSelectedFileOnly)
     EXPECT_EQ(ReadBack("02.mp3"), entered);
     EXPECT_EQ(ReadBack("01.mp3"), untouched);
     EXPECT_EQ(ReadBack("03.mp3"), untouched);
-    const std::map<std::pair<int, int>, QString> cells{
-        {{1, ColumnNumber}, " 7"},   {{1, ColumnTitle}, " Nowy"},    {{1, ColumnGenre}, " Rock"},
-        {{1, ColumnArtist}, " Artysta"}, {{1, ColumnAlbum}, " Album"}, {{1, ColumnYear}, " 2005"}};
+    const std::map<std::pair<int, int>, QString> cells{{{1, ColumnNumber}, " 7"},    {{1, ColumnTitle}, " Nowy"},
+                                                       {{1, ColumnGenre}, " Rock"},  {{1, ColumnArtist}, " Artysta"},
+                                                       {{1, ColumnAlbum}, " Album"}, {{1, ColumnYear}, " 2005"}};
     EXPECT_EQ(views.Cells, cells);
     EXPECT_EQ(views.Log, (QStringList{"bar 0", "shown 1", "bar 100", "finish", "shown 0"}));
     EXPECT_EQ(host.Lines("busy"), (QStringList{"busy 1", "busy 0"}));
@@ -100,12 +100,14 @@ TEST_F(TagEditingTest, ACheckedBoxWritesItsFieldEverywhereAndTitleAndNumberToThe
     others.Album = QStringLiteral("Album");
     for (const char *file : {"01.mp3", "03.mp3"})
         EXPECT_EQ(ReadBack(file), others) << file;
-    const std::map<std::pair<int, int>, QString> cells{{{1, ColumnNumber}, " 7"},  {{1, ColumnTitle}, " Nowy"},
-                                                       {{0, ColumnAlbum}, " Album"}, {{1, ColumnAlbum}, " Album"},
+    const std::map<std::pair<int, int>, QString> cells{{{1, ColumnNumber}, " 7"},
+                                                       {{1, ColumnTitle}, " Nowy"},
+                                                       {{0, ColumnAlbum}, " Album"},
+                                                       {{1, ColumnAlbum}, " Album"},
                                                        {{2, ColumnAlbum}, " Album"}};
     EXPECT_EQ(views.Cells, cells);
-    EXPECT_EQ(views.Log, (QStringList{"bar 0", "shown 1", "bar 33", "bar 67", "bar 100", "bar 100", "finish",
-                                      "shown 0"}));
+    EXPECT_EQ(views.Log,
+              (QStringList{"bar 0", "shown 1", "bar 33", "bar 67", "bar 100", "bar 100", "finish", "shown 0"}));
 }
 
 TEST_F(TagEditingTest, WithShowId3OffTheViewIsNotChanged)
@@ -208,9 +210,8 @@ TEST_F(TagEditingTest, TodaysFormatsTakeEveryFieldAndTheBoxesReachThemAll)
         fields.Track = QStringLiteral("0%1").arg(selected + 1);
         fields.Album = QStringLiteral("Wspólny %1").arg(selected);
         EXPECT_EQ(ErrorOf([&] { tags->Save(fields, boxes); }), QString());
-        EXPECT_EQ(tags->Read(),
-                  (TTagFields{file.endsWith(".m4a") ? "1" : fields.Track, "1990", "Nowy", "Stary", fields.Album,
-                              "Rock", ""}));
+        EXPECT_EQ(tags->Read(), (TTagFields{file.endsWith(".m4a") ? "1" : fields.Track, "1990", "Nowy", "Stary",
+                                            fields.Album, "Rock", ""}));
         for (const QString &other : views.Files) {
             host.MarlowInfo.Temp.Grid.CurrentTrackFile = other;
             EXPECT_EQ(tags->Read().Album, fields.Album) << other.toStdString();

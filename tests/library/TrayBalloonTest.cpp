@@ -69,8 +69,8 @@ TEST(TrayBalloon, TheNotificationServiceIsTakenWhenTheDesktopHasOne)
     outlets.Log.clear();
     outlets.ServiceAnswers = false;
     EXPECT_EQ(balloon.Show(Title, Text, 1000), TRoute::Icon);
-    EXPECT_EQ(outlets.Log, QStringList({"notify Tonaris|" + Text + "|1000",
-                                        "icon Tonaris|" + Text + "|1000 at 1210,780"}));
+    EXPECT_EQ(outlets.Log,
+              QStringList({"notify Tonaris|" + Text + "|1000", "icon Tonaris|" + Text + "|1000 at 1210,780"}));
 }
 
 TEST(TrayBalloon, TheBalloonWaitsUntilTheTrayHasPlacedTheIcon)

@@ -78,11 +78,10 @@ TEST(CodePageTest, KnownCharacters)
         char16_t character;
         unsigned char byte;
     } cases[] = {
-        {u'ą', 0xB9}, {u'ć', 0xE6}, {u'ę', 0xEA}, {u'ł', 0xB3}, {u'ń', 0xF1}, {u'ó', 0xF3},
-        {u'ś', 0x9C}, {u'ź', 0x9F}, {u'ż', 0xBF}, {u'Ą', 0xA5}, {u'Ć', 0xC6}, {u'Ę', 0xCA},
-        {u'Ł', 0xA3}, {u'Ń', 0xD1}, {u'Ó', 0xD3}, {u'Ś', 0x8C}, {u'Ź', 0x8F}, {u'Ż', 0xAF},
-        {u'€', 0x80}, {u'„', 0x84}, {u'”', 0x94}, {u'–', 0x96}, {u'\u00A0', 0xA0}, {u'˙', 0xFF},
-        {u'A', 0x41}, {u'\0', 0x00},
+        {u'ą', 0xB9}, {u'ć', 0xE6},      {u'ę', 0xEA}, {u'ł', 0xB3}, {u'ń', 0xF1},  {u'ó', 0xF3}, {u'ś', 0x9C},
+        {u'ź', 0x9F}, {u'ż', 0xBF},      {u'Ą', 0xA5}, {u'Ć', 0xC6}, {u'Ę', 0xCA},  {u'Ł', 0xA3}, {u'Ń', 0xD1},
+        {u'Ó', 0xD3}, {u'Ś', 0x8C},      {u'Ź', 0x8F}, {u'Ż', 0xAF}, {u'€', 0x80},  {u'„', 0x84}, {u'”', 0x94},
+        {u'–', 0x96}, {u'\u00A0', 0xA0}, {u'˙', 0xFF}, {u'A', 0x41}, {u'\0', 0x00},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.byte));
@@ -114,13 +113,19 @@ TEST(CodePageTest, TextWindows1250CannotHoldIsWrittenAsUtf8WithAMark)
         QByteArray bytes;
         TextEncoding used;
     } cases[] = {
-        {"Polish text stays single-byte", QStringLiteral("Żółw\r\n"), TextEncoding::Windows1250,
-         "\xAF\xF3\xB3w\r\n", TextEncoding::Windows1250},
+        {"Polish text stays single-byte", QStringLiteral("Żółw\r\n"), TextEncoding::Windows1250, "\xAF\xF3\xB3w\r\n",
+         TextEncoding::Windows1250},
         {"one foreign character makes the whole text UTF-8", QStringLiteral("Żółw 日"), TextEncoding::Windows1250,
          "\xEF\xBB\xBF\xC5\xBB\xC3\xB3\xC5\x82w \xE6\x97\xA5", TextEncoding::Utf8Bom},
-        {"UTF-8 asked for", QStringLiteral("ab"), TextEncoding::Utf8Bom, "\xEF\xBB\xBF" "ab", TextEncoding::Utf8Bom},
+        {"UTF-8 asked for", QStringLiteral("ab"), TextEncoding::Utf8Bom,
+         "\xEF\xBB\xBF"
+         "ab",
+         TextEncoding::Utf8Bom},
         {"UTF-16LE asked for", QStringLiteral("ał"), TextEncoding::Utf16LeBom,
-         QByteArray("\xFF\xFE" "a\0\x42\x01", 6), TextEncoding::Utf16LeBom},
+         QByteArray("\xFF\xFE"
+                    "a\0\x42\x01",
+                    6),
+         TextEncoding::Utf16LeBom},
         {"empty text", QString(), TextEncoding::Windows1250, QByteArray(), TextEncoding::Windows1250},
     };
     for (const auto &c : cases) {
@@ -143,8 +148,11 @@ TEST(CodePageTest, ReadersRecogniseTheMarks)
         TextEncoding detected;
     } cases[] = {
         {"UTF-8 mark", "\xEF\xBB\xBF\xC5\x81zy", QStringLiteral("Łzy"), TextEncoding::Utf8Bom},
-        {"UTF-16LE mark with a pair", QByteArray("\xFF\xFE" "=\0\x3D\xD8\x00\xDE", 8), QStringLiteral("=😀"),
-         TextEncoding::Utf16LeBom},
+        {"UTF-16LE mark with a pair",
+         QByteArray("\xFF\xFE"
+                    "=\0\x3D\xD8\x00\xDE",
+                    8),
+         QStringLiteral("=😀"), TextEncoding::Utf16LeBom},
         {"UTF-8 without a mark is read as Windows-1250", "\xC5\x81zy", QStringLiteral("Ĺ\u0081zy"),
          TextEncoding::Windows1250},
         {"a mark alone", "\xEF\xBB\xBF", QString(), TextEncoding::Utf8Bom},

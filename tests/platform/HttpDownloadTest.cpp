@@ -1,6 +1,6 @@
+#include "platform/HttpDownload.h"
 #include "common/LocalHttpServer.h"
 #include "common/TestSupport.h"
-#include "platform/HttpDownload.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -91,7 +91,7 @@ TEST(JpegTest, DataThatIsNoJpegGivesAReasonAndNoPicture)
     const QByteArray cases[] = {
         QByteArray(),
         QByteArray("BM this is a bitmap header, not a JPEG"),
-        jpeg.left(2),           // the start marker and nothing else
+        jpeg.left(2), // the start marker and nothing else
         QByteArray(300, '\0'),
     };
     for (const QByteArray &data : cases) {

@@ -1,5 +1,5 @@
-#include "platform/Error.h"
 #include "platform/LongOperation.h"
+#include "platform/Error.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

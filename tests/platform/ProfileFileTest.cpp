@@ -1,6 +1,6 @@
+#include "platform/ProfileFile.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
-#include "platform/ProfileFile.h"
 
 #include "common/DeadProcess.h"
 #include "common/FileModes.h"
@@ -85,35 +85,34 @@ protected:
 // One hand-made file with every reading rule in it.
 QByteArray ReadingFixture()
 {
-    QByteArray bytes = Cp1250(QStringLiteral(
-        "lead = top\r\n"
-        "; comment of the nameless part\r\n"
-        "\r\n"
-        "  [ Łzy ]  text after the bracket\r\n"
-        "Album =  Jeden  dwa  \r\n"
-        "a=b=c\n"
-        "bare line\r"
-        "empty=\r\n"
-        "q1=\"x\"\r\n"
-        "q2=\"\"\r\n"
-        "q3=\"\"\"\r\n"
-        "q4='y'\r\n"
-        "q5=\"z'\r\n"
-        "q6=\"\r\n"
-        "inline=a ; b\r\n"
-        "#hash=1\r\n"
-        "//slash=2\r\n"
-        "   ; hidden comment\r\n"
-        "Dup=first\r\n"
-        "dUP=second\r\n"
-        "Żółw=zwierzę\r\n"
-        "[a]b]\r\n"
-        "k=v\r\n"
-        "[noclose\r\n"
-        "[ŁZY]\r\n"
-        "Album=only in the copy\r\n"
-        "extra=only in the copy\r\n"
-        "[blanks]\r\n"));
+    QByteArray bytes = Cp1250(QStringLiteral("lead = top\r\n"
+                                             "; comment of the nameless part\r\n"
+                                             "\r\n"
+                                             "  [ Łzy ]  text after the bracket\r\n"
+                                             "Album =  Jeden  dwa  \r\n"
+                                             "a=b=c\n"
+                                             "bare line\r"
+                                             "empty=\r\n"
+                                             "q1=\"x\"\r\n"
+                                             "q2=\"\"\r\n"
+                                             "q3=\"\"\"\r\n"
+                                             "q4='y'\r\n"
+                                             "q5=\"z'\r\n"
+                                             "q6=\"\r\n"
+                                             "inline=a ; b\r\n"
+                                             "#hash=1\r\n"
+                                             "//slash=2\r\n"
+                                             "   ; hidden comment\r\n"
+                                             "Dup=first\r\n"
+                                             "dUP=second\r\n"
+                                             "Żółw=zwierzę\r\n"
+                                             "[a]b]\r\n"
+                                             "k=v\r\n"
+                                             "[noclose\r\n"
+                                             "[ŁZY]\r\n"
+                                             "Album=only in the copy\r\n"
+                                             "extra=only in the copy\r\n"
+                                             "[blanks]\r\n"));
     bytes += "tab=\t\v\fx y\x1A\t\r\n";
     bytes += "nbsp=\xA0x\xA0\r\n";
     bytes += QByteArray("nul=ab\0cd\r\n", 11);
@@ -126,15 +125,15 @@ TEST_F(ProfileFileTest, ListsSectionsKeysAndLinesInFileOrder)
     TProfileFile file = Make(ReadingFixture());
     EXPECT_EQ(file.ReadSections(), (QStringList{"Łzy", "a]b", "ŁZY", "blanks"}));
     EXPECT_EQ(file.ReadSectionKeys(QStringLiteral("łzy")),
-              (QStringList{"Album", "a", "empty", "q1", "q2", "q3", "q4", "q5", "q6", "inline", "#hash",
-                           "//slash", "Dup", "dUP", "Żółw"})); // a line without '=' is no key
+              (QStringList{"Album", "a", "empty", "q1", "q2", "q3", "q4", "q5", "q6", "inline", "#hash", "//slash",
+                           "Dup", "dUP", "Żółw"})); // a line without '=' is no key
     EXPECT_EQ(file.ReadSectionKeys(QStringLiteral("A]B")), (QStringList{"k"}));
     EXPECT_EQ(file.ReadSectionKeys(QString()), (QStringList{"lead"}));
     EXPECT_EQ(file.ReadSectionKeys(QStringLiteral("missing")), QStringList());
     EXPECT_EQ(file.ReadSectionLines(QStringLiteral("ŁZY")),
-              (QStringList{"Album=Jeden  dwa", "a=b=c", "bare line", "empty=", "q1=\"x\"", "q2=\"\"",
-                           "q3=\"\"\"", "q4='y'", "q5=\"z'", "q6=\"", "inline=a ; b", "#hash=1", "//slash=2",
-                           "Dup=first", "dUP=second", "Żółw=zwierzę"}));
+              (QStringList{"Album=Jeden  dwa", "a=b=c", "bare line", "empty=", "q1=\"x\"", "q2=\"\"", "q3=\"\"\"",
+                           "q4='y'", "q5=\"z'", "q6=\"", "inline=a ; b", "#hash=1", "//slash=2", "Dup=first",
+                           "dUP=second", "Żółw=zwierzę"}));
     EXPECT_TRUE(file.SectionExists(QStringLiteral(" łZy ")));
     // A value written to a line without '=' makes it a key in its place.
     file.WriteString(QStringLiteral("Łzy"), QStringLiteral("BARE LINE"), QStringLiteral("1"));
@@ -154,28 +153,28 @@ TEST_F(ProfileFileTest, ReadsValuesByTheProfileRules)
     };
     const Case cases[] = {
         {"", "LEAD", "top"},
-        {"łzy", "album", "Jeden  dwa"},          // blanks around names and '=' trimmed, inner kept
-        {" ŁZY ", "  ALBUM\t", "Jeden  dwa"},    // names the caller passes are trimmed too
-        {"Łzy", "a", "b=c"},                     // key ends at the first '='
-        {"Łzy", "bare line", def},               // a line without '=' has no value
-        {"Łzy", "empty", ""},                    // k= is empty, not the default
+        {"łzy", "album", "Jeden  dwa"},       // blanks around names and '=' trimmed, inner kept
+        {" ŁZY ", "  ALBUM\t", "Jeden  dwa"}, // names the caller passes are trimmed too
+        {"Łzy", "a", "b=c"},                  // key ends at the first '='
+        {"Łzy", "bare line", def},            // a line without '=' has no value
+        {"Łzy", "empty", ""},                 // k= is empty, not the default
         {"Łzy", "q1", "x"},
         {"Łzy", "q2", ""},
         {"Łzy", "q3", "\""},
         {"Łzy", "q4", "y"},
-        {"Łzy", "q5", "\"z'"},                   // quotes must match
-        {"Łzy", "q6", "\""},                     // a lone quote stays
-        {"Łzy", "inline", "a ; b"},              // an inline ';' is text
-        {"Łzy", "#HASH", "1"},                   // '#' and '//' lines are keys
+        {"Łzy", "q5", "\"z'"},      // quotes must match
+        {"Łzy", "q6", "\""},        // a lone quote stays
+        {"Łzy", "inline", "a ; b"}, // an inline ';' is text
+        {"Łzy", "#HASH", "1"},      // '#' and '//' lines are keys
         {"Łzy", "//slash", "2"},
-        {"Łzy", "; hidden comment", def},        // comments are no keys
-        {"Łzy", "DUP", "first"},                 // the first of two keys wins
-        {"łzy", "żÓŁW", "zwierzę"},              // Polish letters match without regard to case
-        {"Łzy", "extra", def},                   // only the first of two sections is read
-        {"a]b", "k", "v"},                       // a header runs to the last ']'
-        {"blanks", "tab", "x y"},                // TAB VT FF 0x1A trimmed
-        {"blanks", "nbsp", "\u00A0x\u00A0"},     // the no-break space is no blank
-        {"blanks", "nul", "ab"},                 // NUL ends the value
+        {"Łzy", "; hidden comment", def},    // comments are no keys
+        {"Łzy", "DUP", "first"},             // the first of two keys wins
+        {"łzy", "żÓŁW", "zwierzę"},          // Polish letters match without regard to case
+        {"Łzy", "extra", def},               // only the first of two sections is read
+        {"a]b", "k", "v"},                   // a header runs to the last ']'
+        {"blanks", "tab", "x y"},            // TAB VT FF 0x1A trimmed
+        {"blanks", "nbsp", "\u00A0x\u00A0"}, // the no-break space is no blank
+        {"blanks", "nul", "ab"},             // NUL ends the value
         {"blanks", "last", "no final break"},
         {"missing", "k", def},
         {"Łzy", "missing", def},
@@ -209,14 +208,37 @@ TEST_F(ProfileFileTest, ReadsIntegersAsTheAlbumFileRulesSay)
     const int32_t def = 99;
     // The whole value is a number or the default is given.
     const Case cases[] = {
-        {"17", 17},          {"017", 17},         {"0x1A", 26},        {"0x1a", 26},
-        {"0X1A", 26},        {"-5", -5},          {"+7", 7},           {"  12abc", def},
-        {"1e3", def},        {"abc", def},        {"-", def},          {"0x", def},
-        {"0xg", def},        {"0x1g", def},       {"--5", def},        {"- 5", def},
-        {"\"42\"", 42},      {"\" 8\"", def},     {"'0x10'", 16},      {"\"\"", def},
-        {"", def},           {"-0x10", -16},      {"2147483647", 2147483647},
-        {"4294967295", -1},  {"4294967297", 1},   {"0xFFFFFFFF", -1},  {"12 34", def},
-        {"3x", def},         {"1.5", def},        {"0x-1", def},       {"+", def},
+        {"17", 17},
+        {"017", 17},
+        {"0x1A", 26},
+        {"0x1a", 26},
+        {"0X1A", 26},
+        {"-5", -5},
+        {"+7", 7},
+        {"  12abc", def},
+        {"1e3", def},
+        {"abc", def},
+        {"-", def},
+        {"0x", def},
+        {"0xg", def},
+        {"0x1g", def},
+        {"--5", def},
+        {"- 5", def},
+        {"\"42\"", 42},
+        {"\" 8\"", def},
+        {"'0x10'", 16},
+        {"\"\"", def},
+        {"", def},
+        {"-0x10", -16},
+        {"2147483647", 2147483647},
+        {"4294967295", -1},
+        {"4294967297", 1},
+        {"0xFFFFFFFF", -1},
+        {"12 34", def},
+        {"3x", def},
+        {"1.5", def},
+        {"0x-1", def},
+        {"+", def},
     };
     QByteArray bytes = "[n]\r\nbare\r\n";
     for (size_t i = 0; i < std::size(cases); ++i)
@@ -230,8 +252,8 @@ TEST_F(ProfileFileTest, ReadsIntegersAsTheAlbumFileRulesSay)
     EXPECT_EQ(file.ReadInteger(QStringLiteral("n"), QStringLiteral("missing"), def), def);
     EXPECT_EQ(file.ReadInteger(QStringLiteral("missing"), QStringLiteral("k0")), 0);
     // Counts read past the 32-bit range.
-    TProfileFile wide = Make("[n]\r\nbig=4294967297\r\nneg=-4294967297\r\nhex=0x100000000\r\nbad=5x\r\n",
-                             QStringLiteral("wide.ini"));
+    TProfileFile wide =
+        Make("[n]\r\nbig=4294967297\r\nneg=-4294967297\r\nhex=0x100000000\r\nbad=5x\r\n", QStringLiteral("wide.ini"));
     EXPECT_EQ(wide.ReadInteger64("n", "big"), 4294967297LL);
     EXPECT_EQ(wide.ReadInteger64("n", "neg"), -4294967297LL);
     EXPECT_EQ(wide.ReadInteger64("n", "hex"), 4294967296LL);
@@ -270,96 +292,49 @@ TEST_F(ProfileFileTest, ChangingWritesRewriteTheWholeFile)
          "; c1\n[Sec]\n  Key1 = old \n\n; c2\nkey2 = x\n\n[Other]\nz=1",
          [](F &f) { f.WriteString("SEC", "KEY1", "new"); },
          "; c1\r\n[Sec]\r\nKey1=new\r\n; c2\r\nkey2=x\r\n[Other]\r\nz=1\r\n"},
-        {"new key at the end of its section, after its comments",
-         "[Sec]\r\na=1\r\n; note\r\n[Other]\r\n",
-         [](F &f) { f.WriteString("sec", "k3", "v"); },
-         "[Sec]\r\na=1\r\n; note\r\nk3=v\r\n[Other]\r\n"},
-        {"new section at the end, no blank line before it",
-         "[A]\r\nx=1",
-         [](F &f) { f.WriteString("B", "y", "2"); },
+        {"new key at the end of its section, after its comments", "[Sec]\r\na=1\r\n; note\r\n[Other]\r\n",
+         [](F &f) { f.WriteString("sec", "k3", "v"); }, "[Sec]\r\na=1\r\n; note\r\nk3=v\r\n[Other]\r\n"},
+        {"new section at the end, no blank line before it", "[A]\r\nx=1", [](F &f) { f.WriteString("B", "y", "2"); },
          "[A]\r\nx=1\r\n[B]\r\ny=2\r\n"},
-        {"new file", {},
+        {"new file",
+         {},
          [](F &f) { f.WriteString("Artysta", "2001*Album*/m/Artysta/Album/*", ""); },
          "[Artysta]\r\n2001*Album*/m/Artysta/Album/*=\r\n"},
-        {"names trimmed as given", {},
-         [](F &f) { f.WriteString(" A\t", " k ", "v"); },
-         "[A]\r\nk=v\r\n"},
-        {"value kept with its quotes",
-         "[A]\r\n",
-         [](F &f) { f.WriteString("A", "k", "\"q\""); },
-         "[A]\r\nk=\"q\"\r\n"},
-        {"a line without '=' becomes name=value in place",
-         "[A]\r\nflag\r\nz=1\r\n",
-         [](F &f) { f.WriteString("a", "FLAG", "on"); },
-         "[A]\r\nflag=on\r\nz=1\r\n"},
-        {"first of two keys written",
-         "[A]\r\nk=1\r\nK=2\r\n",
-         [](F &f) { f.WriteString("a", "k", "3"); },
+        {"names trimmed as given", {}, [](F &f) { f.WriteString(" A\t", " k ", "v"); }, "[A]\r\nk=v\r\n"},
+        {"value kept with its quotes", "[A]\r\n", [](F &f) { f.WriteString("A", "k", "\"q\""); }, "[A]\r\nk=\"q\"\r\n"},
+        {"a line without '=' becomes name=value in place", "[A]\r\nflag\r\nz=1\r\n",
+         [](F &f) { f.WriteString("a", "FLAG", "on"); }, "[A]\r\nflag=on\r\nz=1\r\n"},
+        {"first of two keys written", "[A]\r\nk=1\r\nK=2\r\n", [](F &f) { f.WriteString("a", "k", "3"); },
          "[A]\r\nk=3\r\nK=2\r\n"},
-        {"first of two sections written",
-         "[A]\r\nx=1\r\n[a]\r\ny=2\r\n",
-         [](F &f) { f.WriteString("A", "y", "3"); },
+        {"first of two sections written", "[A]\r\nx=1\r\n[a]\r\ny=2\r\n", [](F &f) { f.WriteString("A", "y", "3"); },
          "[A]\r\nx=1\r\ny=3\r\n[a]\r\ny=2\r\n"},
-        {"Polish names match without regard to case",
-         Cp1250(QStringLiteral("[Łzy]\r\nŻółw=1\r\n")),
+        {"Polish names match without regard to case", Cp1250(QStringLiteral("[Łzy]\r\nŻółw=1\r\n")),
          [](F &f) { f.WriteString(QStringLiteral("łZY"), QStringLiteral("żÓŁW"), QStringLiteral("ąę")); },
          Cp1250(QStringLiteral("[Łzy]\r\nŻółw=ąę\r\n"))},
-        {"integer",
-         "[A]\r\n",
-         [](F &f) { f.WriteInteger("a", "n", -42); },
-         "[A]\r\nn=-42\r\n"},
-        {"headers written as read",
-         "[ A ] junk\r\n  k = 1 \r\n",
-         [](F &f) { f.WriteString("a", "j", "2"); },
+        {"integer", "[A]\r\n", [](F &f) { f.WriteInteger("a", "n", -42); }, "[A]\r\nn=-42\r\n"},
+        {"headers written as read", "[ A ] junk\r\n  k = 1 \r\n", [](F &f) { f.WriteString("a", "j", "2"); },
          "[A]\r\nk=1\r\nj=2\r\n"},
-        {"nameless part stays on top",
-         "k=1\r\n[A]\r\n",
-         [](F &f) { f.WriteString("", "K", "2"); },
-         "k=2\r\n[A]\r\n"},
-        {"nameless part created on top",
-         "[A]\r\nk=1\r\n",
-         [](F &f) { f.WriteString("", "top", "1"); },
+        {"nameless part stays on top", "k=1\r\n[A]\r\n", [](F &f) { f.WriteString("", "K", "2"); }, "k=2\r\n[A]\r\n"},
+        {"nameless part created on top", "[A]\r\nk=1\r\n", [](F &f) { f.WriteString("", "top", "1"); },
          "top=1\r\n[A]\r\nk=1\r\n"},
-        {"NUL ends the value it stands in",
-         QByteArray("[A]\r\nk=ab\0cd\r\nz=1", 18),
-         [](F &f) { f.WriteString("A", "z", "2"); },
-         "[A]\r\nk=ab\r\nz=2\r\n"},
-        {"delete key, other case",
-         "[A]\r\nk=1\r\nj=2\r\n",
-         [](F &f) { f.DeleteKey("a", "K"); },
+        {"NUL ends the value it stands in", QByteArray("[A]\r\nk=ab\0cd\r\nz=1", 18),
+         [](F &f) { f.WriteString("A", "z", "2"); }, "[A]\r\nk=ab\r\nz=2\r\n"},
+        {"delete key, other case", "[A]\r\nk=1\r\nj=2\r\n", [](F &f) { f.DeleteKey("a", "K"); }, "[A]\r\nj=2\r\n"},
+        {"delete a line without '='", "[A]\r\nflag\r\nj=2\r\n", [](F &f) { f.DeleteKey("A", "flag"); },
          "[A]\r\nj=2\r\n"},
-        {"delete a line without '='",
-         "[A]\r\nflag\r\nj=2\r\n",
-         [](F &f) { f.DeleteKey("A", "flag"); },
-         "[A]\r\nj=2\r\n"},
-        {"deleting the last key keeps the header",
-         "[A]\r\nk=1\r\n[B]\r\n",
-         [](F &f) { f.DeleteKey("A", "k"); },
+        {"deleting the last key keeps the header", "[A]\r\nk=1\r\n[B]\r\n", [](F &f) { f.DeleteKey("A", "k"); },
          "[A]\r\n[B]\r\n"},
-        {"delete the first of two keys",
-         "[A]\r\nk=1\r\nk=2\r\n",
-         [](F &f) { f.DeleteKey("A", "k"); },
+        {"delete the first of two keys", "[A]\r\nk=1\r\nk=2\r\n", [](F &f) { f.DeleteKey("A", "k"); },
          "[A]\r\nk=2\r\n"},
-        {"erase a section with its comments",
-         "; top\r\n[A]\r\nk=1\r\n; of A\r\n[B]\r\nj=2\r\n",
-         [](F &f) { f.EraseSection("a"); },
-         "; top\r\n[B]\r\nj=2\r\n"},
-        {"erase the first of two sections",
-         "[A]\r\nk=1\r\n[B]\r\n[a]\r\nk=2\r\n",
-         [](F &f) { f.EraseSection("A"); },
+        {"erase a section with its comments", "; top\r\n[A]\r\nk=1\r\n; of A\r\n[B]\r\nj=2\r\n",
+         [](F &f) { f.EraseSection("a"); }, "; top\r\n[B]\r\nj=2\r\n"},
+        {"erase the first of two sections", "[A]\r\nk=1\r\n[B]\r\n[a]\r\nk=2\r\n", [](F &f) { f.EraseSection("A"); },
          "[B]\r\n[a]\r\nk=2\r\n"},
-        {"erasing every section leaves an empty file",
-         "[A]\r\nk=1\r\n",
-         [](F &f) { f.EraseSection("A"); },
-         ""},
-        {"erase a Polish section in other case",
-         Cp1250(QStringLiteral("[ŻUK]\r\nk=1\r\n[B]\r\n")),
-         [](F &f) { f.EraseSection(QStringLiteral("żuk")); },
-         "[B]\r\n"},
-        {"a line of only a NUL goes with the blank lines",
-         QByteArray("[A]\r\nk=1\r\n\0\r\n\r\nz=1\r\n", 19),
-         [](F &f) { f.WriteString("A", "z", "2"); },
-         "[A]\r\nk=1\r\nz=2\r\n"},
+        {"erasing every section leaves an empty file", "[A]\r\nk=1\r\n", [](F &f) { f.EraseSection("A"); }, ""},
+        {"erase a Polish section in other case", Cp1250(QStringLiteral("[ŻUK]\r\nk=1\r\n[B]\r\n")),
+         [](F &f) { f.EraseSection(QStringLiteral("żuk")); }, "[B]\r\n"},
+        {"a line of only a NUL goes with the blank lines", QByteArray("[A]\r\nk=1\r\n\0\r\n\r\nz=1\r\n", 19),
+         [](F &f) { f.WriteString("A", "z", "2"); }, "[A]\r\nk=1\r\nz=2\r\n"},
     };
     // Every line of every section, as the file object answers.
     const auto listing = [](const TProfileFile &file) {
@@ -408,10 +383,11 @@ TEST_F(ProfileFileTest, SeveralKeysAtOnceLeaveTheFileAsSeparateWritesDo)
     // A new section and file are made by the batch too; a line break refuses the whole batch.
     TProfileFile fresh(PathOf(QStringLiteral("fresh.ini")));
     EXPECT_THROW(fresh.WriteStrings(QStringLiteral("s"), {{QStringLiteral("a"), QStringLiteral("1")},
-                                                           {QStringLiteral("b"), QStringLiteral("x\ny")}}),
+                                                          {QStringLiteral("b"), QStringLiteral("x\ny")}}),
                  TError);
     EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("fresh.ini"))));
-    fresh.WriteStrings(QStringLiteral("s"), {{QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("b"), QStringLiteral("2")}});
+    fresh.WriteStrings(QStringLiteral("s"),
+                       {{QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("b"), QStringLiteral("2")}});
     EXPECT_EQ(ReadBytes(PathOf(QStringLiteral("fresh.ini"))), QByteArray("[s]\r\na=1\r\nb=2\r\n"));
 }
 
@@ -437,7 +413,9 @@ TEST_F(ProfileFileTest, WriteThatChangesNothingLeavesTheFileUntouched)
         {"erase a missing section", [](TProfileFile &f) { f.EraseSection("nothing"); }},
         {"same integer", [](TProfileFile &f) { f.WriteInteger("other", "K", 1); }},
         {"several same values at once",
-         [](TProfileFile &f) { f.WriteStrings("sec", {{"KEY", "same"}, {"key", " same"}}); }},
+         [](TProfileFile &f) {
+             f.WriteStrings("sec", {{"KEY", "same"}, {"key", " same"}});
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -499,7 +477,10 @@ TEST_F(ProfileFileTest, AWriteOnAFullDiskKeepsTheOldFileAndReportsTheError)
         std::function<void()> Write;
     } cases[] = {
         {"no room at all, a small change", 0, [&] { file.WriteString("A", "k", "2"); }},
-        {"no room at all, several keys", 0, [&] { file.WriteStrings("B", {{"a", "1"}, {"b", "2"}}); }},
+        {"no room at all, several keys", 0,
+         [&] {
+             file.WriteStrings("B", {{"a", "1"}, {"b", "2"}});
+         }},
         {"no room at all, an erase", 0, [&] { file.EraseSection("A"); }},
         {"room for part of the new file", 8192, [&] { file.WriteString("A", "k", QString(12000, u'x')); }},
     };
@@ -583,8 +564,8 @@ TEST_F(ProfileFileTest, LineBreaksAreRefusedNeverWritten)
         QString section, key, value;
     };
     const Case cases[] = {
-        {"A", "k", "2\r\n[Injected]"}, {"A", "k", "x\ny"},    {"A", "k", "x\r"},
-        {"A", "k\nj", "1"},            {"A\r\n[B", "k", "1"}, {"New\n", "k", "1"},
+        {"A", "k", "2\r\n[Injected]"}, {"A", "k", "x\ny"},  {"A", "k", "x\r"}, {"A", "k\nj", "1"},
+        {"A\r\n[B", "k", "1"},         {"New\n", "k", "1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE((c.section + "|" + c.key + "|" + c.value).toStdString());
@@ -617,17 +598,26 @@ TEST_F(ProfileFileTest, OutsideChangeBetweenTwoCallsIsSeen)
     const QString path = PathOf(QStringLiteral("outside.ini"));
     struct Case {
         const char *name;
-        bool settleFirst;                                  // let the parsed copy become old first
-        std::function<void(const QByteArray &)> change;    // writes the new bytes
+        bool settleFirst;                               // let the parsed copy become old first
+        std::function<void(const QByteArray &)> change; // writes the new bytes
     };
     const timespec fixed{1200000000, 0};
     const Case cases[] = {
         {"same size, other modification time", false,
-         [&](const QByteArray &b) { RewriteInPlace(path, b); SetModified(path, {1300000000, 5}); }},
+         [&](const QByteArray &b) {
+             RewriteInPlace(path, b);
+             SetModified(path, {1300000000, 5});
+         }},
         {"same size at once, modification time put back", false,
-         [&](const QByteArray &b) { RewriteInPlace(path, b); SetModified(path, fixed); }},
+         [&](const QByteArray &b) {
+             RewriteInPlace(path, b);
+             SetModified(path, fixed);
+         }},
         {"same size after a while, modification time put back", true,
-         [&](const QByteArray &b) { RewriteInPlace(path, b); SetModified(path, fixed); }},
+         [&](const QByteArray &b) {
+             RewriteInPlace(path, b);
+             SetModified(path, fixed);
+         }},
         {"replaced by another file of the same size and time", true,
          [&](const QByteArray &b) {
              const QString other = PathOf(QStringLiteral("other.tmp"));
@@ -683,8 +673,8 @@ TEST_F(ProfileFileTest, ParsedCopyAfterOwnWritesMatchesAFreshRead)
     file.WriteString("Abba", "2001*X*/a/*", "");
     file.WriteString("ABBA", "1999*Y*/b/*", "");
     file.WriteString("Łzy", "k", "  padded  ");
-    file.WriteString("Łzy", "a=b", "c");     // the key ends at the first '='
-    file.WriteString("Łzy", "[x]", "1");     // reads back as a header
+    file.WriteString("Łzy", "a=b", "c"); // the key ends at the first '='
+    file.WriteString("Łzy", "[x]", "1"); // reads back as a header
     file.WriteString("Żuk", "; not a key", "1");
     file.DeleteKey("abba", "2001*x*/A/*");
     const QStringList sections = file.ReadSections();
@@ -699,9 +689,8 @@ TEST_F(ProfileFileTest, ParsedCopyAfterOwnWritesMatchesAFreshRead)
     EXPECT_EQ(freshLines, lines);
     EXPECT_EQ(sections, (QStringList{"Abba", "Łzy", "x", "Żuk"}));
     EXPECT_EQ(lines, (QStringList{"1999*Y*/b/*=", "k=padded", "a=b=c"}));
-    EXPECT_EQ(ReadBytes(path),
-              Cp1250(QStringLiteral("[Abba]\r\n1999*Y*/b/*=\r\n[Łzy]\r\nk=padded\r\na=b=c\r\n[x]\r\n"
-                                    "[Żuk]\r\n; not a key=1\r\n")));
+    EXPECT_EQ(ReadBytes(path), Cp1250(QStringLiteral("[Abba]\r\n1999*Y*/b/*=\r\n[Łzy]\r\nk=padded\r\na=b=c\r\n[x]\r\n"
+                                                     "[Żuk]\r\n; not a key=1\r\n")));
 }
 
 // ------------------------------------------------------------------ encodings
@@ -722,14 +711,12 @@ TEST_F(ProfileFileTest, EncodingsSurviveRewrites)
          "[A]\r\nbytes=" + high + "\r\nk=1\r\n"},
         {"Polish text written as Windows-1250", "[A]\r\n", QStringLiteral("żółć"), QStringLiteral("ĄĘŚ€"),
          "[A]\r\n\xBF\xF3\xB3\xE6=\xA5\xCA\x8C\x80\r\n"},
-        {"text outside Windows-1250 turns the file into UTF-8 with a mark",
-         Cp1250(QStringLiteral("[Łzy]\r\nk=ą\r\n")), "j", QStringLiteral("日本 ż"),
-         Utf8Bom(QStringLiteral("[Łzy]\r\nk=ą\r\nj=日本 ż\r\n"))},
+        {"text outside Windows-1250 turns the file into UTF-8 with a mark", Cp1250(QStringLiteral("[Łzy]\r\nk=ą\r\n")),
+         "j", QStringLiteral("日本 ż"), Utf8Bom(QStringLiteral("[Łzy]\r\nk=ą\r\nj=日本 ż\r\n"))},
         {"UTF-8 mark kept", Utf8Bom(QStringLiteral("[Łzy]\r\nk=ą\r\n")), "j", "2",
          Utf8Bom(QStringLiteral("[Łzy]\r\nk=ą\r\nj=2\r\n"))},
-        {"UTF-16LE mark kept",
-         CodePage::EncodeText(QStringLiteral("[Łzy]\nk=ą\n"), CodePage::TextEncoding::Utf16LeBom), "j",
-         QStringLiteral("日"),
+        {"UTF-16LE mark kept", CodePage::EncodeText(QStringLiteral("[Łzy]\nk=ą\n"), CodePage::TextEncoding::Utf16LeBom),
+         "j", QStringLiteral("日"),
          CodePage::EncodeText(QStringLiteral("[Łzy]\r\nk=ą\r\nj=日\r\n"), CodePage::TextEncoding::Utf16LeBom)},
     };
     int n = 0;
@@ -754,21 +741,13 @@ TEST_F(ProfileFileTest, ARewriteNeverMakesAByteOrderMarkTheFileDidNotHave)
     const QString utf8Mark = QStringLiteral("\u010F\u00BB\u017C"); // EF BB BF read as Windows-1250
     const QString utf16Mark = QStringLiteral("\u02D9\u0163");      // FF FE read as Windows-1250
     const WriteCase cases[] = {
-        {"a blank first line dropped",
-         "\r\n\xEF\xBB\xBFk=v\r\n[A]\r\n",
-         [](F &f) { f.WriteString("A", "x", "1"); },
+        {"a blank first line dropped", "\r\n\xEF\xBB\xBFk=v\r\n[A]\r\n", [](F &f) { f.WriteString("A", "x", "1"); },
          " \xEF\xBB\xBFk=v\r\n[A]\r\nx=1\r\n"},
-        {"a key put into the nameless top section",
-         "[A]\r\n",
-         [&](F &f) { f.WriteString("", utf8Mark + "key", "v"); },
+        {"a key put into the nameless top section", "[A]\r\n", [&](F &f) { f.WriteString("", utf8Mark + "key", "v"); },
          " \xEF\xBB\xBFkey=v\r\n[A]\r\n"},
-        {"the UTF-16 mark",
-         "[A]\r\n",
-         [&](F &f) { f.WriteString("", utf16Mark + "x", "1"); },
+        {"the UTF-16 mark", "[A]\r\n", [&](F &f) { f.WriteString("", utf16Mark + "x", "1"); },
          " \xFF\xFEx=1\r\n[A]\r\n"},
-        {"^Z before the mark's bytes",
-         "\x1A\xEF\xBB\xBFk=v\r\n[A]\r\n",
-         [](F &f) { f.WriteString("A", "x", "1"); },
+        {"^Z before the mark's bytes", "\x1A\xEF\xBB\xBFk=v\r\n[A]\r\n", [](F &f) { f.WriteString("A", "x", "1"); },
          " \xEF\xBB\xBFk=v\r\n[A]\r\nx=1\r\n"},
     };
     int n = 0;
@@ -845,13 +824,16 @@ TEST_F(ProfileFileTest, WhatAWriteLeavesInMemoryIsWhatTheFileReads)
 TEST_F(ProfileFileTest, AFileOfSixtyThousandSectionsIsReadAndWrittenWhole)
 {
     const auto file = [](const QByteArray &bigAdded, int erased) {
-        QByteArray text = "[Du\xBF" "a]\r\n";
+        QByteArray text = "[Du\xBF"
+                          "a]\r\n";
         for (int k = 0; k < 20000; ++k)
-            text += QByteArray::number(1990 + k % 30) + "*P\xB3yta " + QByteArray::number(k) + "*/m/" + QByteArray::number(k) + "/*=\r\n";
+            text += QByteArray::number(1990 + k % 30) + "*P\xB3yta " + QByteArray::number(k) + "*/m/" +
+                    QByteArray::number(k) + "/*=\r\n";
         text += bigAdded;
         for (int a = 0; a < 60000; ++a)
             if (a != erased)
-                text += "[Wykonawca " + QByteArray::number(a) + "]\r\n1999*Album*/m/a" + QByteArray::number(a) + "/*=\r\n";
+                text +=
+                    "[Wykonawca " + QByteArray::number(a) + "]\r\n1999*Album*/m/a" + QByteArray::number(a) + "/*=\r\n";
         return text;
     };
     TProfileFile profile = Make(file({}, -1), QStringLiteral("big.tdb"));
@@ -893,9 +875,8 @@ TEST_F(ProfileFileTest, LeftoversOfKilledWritersGoAtTheNextWrite)
     const QString live = QString::number(::getppid());
     const QStringList gone = {".tonaris.tnv.tmp" + dead + "-1", ".tonaris.tnv.tmp" + dead + "-27",
                               ".tonaris.tnv.tmp" + live + "-3"}; // the last one two days old
-    const QStringList kept = {".tonaris.tnv.tmp" + live + "-2", ".tonaris.tnv.tmp" + dead + "-x",
-                              ".tonaris.tnv.tmpabc", ".other.tnv.tmp" + dead + "-1", "tonaris.tnv.tmp" + dead + "-1",
-                              "tonaris.tnv"};
+    const QStringList kept = {".tonaris.tnv.tmp" + live + "-2", ".tonaris.tnv.tmp" + dead + "-x", ".tonaris.tnv.tmpabc",
+                              ".other.tnv.tmp" + dead + "-1",   "tonaris.tnv.tmp" + dead + "-1",  "tonaris.tnv"};
     for (const QString &name : gone + kept)
         WriteBytes(PathOf(name), "[setup]\r\n");
     ASSERT_TRUE(QDir(dir_.path()).mkdir(".tonaris.tnv.tmp" + dead + "-9")); // a folder: not ours

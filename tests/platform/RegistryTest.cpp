@@ -9,11 +9,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <sys/stat.h>
-#include <QFile>
 
 using TestSupport::ReadBytes;
 using TestSupport::WriteBytes;
@@ -64,21 +64,23 @@ TEST_F(RegistryTest, WritesTheHiveFileInTheRegistryEditorFormat)
     registry.CreateKey(User, QStringLiteral("Software\\quillforge\\Tonaris\\Temp\\"));
     registry.WriteInteger(User, Options, QStringLiteral("ShowID3"), 7); // replaced in place
 
-    EXPECT_EQ(Hive(), Header
-                          + "[HKEY_CURRENT_USER\\Software\\quillforge\\Tonaris]\n"
-                            "\"SearchPath\"=\"/home/ala/Muzyka \\\"nowa\\\"\\\\\"\n"
-                            "\"Default\"=dword:00000000\n"
-                            "\n"
-                            "[HKEY_CURRENT_USER\\Software\\quillforge\\Tonaris\\Options]\n"
-                            "\"ShowID3\"=dword:00000007\n"
-                            "\"Color\"=dword:ff00000d\n"
-                            "\n"
-                            "[HKEY_CURRENT_USER\\Software\\quillforge\\Tonaris\\Temp]\n"
-                            "\n"
-                            "[HKEY_CURRENT_USER\\Software\\WinAmp]\n"
-                            "@=\"/opt/winamp\"\n"
-                            "\"Skin\"=\"" + QStringLiteral("Żółć").toUtf8() + "\"\n"
-                            "\n");
+    EXPECT_EQ(Hive(), Header +
+                          "[HKEY_CURRENT_USER\\Software\\quillforge\\Tonaris]\n"
+                          "\"SearchPath\"=\"/home/ala/Muzyka \\\"nowa\\\"\\\\\"\n"
+                          "\"Default\"=dword:00000000\n"
+                          "\n"
+                          "[HKEY_CURRENT_USER\\Software\\quillforge\\Tonaris\\Options]\n"
+                          "\"ShowID3\"=dword:00000007\n"
+                          "\"Color\"=dword:ff00000d\n"
+                          "\n"
+                          "[HKEY_CURRENT_USER\\Software\\quillforge\\Tonaris\\Temp]\n"
+                          "\n"
+                          "[HKEY_CURRENT_USER\\Software\\WinAmp]\n"
+                          "@=\"/opt/winamp\"\n"
+                          "\"Skin\"=\"" +
+                          QStringLiteral("Żółć").toUtf8() +
+                          "\"\n"
+                          "\n");
     // Written atomically: nothing but the hive is left in its folder.
     EXPECT_EQ(FilesBeside(), QStringList{QStringLiteral("Tonaris.reg")});
 
@@ -96,8 +98,8 @@ TEST_F(RegistryTest, DwordsAreEightLowercaseHexDigitsInTwosComplement)
         int32_t Value;
         const char *Text;
     } cases[] = {
-        {0, "dword:00000000"},        {1, "dword:00000001"},          {8421504, "dword:00808080"},
-        {-16777203, "dword:ff00000d"}, {-1, "dword:ffffffff"},         {INT32_MIN, "dword:80000000"},
+        {0, "dword:00000000"},         {1, "dword:00000001"},       {8421504, "dword:00808080"},
+        {-16777203, "dword:ff00000d"}, {-1, "dword:ffffffff"},      {INT32_MIN, "dword:80000000"},
         {INT32_MAX, "dword:7fffffff"}, {9999999, "dword:0098967f"},
     };
     for (const auto &c : cases) {
@@ -105,7 +107,8 @@ TEST_F(RegistryTest, DwordsAreEightLowercaseHexDigitsInTwosComplement)
         const QString path = dir.filePath(QStringLiteral("Tonaris.reg"));
         THiveRegistry registry(path);
         registry.WriteInteger(User, Root, QStringLiteral("V"), c.Value);
-        EXPECT_EQ(ReadBytes(path), Header + "[HKEY_CURRENT_USER\\Software\\quillforge\\Tonaris]\n\"V\"=" + c.Text + "\n\n")
+        EXPECT_EQ(ReadBytes(path),
+                  Header + "[HKEY_CURRENT_USER\\Software\\quillforge\\Tonaris]\n\"V\"=" + c.Text + "\n\n")
             << c.Value;
         EXPECT_EQ(THiveRegistry(path).ReadInteger(User, Root, QStringLiteral("V")), c.Value) << c.Text;
     }
@@ -197,14 +200,16 @@ TEST_F(RegistryTest, NamesMatchWithoutRegardToCase)
 {
     THiveRegistry registry(HivePath());
     registry.WriteInteger(User, Options, QStringLiteral("Toolbar1"), 1);
-    registry.WriteInteger(User, QStringLiteral("SOFTWARE\\QuillForge\\tonaris\\options\\"), QStringLiteral("TOOLBAR1"), 2);
+    registry.WriteInteger(User, QStringLiteral("SOFTWARE\\QuillForge\\tonaris\\options\\"), QStringLiteral("TOOLBAR1"),
+                          2);
     registry.WriteString(User, Options, QStringLiteral("Żółw"), QStringLiteral("a"));
     registry.WriteString(User, Options, QStringLiteral("żÓŁW"), QStringLiteral("b"));
 
     EXPECT_EQ(registry.ValueNames(User, Options), (QStringList{QStringLiteral("Toolbar1"), QStringLiteral("Żółw")}));
     EXPECT_EQ(registry.ReadInteger(User, Options, QStringLiteral("ToolBar1")), 2);
-    EXPECT_EQ(registry.ReadString(User, QStringLiteral("software\\quillforge\\TONARIS\\Options"), QStringLiteral("ŻÓŁW")),
-              QStringLiteral("b"));
+    EXPECT_EQ(
+        registry.ReadString(User, QStringLiteral("software\\quillforge\\TONARIS\\Options"), QStringLiteral("ŻÓŁW")),
+        QStringLiteral("b"));
     EXPECT_TRUE(registry.ValueExists(User, Options, QStringLiteral("toolbar1")));
     EXPECT_TRUE(registry.DeleteValue(User, Options, QStringLiteral("TOOLBAR1")));
     EXPECT_FALSE(registry.ValueExists(User, Options, QStringLiteral("Toolbar1")));
@@ -232,9 +237,9 @@ TEST_F(RegistryTest, IntegersAndStringsReadAcrossTypes)
         bool Exists;
         int32_t Value;
     } cases[] = {
-        {"Abc", false, 0},   {"Number", true, 42},         {"Negative", true, -7},   {"Plus", true, 5},
-        {"Empty", false, 0}, {"Hex", false, 0},            {"Big", false, 0},        {"Small", true, INT32_MIN},
-        {"Mixed", false, 0}, {"Binary", false, 0},         {"Dword", true, -7},      {"Missing", false, 0},
+        {"Abc", false, 0},   {"Number", true, 42}, {"Negative", true, -7}, {"Plus", true, 5},
+        {"Empty", false, 0}, {"Hex", false, 0},    {"Big", false, 0},      {"Small", true, INT32_MIN},
+        {"Mixed", false, 0}, {"Binary", false, 0}, {"Dword", true, -7},    {"Missing", false, 0},
     };
     for (const auto &c : cases) {
         bool exists = !c.Exists;
@@ -369,25 +374,32 @@ TEST_F(RegistryTest, ADamagedHiveKeepsWhatCanBeReadAndIsCopiedBeforeTheFirstWrit
         QByteArray Bytes;
         QStringList Readable; // names readable in the Tonaris key, besides Theme and SearchPath
     } cases[] = {
-        {"garbage lines", Header + good + "this is not a value\n\"Broken=dword:1\n\"Player\"=dword:00000001\n"
-                              "\"Short\"=dword:1\n\"Unclosed\"=\"abc\n\"Trailing\"=\"x\" junk\n\"Odd\"=qword:1\n",
+        {"garbage lines",
+         Header + good +
+             "this is not a value\n\"Broken=dword:1\n\"Player\"=dword:00000001\n"
+             "\"Short\"=dword:1\n\"Unclosed\"=\"abc\n\"Trailing\"=\"x\" junk\n\"Odd\"=qword:1\n",
          {"Player"}},
         {"truncated in a dword", Header + good + "\"Player\"=dword:00000001\n\"Height\"=dword:0000", {"Player"}},
         {"truncated in a string", Header + good + "\"Player\"=dword:00000001\n\"Play1\"=\"/opt/foo", {"Player"}},
-        {"truncated in a key line", Header + good + "\"Player\"=dword:00000001\n\n[HKEY_CURRENT_USER\\Softw", {"Player"}},
-        {"binary junk", Header + good + QByteArray("\x00\xff\xfe\x12\x80garbage\n", 13) + "\"Player\"=dword:00000001\n"
-                            + QByteArray("\xc3\x28\x01\x02\n", 5),
+        {"truncated in a key line",
+         Header + good + "\"Player\"=dword:00000001\n\n[HKEY_CURRENT_USER\\Softw",
+         {"Player"}},
+        {"binary junk",
+         Header + good + QByteArray("\x00\xff\xfe\x12\x80garbage\n", 13) + "\"Player\"=dword:00000001\n" +
+             QByteArray("\xc3\x28\x01\x02\n", 5),
          {"Player"}},
         {"not UTF-8 inside value lines",
-         Header + good + "\"Player\"=dword:00000001\n\"Bad\"=\"a\xC3(b\"\n\"\xC0\xAF\"=dword:00000001\n"
-                         "\"Surrogate\"=\"\xED\xA0\x80\"\n",
+         Header + good +
+             "\"Player\"=dword:00000001\n\"Bad\"=\"a\xC3(b\"\n\"\xC0\xAF\"=dword:00000001\n"
+             "\"Surrogate\"=\"\xED\xA0\x80\"\n",
          {"Player"}},
         {"truncated inside a letter", Header + good + "\"Player\"=dword:00000001\n\"Play1\"=\"\xC5", {"Player"}},
         {"no header", good + "\"Player\"=dword:00000001\n", {"Player"}},
         {"a value before any key", Header + "\"Lost\"=dword:00000001\n" + good, {}},
         {"a broken key line", Header + good + "[Software\\NoRoot]\n\"Hidden\"=dword:00000001\n", {}},
         {"a key line that is not UTF-8",
-         Header + good + "[HKEY_CURRENT_USER\\Software\\Z\xC3(]\n\"Hidden\"=dword:00000001\n", {}},
+         Header + good + "[HKEY_CURRENT_USER\\Software\\Z\xC3(]\n\"Hidden\"=dword:00000001\n",
+         {}},
         {"a comment", Header + "; kept only in the copy\n" + good, {}},
     };
     for (const auto &c : cases) {
@@ -406,8 +418,7 @@ TEST_F(RegistryTest, ADamagedHiveKeepsWhatCanBeReadAndIsCopiedBeforeTheFirstWrit
         EXPECT_EQ(ReadBytes(path), c.Bytes); // reading never writes
 
         registry.WriteInteger(User, Root, QStringLiteral("Default"), 0);
-        const QStringList copies =
-            QDir(dir.path()).entryList({QStringLiteral("Tonaris.reg.damaged-*")}, QDir::Files);
+        const QStringList copies = QDir(dir.path()).entryList({QStringLiteral("Tonaris.reg.damaged-*")}, QDir::Files);
         ASSERT_EQ(copies.size(), 1);
         EXPECT_EQ(ReadBytes(dir.filePath(copies.first())), c.Bytes);
         EXPECT_FALSE(registry.UserHiveDamaged());
@@ -550,7 +561,8 @@ TEST_F(RegistryTest, AWriteOnAFullDiskKeepsTheOldHiveAndReportsTheError)
     TestSupport::TSmallDisk disk;
     if (!disk.IsMounted())
         GTEST_SKIP() << disk.WhyNot().toStdString();
-    const QByteArray clean = Header + "[HKEY_CURRENT_USER\\Software\\quillforge\\Tonaris]\n\"Theme\"=dword:00000005\n\n";
+    const QByteArray clean =
+        Header + "[HKEY_CURRENT_USER\\Software\\quillforge\\Tonaris]\n\"Theme\"=dword:00000005\n\n";
     const struct {
         const char *Name;
         QByteArray Before;
@@ -632,8 +644,8 @@ TEST_F(RegistryTest, ValuesNotReadAreWrittenBackAsTheyStood)
     }
     // Once read, a key is written in the registry's form.
     registry.WriteInteger(User, QStringLiteral("C"), QStringLiteral("New"), 1);
-    EXPECT_EQ(Hive(), Header + aTwo + "[HKEY_CURRENT_USER\\B]\n\"X\"=dword:00000002\n\n"
-                          + "[HKEY_CURRENT_USER\\C]\n\"Spaced\"=\"v\"\n\"New\"=dword:00000001\n\n");
+    EXPECT_EQ(Hive(), Header + aTwo + "[HKEY_CURRENT_USER\\B]\n\"X\"=dword:00000002\n\n" +
+                          "[HKEY_CURRENT_USER\\C]\n\"Spaced\"=\"v\"\n\"New\"=dword:00000001\n\n");
 }
 
 // A write copies the keys it does not touch as they stood and puts every key
@@ -681,7 +693,8 @@ TEST_F(RegistryTest, AValueChangedInAKeyNotReadKeepsTheKeysOtherLines)
         return Header + "[HKEY_CURRENT_USER\\A]\n" + a + "\n" + "[HKEY_CURRENT_USER\\B]\n" + b + "\n" + z;
     };
     const QByteArray a = "@=\"d\"\n\"One\"=dword:00000001\n\"Warto\xC5\x9B\xC4\x87 7\"=\"p\\\\q\"\n\"Three\"=\"3\"\n";
-    const QByteArray b = "\"X\"=dword:00000001\n\"Mid\"=\"m\"\n\"x\"=dword:00000002\n\"a\\\"b\"=\"q\"\n\"Last\"=\"l\"\n";
+    const QByteArray b =
+        "\"X\"=dword:00000001\n\"Mid\"=\"m\"\n\"x\"=dword:00000002\n\"a\\\"b\"=\"q\"\n\"Last\"=\"l\"\n";
     PutHive(hive(a, b));
     THiveRegistry registry(HivePath());
     const struct {
@@ -690,18 +703,26 @@ TEST_F(RegistryTest, AValueChangedInAKeyNotReadKeepsTheKeysOtherLines)
         QByteArray A, B;
     } steps[] = {
         {"a name beyond ASCII in other case",
-         [&] { registry.WriteString(User, QStringLiteral("a"), QStringLiteral("WARTO\u015a\u0106 7"), QStringLiteral("\"n\"")); },
+         [&] {
+             registry.WriteString(User, QStringLiteral("a"), QStringLiteral("WARTO\u015a\u0106 7"),
+                                  QStringLiteral("\"n\""));
+         },
          "@=\"d\"\n\"One\"=dword:00000001\n\"Warto\xC5\x9B\xC4\x87 7\"=\"\\\"n\\\"\"\n\"Three\"=\"3\"\n", b},
         {"a string becomes a number",
          [&] { registry.WriteInteger(User, QStringLiteral("A"), QStringLiteral("three"), -1); },
          "@=\"d\"\n\"One\"=dword:00000001\n\"Warto\xC5\x9B\xC4\x87 7\"=\"\\\"n\\\"\"\n\"Three\"=dword:ffffffff\n", b},
-        {"the same data again", [&] { registry.WriteInteger(User, QStringLiteral("A"), QStringLiteral("One"), 1); }, {}, {}},
+        {"the same data again",
+         [&] { registry.WriteInteger(User, QStringLiteral("A"), QStringLiteral("One"), 1); },
+         {},
+         {}},
         {"a name on two lines",
          [&] { registry.WriteInteger(User, QStringLiteral("B"), QStringLiteral("x"), 3); },
-         {}, "\"X\"=dword:00000003\n\"Mid\"=\"m\"\n\"a\\\"b\"=\"q\"\n\"Last\"=\"l\"\n"},
+         {},
+         "\"X\"=dword:00000003\n\"Mid\"=\"m\"\n\"a\\\"b\"=\"q\"\n\"Last\"=\"l\"\n"},
         {"the default value",
          [&] { registry.WriteString(User, QStringLiteral("A"), QString(), QStringLiteral("e")); },
-         "@=\"e\"\n\"One\"=dword:00000001\n\"Warto\xC5\x9B\xC4\x87 7\"=\"\\\"n\\\"\"\n\"Three\"=dword:ffffffff\n", {}},
+         "@=\"e\"\n\"One\"=dword:00000001\n\"Warto\xC5\x9B\xC4\x87 7\"=\"\\\"n\\\"\"\n\"Three\"=dword:ffffffff\n",
+         {}},
     };
     QByteArray aNow = a;
     QByteArray bNow = b;
@@ -724,7 +745,8 @@ TEST_F(RegistryTest, AValueChangedInAKeyNotReadKeepsTheKeysOtherLines)
     PutHive(hive(a, b));
     THiveRegistry escaped(HivePath());
     escaped.WriteString(User, QStringLiteral("B"), QStringLiteral("A\"B"), QStringLiteral("r"));
-    EXPECT_EQ(Hive(), hive(a, "\"X\"=dword:00000001\n\"Mid\"=\"m\"\n\"x\"=dword:00000002\n\"a\\\"b\"=\"r\"\n\"Last\"=\"l\"\n"));
+    EXPECT_EQ(Hive(),
+              hive(a, "\"X\"=dword:00000001\n\"Mid\"=\"m\"\n\"x\"=dword:00000002\n\"a\\\"b\"=\"r\"\n\"Last\"=\"l\"\n"));
     THiveRegistry again(HivePath());
     EXPECT_EQ(again.ValueNames(User, QStringLiteral("B")), (QStringList{"X", "Mid", "a\"b", "Last"}));
     EXPECT_EQ(again.ReadInteger(User, QStringLiteral("B"), QStringLiteral("X")), 2);
@@ -755,7 +777,8 @@ TEST_F(RegistryTest, AHiveOfSixtyThousandKeysIsReadAndWrittenWhole)
     };
     PutHive(hive(-1, {}));
     THiveRegistry registry(HivePath());
-    EXPECT_EQ(registry.ReadInteger(User, QStringLiteral("Software\\K130000"), QStringLiteral("warto\u015b\u0107 100000")), 1);
+    EXPECT_EQ(
+        registry.ReadInteger(User, QStringLiteral("Software\\K130000"), QStringLiteral("warto\u015b\u0107 100000")), 1);
     registry.WriteInteger(User, QStringLiteral("Software\\K130000"), QStringLiteral("Warto\u015b\u0107 100000"), 42);
     registry.WriteString(User, QStringLiteral("Software\\A"), QStringLiteral("Nowa"), QStringLiteral("n"));
     EXPECT_EQ(Hive(), hive(30000, "\"Nowa\"=\"n\"\n"));
@@ -798,7 +821,8 @@ TEST_F(RegistryTest, DefaultHivePathFollowsXdgConfigHome)
     EXPECT_EQ(THiveRegistry::DefaultHivePath(), QDir::homePath() + QStringLiteral("/.config/quillforge/Tonaris.reg"));
     qputenv("XDG_CONFIG_HOME", saved);
     // The test run's own configuration folder, never the user's.
-    EXPECT_EQ(THiveRegistry::DefaultHivePath(), QString::fromLocal8Bit(saved) + QStringLiteral("/quillforge/Tonaris.reg"));
+    EXPECT_EQ(THiveRegistry::DefaultHivePath(),
+              QString::fromLocal8Bit(saved) + QStringLiteral("/quillforge/Tonaris.reg"));
 }
 
 } // namespace

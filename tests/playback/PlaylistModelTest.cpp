@@ -1,10 +1,10 @@
+#include "playback/PlaylistModel.h"
 #include "catalog/PlaylistFile.h"
 #include "common/TestSupport.h"
-#include "playback/PlaylistModel.h"
 
 #include <QDir>
-#include <QLocale>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -53,9 +53,9 @@ TEST_F(PlaylistModelTest, NamesComeInPolishOrderWhateverTheLocale)
 TEST_F(PlaylistModelTest, NamesThatWouldLeaveTheFolderOrNotFitAreRefused)
 {
     const QString longName(252, QLatin1Char('x'));
-    for (const QString &name : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("../lista"),
-                                QStringLiteral("a/b"), QStringLiteral("a\\b"), QStringLiteral("a\tb"),
-                                QStringLiteral("ą") + longName}) {
+    for (const QString &name :
+         {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("../lista"), QStringLiteral("a/b"),
+          QStringLiteral("a\\b"), QStringLiteral("a\tb"), QStringLiteral("ą") + longName}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_FALSE(PlaylistNameProblem(name).isEmpty());
     }

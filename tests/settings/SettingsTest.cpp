@@ -1,9 +1,9 @@
+#include "app/LinuxPlayers.h"
+#include "app/SettingsStore.h"
 #include "common/SmallDisk.h"
 #include "common/TestSupport.h"
 #include "platform/Error.h"
 #include "platform/HiveRegistry.h"
-#include "app/LinuxPlayers.h"
-#include "app/SettingsStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -123,10 +123,11 @@ TSettings Fallbacks()
 {
     TSettings s;
     auto &o = s.Options;
-    for (bool *flag : {&o.ShowID3, &o.ShowHint, &o.ShowBallonHint, &o.ShowYear, &o.ShowStatAlbum, &o.ShowStatArtist,
-                       &o.ShowText, &o.AutoColumnName, &o.MoveColumn, &o.SelectFullRow, &o.Hottrack, &o.AutoExpand,
-                       &o.ShowLines, &o.OriginalGradient, &o.AntiAlias, &o.BuforAlbum, &o.StartTreeChange,
-                       &o.ToolBar1, &o.ToolBar2, &o.StatusBar, &o.ViewBar})
+    for (bool *flag :
+         {&o.ShowID3,   &o.ShowHint,         &o.ShowBallonHint, &o.ShowYear,      &o.ShowStatAlbum,   &o.ShowStatArtist,
+          &o.ShowText,  &o.AutoColumnName,   &o.MoveColumn,     &o.SelectFullRow, &o.Hottrack,        &o.AutoExpand,
+          &o.ShowLines, &o.OriginalGradient, &o.AntiAlias,      &o.BuforAlbum,    &o.StartTreeChange, &o.ToolBar1,
+          &o.ToolBar2,  &o.StatusBar,        &o.ViewBar})
         *flag = false;
     o.Select = 0;
     s.Position.ColumnSize[4] = 65;
@@ -265,10 +266,11 @@ TEST_F(SettingsTest, DefaultAloneGivesEveryFallback)
 
 TEST_F(SettingsTest, AFlagIsTrueWhenItsValueExistsWhateverItHolds)
 {
-    PutHive(DefaultOnly + "\n" + OptionsKey + "\"ShowYear\"=\"0\"\n\"ShowLines\"=dword:00000000\n"
-            "\"BuforAlbum\"=hex:00\n\"toolbar1\"=\"\"\n\n"
-            + ColumnsKey + "\"size\"=\"no\"\n\n" + FormatSearchKey + "\"FLAC\"=dword:ffffffff\n\n"
-            + PositionKey + "\"Maximized\"=\"false\"\n\n");
+    PutHive(DefaultOnly + "\n" + OptionsKey +
+            "\"ShowYear\"=\"0\"\n\"ShowLines\"=dword:00000000\n"
+            "\"BuforAlbum\"=hex:00\n\"toolbar1\"=\"\"\n\n" +
+            ColumnsKey + "\"size\"=\"no\"\n\n" + FormatSearchKey + "\"FLAC\"=dword:ffffffff\n\n" + PositionKey +
+            "\"Maximized\"=\"false\"\n\n");
     TSettings settings;
     LoadSettings(settings, registry_);
     TSettings expected = Fallbacks();
@@ -431,7 +433,10 @@ TEST_F(SettingsTest, SavingTheFirstRunRecordWritesTheWholeLayout)
                                         "\"ControlPanelSide\"=dword:00000000\n\"ControlPanelWidth\"=dword:000000e0\n";
     const int sizes[] = {28, 190, 46, 86, 75, 55, 53, 60, 70, 230, 80, 140, 170, 90};
     for (int i = 0; i < 14; ++i)
-        position += QStringLiteral("\"Column%1\"=dword:%2\n").arg(i, 2, 10, QLatin1Char('0')).arg(i, 8, 16, QLatin1Char('0')).toUtf8();
+        position += QStringLiteral("\"Column%1\"=dword:%2\n")
+                        .arg(i, 2, 10, QLatin1Char('0'))
+                        .arg(i, 8, 16, QLatin1Char('0'))
+                        .toUtf8();
     for (int i = 0; i < 14; ++i)
         position += QStringLiteral("\"Column%1Size\"=dword:%2\n")
                         .arg(i, 2, 10, QLatin1Char('0'))
@@ -465,8 +470,9 @@ TEST_F(SettingsTest, AMaximisedWindowKeepsTheLastNormalSize)
     settings.Position.Height = 1080;
     settings.Position.Width = 1920;
     SaveSettings(settings, registry_);
-    EXPECT_TRUE(Block(PositionKey).startsWith(PositionKey + "\"Height\"=dword:00000258\n\"Width\"=dword:00000320\n"
-                                                            "\"Maximized\"=dword:00000001\n"))
+    EXPECT_TRUE(Block(PositionKey)
+                    .startsWith(PositionKey + "\"Height\"=dword:00000258\n\"Width\"=dword:00000320\n"
+                                              "\"Maximized\"=dword:00000001\n"))
         << Hive().constData();
 
     TSettings next;
@@ -548,10 +554,10 @@ TEST_F(SettingsTest, SaveWritesTheKeysInTheirOrder)
         if (keys.isEmpty() || keys.last() != key)
             keys << key;
     }
-    EXPECT_EQ(keys, (QStringList{SettingsFormatSearchKey, SettingsPositionKey, SettingsColumnsKey,
-                                 SettingsOptionsKey, SettingsRootKey}));
-    QStringList root{SettingsRootKey + " Theme", SettingsRootKey + " Player", SettingsRootKey + " PlayerPath",
-                     SettingsRootKey + " SearchPath", SettingsRootKey + " Play1", SettingsRootKey + " Play2",
+    EXPECT_EQ(keys, (QStringList{SettingsFormatSearchKey, SettingsPositionKey, SettingsColumnsKey, SettingsOptionsKey,
+                                 SettingsRootKey}));
+    QStringList root{SettingsRootKey + " Theme",      SettingsRootKey + " Player", SettingsRootKey + " PlayerPath",
+                     SettingsRootKey + " SearchPath", SettingsRootKey + " Play1",  SettingsRootKey + " Play2",
                      SettingsRootKey + " Play3"};
     for (int value = 5; value <= 14; ++value)
         root << SettingsRootKey + QStringLiteral(" Play%1").arg(value);
@@ -588,7 +594,10 @@ TEST_F(SettingsTest, AFirstStartPlaysWithTheDesktopsHandlerElseTheFirstPlayerFou
         QString PlayerPath;
     } cases[] = {
         {"the desktop's handler", {"xdg-open", "mpv", "audacious"}, true, PlayerSystemDefault, "/usr/bin/xdg-open"},
-        {"no handler: the table's first player", {"xdg-open", "mpv", "audacious"}, false, PlayerAudacious,
+        {"no handler: the table's first player",
+         {"xdg-open", "mpv", "audacious"},
+         false,
+         PlayerAudacious,
          "/usr/bin/audacious"},
         {"no player at all", {"xdg-open"}, false, PlayerNone, ""},
     };
@@ -612,8 +621,7 @@ TEST_F(SettingsTest, AFirstStartPlaysWithTheDesktopsHandlerElseTheFirstPlayerFou
         TSettings second;
         LoadSettings(second, registry);
         EXPECT_EQ(second, settings);
-        EXPECT_EQ(registry.ReadString(User, SettingsRootKey, QStringLiteral("Play14")),
-                  found.value(PlayerMpv));
+        EXPECT_EQ(registry.ReadString(User, SettingsRootKey, QStringLiteral("Play14")), found.value(PlayerMpv));
     }
 }
 
@@ -713,8 +721,8 @@ TEST_F(SettingsTest, ASaveOnAFullDiskReportsTheErrorAndKeepsTheHive)
 
 TEST_F(SettingsTest, ADamagedHiveLoadsWhatCanBeReadAndIsKeptBesideTheNewOne)
 {
-    const QByteArray damaged = Header + DefaultOnly + "\"Theme\"=dword:00000007\n" + "\x01\x02\xff junk\n"
-                               + OptionsKey + "\"ShowYear\"=dword:00000001\n\"CharID\"=dword:0000";
+    const QByteArray damaged = Header + DefaultOnly + "\"Theme\"=dword:00000007\n" + "\x01\x02\xff junk\n" +
+                               OptionsKey + "\"ShowYear\"=dword:00000001\n\"CharID\"=dword:0000";
     QDir().mkpath(QFileInfo(HivePath()).absolutePath());
     WriteBytes(HivePath(), damaged);
     TSettings settings;
@@ -729,8 +737,8 @@ TEST_F(SettingsTest, ADamagedHiveLoadsWhatCanBeReadAndIsKeptBesideTheNewOne)
         QDir(QFileInfo(HivePath()).absolutePath()).entryList({QStringLiteral("Tonaris.reg.damaged-*")}, QDir::Files);
     ASSERT_EQ(copies.size(), 1);
     EXPECT_EQ(ReadBytes(QFileInfo(HivePath()).absolutePath() + QLatin1Char('/') + copies.first()), damaged);
-    EXPECT_EQ(Hive(), Header + DefaultOnly + "\"Theme\"=dword:00000007\n\"TreeSelected\"=dword:00000003\n\n"
-                          + OptionsKey + "\"ShowYear\"=dword:00000001\n\n");
+    EXPECT_EQ(Hive(), Header + DefaultOnly + "\"Theme\"=dword:00000007\n\"TreeSelected\"=dword:00000003\n\n" +
+                          OptionsKey + "\"ShowYear\"=dword:00000001\n\n");
 }
 
 } // namespace

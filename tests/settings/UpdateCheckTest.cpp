@@ -39,7 +39,7 @@ TEST(UpdateCheckModel, AnyVersionTextOtherThanTheProgramsIsNew)
         const char *Shown;
         bool New;
     } cases[] = {
-        {"3.03", true}, {"3.01", true}, {"3.1", true},          {"3.020", true},
+        {"3.03", true},  {"3.01", true},         {"3.1", true}, {"3.020", true},
         {"3.02", false}, {"brak danych", false}, {"", false},
     };
     for (const auto &c : cases)

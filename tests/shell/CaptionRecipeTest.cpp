@@ -67,8 +67,8 @@ TEST(CaptionRecipeTest, EveryCaptionOfTheWindowIsFoundWhereTheRecipeLooks)
         // the number as a placeholder.
         QString written = caption;
         written.replace(QRegularExpression(QStringLiteral("^\\d+")), QStringLiteral("%1"));
-        if (!sources.contains(QLatin1Char('"') + caption + QLatin1Char('"'))
-            && !sources.contains(QLatin1Char('"') + written + QLatin1Char('"')))
+        if (!sources.contains(QLatin1Char('"') + caption + QLatin1Char('"')) &&
+            !sources.contains(QLatin1Char('"') + written + QLatin1Char('"')))
             missing << caption;
     }
     EXPECT_TRUE(missing.isEmpty()) << missing.join(" | ").toStdString();

@@ -1,7 +1,7 @@
-#include "common/TestSupport.h"
-#include "commands/CommandGuard.h"
 #include "commands/Commands.h"
+#include "commands/CommandGuard.h"
 #include "commands/MenuLayout.h"
+#include "common/TestSupport.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -28,10 +28,13 @@ TEST_F(CommandsTest, ACommandRunsGuardedOnlyWhileItsRuleAllowsIt)
 {
     bool allowed = false;
     int runs = 0;
-    QAction *action = commands.Add(TCommandId::Print, QStringLiteral("Drukuj"), 2, [&] {
-        ++runs;
-        throw TError(QStringLiteral("Unable to write to x"));
-    }, [&] { return allowed; });
+    QAction *action = commands.Add(
+        TCommandId::Print, QStringLiteral("Drukuj"), 2,
+        [&] {
+            ++runs;
+            throw TError(QStringLiteral("Unable to write to x"));
+        },
+        [&] { return allowed; });
     EXPECT_EQ(action->text(), QStringLiteral("Drukuj"));
     EXPECT_EQ(action->objectName(), QStringLiteral("Drukuj"));
     EXPECT_EQ(commands.Action(TCommandId::Print), action);
@@ -48,11 +51,13 @@ TEST_F(CommandsTest, ACommandRunsGuardedOnlyWhileItsRuleAllowsIt)
 TEST_F(CommandsTest, ARuleThatFailsDisablesItsCommandAndIsReportedOnce)
 {
     bool failing = true;
-    QAction *action = commands.Add(TCommandId::Print, QStringLiteral("Drukuj"), 2, [] {}, [&]() -> bool {
-        if (failing)
-            throw TError(QStringLiteral("Unable to write to y"));
-        return true;
-    });
+    QAction *action = commands.Add(
+        TCommandId::Print, QStringLiteral("Drukuj"), 2, [] {},
+        [&]() -> bool {
+            if (failing)
+                throw TError(QStringLiteral("Unable to write to y"));
+            return true;
+        });
     action->setEnabled(true);
     commands.Update();
     commands.Update();
@@ -75,8 +80,10 @@ TEST_F(CommandsTest, AnAliasFollowsItsCommandAndASubmenuIsEnabledWhileOneOfItsIt
 {
     bool allowed = false;
     int runs = 0;
-    commands.Add(TCommandId::PlayAlbum, QStringLiteral("Odtwórz album"), 24, [&] { ++runs; }, [&] { return allowed; });
-    commands.Add(TCommandId::AddAlbum, QStringLiteral("Dodaj album"), 25, [] {}, [] { return false; });
+    commands.Add(
+        TCommandId::PlayAlbum, QStringLiteral("Odtwórz album"), 24, [&] { ++runs; }, [&] { return allowed; });
+    commands.Add(
+        TCommandId::AddAlbum, QStringLiteral("Dodaj album"), 25, [] {}, [] { return false; });
     QAction *alias = commands.Alias(TCommandId::PlayAlbum, QStringLiteral("Odtwórz album"), true);
     EXPECT_TRUE(alias->font().bold());
 
@@ -88,7 +95,13 @@ TEST_F(CommandsTest, AnAliasFollowsItsCommandAndASubmenuIsEnabledWhileOneOfItsIt
         return entry;
     };
     MenuLayout::Fill(&menu,
-                     {TMenuEntry{TMenuEntry::Submenu, TCommandId::Count, "Sub", 0, false, nullptr, nullptr,
+                     {TMenuEntry{TMenuEntry::Submenu,
+                                 TCommandId::Count,
+                                 "Sub",
+                                 0,
+                                 false,
+                                 nullptr,
+                                 nullptr,
                                  {item(TMenuEntry::Command, TCommandId::PlayAlbum), item(TMenuEntry::Separator),
                                   item(TMenuEntry::Command, TCommandId::AddAlbum)}}},
                      commands);

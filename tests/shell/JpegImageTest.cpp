@@ -1,6 +1,6 @@
+#include "widgets/JpegImage.h"
 #include "common/TestSupport.h"
 #include "platform/Jpeg.h"
-#include "widgets/JpegImage.h"
 
 #include <QColor>
 #include <QImage>

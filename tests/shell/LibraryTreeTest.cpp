@@ -1,11 +1,11 @@
-#include "common/TestSupport.h"
-#include "catalog/AlbumFile.h"
-#include "common/RecordingHost.h"
-#include "commands/CommandGuard.h"
-#include "shell/InfoPanel.h"
-#include "catalog/LibraryIndex.h"
 #include "shell/LibraryTree.h"
+#include "catalog/AlbumFile.h"
+#include "catalog/LibraryIndex.h"
 #include "catalog/TrackRow.h"
+#include "commands/CommandGuard.h"
+#include "common/RecordingHost.h"
+#include "common/TestSupport.h"
+#include "shell/InfoPanel.h"
 #include "shell/TrackView.h"
 
 #include <QApplication>
@@ -48,8 +48,7 @@ protected:
     }
 
     // An album folder with the given fixtures copied in under the given names.
-    QString MakeAlbum(const QString &name, const QList<QPair<const char *, QString>> &files,
-                      const QString &genre = {})
+    QString MakeAlbum(const QString &name, const QList<QPair<const char *, QString>> &files, const QString &genre = {})
     {
         const QString folder = root + "music/" + name + "/";
         QDir().mkpath(folder);
@@ -124,9 +123,9 @@ TEST_F(LibraryTreeTest, BuildsSortedArtistsAndAlbumsWithCounts)
     index.AddEntry("Charlie", "", "Bez roku", "/m/c2/");
 
     tree.BuildLibraryTree();
-    EXPECT_EQ(NodeTexts(), QStringList({"Alpha", "  agrest", "  Brzask", "  Zielony", "beta", "  1999 - Pierwsza",
-                                        "  2001 - Druga", "Charlie", "  2005 - a", "  Bez roku", "delta",
-                                        "  2010 - Nowa"}));
+    EXPECT_EQ(NodeTexts(),
+              QStringList({"Alpha", "  agrest", "  Brzask", "  Zielony", "beta", "  1999 - Pierwsza", "  2001 - Druga",
+                           "Charlie", "  2005 - a", "  Bez roku", "delta", "  2010 - Nowa"}));
     EXPECT_EQ(host.Artists, 4);
     EXPECT_EQ(host.Albums, 8);
     EXPECT_EQ(tree.NodeCount(), 12);
@@ -155,9 +154,10 @@ TEST_F(LibraryTreeTest, MissingOrEmptyIndexGivesAnEmptyTree)
 
 TEST_F(LibraryTreeTest, SelectingAnAlbumListsItsTracksAndShowsItsFacts)
 {
-    const QString folder = MakeAlbum("Cisza", {{"lame-cbr-id3v1.mp3", "02 - Cisza.mp3"},
-                                               {"flac-8k.flac", "07 - Outro.flac"},
-                                               {"oggenc-q0.ogg", "01 - Ogg.OGG"}},
+    const QString folder = MakeAlbum("Cisza",
+                                     {{"lame-cbr-id3v1.mp3", "02 - Cisza.mp3"},
+                                      {"flac-8k.flac", "07 - Outro.flac"},
+                                      {"oggenc-q0.ogg", "01 - Ogg.OGG"}},
                                      "Darkwave");
     TestSupport::WriteBytes(folder + "okładka.jpg", "x");
     TAlbumFile(folder).WriteRanking("02 - Cisza.mp3", 80);
@@ -258,7 +258,8 @@ TEST_F(LibraryTreeTest, HiddenStatusBarIsShownForTheListingAndEverythingComesBac
 
     Select(Node("Artysta", "A"));
     EXPECT_EQ(errors, QStringList({"Błąd w trakcie"}));
-    EXPECT_EQ(host.Lines({"progress shown", "statusbar", "busy"}), QStringList({"progress shown 0", "statusbar 1", "statusbar 0", "progress shown 0"}));
+    EXPECT_EQ(host.Lines({"progress shown", "statusbar", "busy"}),
+              QStringList({"progress shown 0", "statusbar 1", "statusbar 0", "progress shown 0"}));
     EXPECT_TRUE(view.updatesEnabled());
     EXPECT_TRUE(TAlbumFile(folder).ListRankings().isEmpty()); // pruned all the same
     EXPECT_TRUE(host.MarlowInfo.Temp.LastShownAlbum.IsEmpty());
@@ -267,8 +268,8 @@ TEST_F(LibraryTreeTest, HiddenStatusBarIsShownForTheListingAndEverythingComesBac
     host.OnProcessEvents = {};
     host.Log.clear();
     tree.ShowSelectedNode();
-    EXPECT_EQ(host.Lines({"progress shown", "statusbar", "busy"}), QStringList({"progress shown 0", "statusbar 1", "progress shown 1", "statusbar 0",
-                                     "progress shown 0"}));
+    EXPECT_EQ(host.Lines({"progress shown", "statusbar", "busy"}),
+              QStringList({"progress shown 0", "statusbar 1", "progress shown 1", "statusbar 0", "progress shown 0"}));
     EXPECT_EQ(view.RowCount(), 1);
 }
 
@@ -428,7 +429,8 @@ TEST_F(LibraryTreeTest, PreReadingAnArtistLeavesTheListedAlbum)
     EXPECT_EQ(view.RowCount(), 2);
     EXPECT_EQ(panel.AlbumText(), albumLabel);
     EXPECT_EQ(host.Progress, QList<int>({0, 50, 100}));
-    EXPECT_EQ(host.Lines({"progress shown", "statusbar", "busy"}), QStringList({"progress shown 0", "progress shown 1", "busy 1", "progress shown 0", "busy 0"}));
+    EXPECT_EQ(host.Lines({"progress shown", "statusbar", "busy"}),
+              QStringList({"progress shown 0", "progress shown 1", "busy 1", "progress shown 0", "busy 0"}));
 
     // Without the setting an artist node reads nothing.
     host.MarlowInfo.Settings.Options.BuforAlbum = false;
@@ -529,8 +531,8 @@ TEST_F(LibraryTreeTest, FontStyleSetsTheArtistAndAlbumLabels)
         int ArtistSize;
         int AlbumSize;
         qreal Spacing;
-    } cases[] = {{1, "Trebuchet MS", 11, 9, 0}, {2, "Trebuchet MS", 11, 9, 1}, {0, "Tahoma", 8, 8, 0},
-                 {3, "Tahoma", 8, 8, 0}};
+    } cases[] = {
+        {1, "Trebuchet MS", 11, 9, 0}, {2, "Trebuchet MS", 11, 9, 1}, {0, "Tahoma", 8, 8, 0}, {3, "Tahoma", 8, 8, 0}};
     for (const auto &c : cases) {
         panel.SetFontStyle(c.Style);
         EXPECT_EQ(artist->font().family(), c.Family) << c.Style;
@@ -576,8 +578,8 @@ TEST_F(LibraryTreeTest, PolishLettersSortAsPolishWhateverTheLocale)
         if (!text.startsWith(QLatin1Char(' ')))
             artists.append(text);
     }
-    EXPECT_EQ(artists, QStringList({"Cisza", "Ćma", "lady Pank", "Łąki Łan", "Maanam", "Sabaton", "Śląsk", "Zorza",
-                                    "Żuk"}));
+    EXPECT_EQ(artists,
+              QStringList({"Cisza", "Ćma", "lady Pank", "Łąki Łan", "Maanam", "Sabaton", "Śląsk", "Zorza", "Żuk"}));
     const int cisza = int(NodeTexts().indexOf("Cisza"));
     EXPECT_EQ(NodeTexts().mid(cisza + 1, 5), QStringList({"  lato", "  Łza", "  Mgła", "  Oaza", "  Ósemka"}));
 }
@@ -586,8 +588,9 @@ TEST_F(LibraryTreeTest, AnotherAlbumComesInNameOrderWithTheSortMarkOnTheFirstCol
 {
     // Files made in reverse name order: neither the order of making nor the
     // file system's own order gives name order.
-    const QString first = MakeAlbum("Pierwszy", {{"lame-cbr-id3v1.mp3", "c.mp3"}, {"lame-cbr-id3v1.mp3", "B.mp3"},
-                                                 {"lame-cbr-id3v1.mp3", "a.mp3"}});
+    const QString first =
+        MakeAlbum("Pierwszy",
+                  {{"lame-cbr-id3v1.mp3", "c.mp3"}, {"lame-cbr-id3v1.mp3", "B.mp3"}, {"lame-cbr-id3v1.mp3", "a.mp3"}});
     const QString second = MakeAlbum("Drugi", {{"lame-cbr-id3v1.mp3", "03 - Trzy.mp3"},
                                                {"lame-cbr-id3v1.mp3", "02 - Dwa.mp3"},
                                                {"lame-cbr-id3v1.mp3", "01 - Jeden.mp3"}});

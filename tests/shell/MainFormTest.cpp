@@ -1,12 +1,12 @@
+#include "shell/MainForm.h"
+#include "app/SettingsStore.h"
+#include "catalog/LibraryIndex.h"
+#include "commands/CommandGuard.h"
 #include "common/TestSupport.h"
 #include "platform/HiveRegistry.h"
 #include "platform/SingleInstance.h"
-#include "app/SettingsStore.h"
-#include "commands/CommandGuard.h"
 #include "shell/InfoPanel.h"
-#include "catalog/LibraryIndex.h"
 #include "shell/LibraryTree.h"
-#include "shell/MainForm.h"
 #include "shell/Program.h"
 #include "shell/Splash.h"
 #include "shell/TrackView.h"
@@ -23,7 +23,6 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -31,10 +30,11 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 using TestSupport::DataPath;
@@ -234,8 +234,8 @@ TEST_F(MainFormTest, MenusHoldEveryItemInOrder)
     QStringList titles;
     for (QAction *action : form->menuBar()->actions())
         titles.append(action->text());
-    EXPECT_EQ(titles, QStringList({" Plik ", " Edycja ", " Widok ", " Odtwarzanie ", " Biblioteka ",
-                                   " Playlista ", " Narzędzia ", " Pomoc "}));
+    EXPECT_EQ(titles, QStringList({" Plik ", " Edycja ", " Widok ", " Odtwarzanie ", " Biblioteka ", " Playlista ",
+                                   " Narzędzia ", " Pomoc "}));
 
     auto items = [&](const QString &title) {
         for (QAction *action : form->menuBar()->actions()) {
@@ -248,25 +248,30 @@ TEST_F(MainFormTest, MenusHoldEveryItemInOrder)
         const char *Title;
         QStringList Items;
     } expected[] = {
-        {" Plik ", {"Otwórz folder albumu", "|", "Drukuj", "|", "Ostatnio odtwarzane albumy", "Właściwości", "|",
-                    "Zakończ pracę programu"}},
-        {" Edycja ", {"Dodaj okładkę albumu", "|", "Zmień nazwę utworu", "Ranking", "|", "Nazwa albumu",
-                      "Rok wydania", "Wykonawca", "Gatunek muzyczny", "|", "Usuń utwór z komputera"}},
-        {" Widok ", {"Biblioteka albumów", "Playlista", "|", "Panel widoku", "|", "Pasek narzędzi",
-                     "Pasek odtwarzania", "Pasek statusu", "|", "Rozwiń wszystkie gałęzie",
-                     "Zwiń wszystkie gałęzie"}},
-        {" Odtwarzanie ", {"Uruchom zewnętrzny odtwarzacz", "|", "Odtwórz album", "Dodaj album", "|",
-                           "Odtwórz utwory ocenione...", "Dodaj utwory ocenione...", "|", "Odtwórz zaznaczony",
-                           "Dodaj zaznaczony", "|", "Odtwórz", "Pauza", "Stop", "Poprzedni utwór",
-                           "Następny utwór", "|", "Konfiguracja programu odtwarzającego"}},
-        {" Biblioteka ", {"Dodaj albumy", "|", "Usuń bibliotekę", "|", "Usuń statystyki",
-                          "Usuń nieistniejące wpisy z biblioteki"}},
-        {" Playlista ", {"Nowa playlista", "|", "Zmień nazwę playlisty", "|", "Dodaj utwór do playlisty",
-                         "Usuń utwór z playlisty", "|", "Wyczyść playlistę", "Usuń playlistę"}},
-        {" Narzędzia ", {"Okładka albumu", "Usuń okładkę albumu", "|", "Edytor tagów", "|", "Podsumowanie i statystyki", "|",
-                         "Wygląd programu", "Opcje programu"}},
-        {" Pomoc ", {"Pomoc - FAQ", "|", "Kontakt z autorem", "|", "Strona domowa programu Tonaris",
-                     "Forum programu Tonaris", "Sprawdź czy jest nowa wersja...", "|", "O programie..."}},
+        {" Plik ",
+         {"Otwórz folder albumu", "|", "Drukuj", "|", "Ostatnio odtwarzane albumy", "Właściwości", "|",
+          "Zakończ pracę programu"}},
+        {" Edycja ",
+         {"Dodaj okładkę albumu", "|", "Zmień nazwę utworu", "Ranking", "|", "Nazwa albumu", "Rok wydania", "Wykonawca",
+          "Gatunek muzyczny", "|", "Usuń utwór z komputera"}},
+        {" Widok ",
+         {"Biblioteka albumów", "Playlista", "|", "Panel widoku", "|", "Pasek narzędzi", "Pasek odtwarzania",
+          "Pasek statusu", "|", "Rozwiń wszystkie gałęzie", "Zwiń wszystkie gałęzie"}},
+        {" Odtwarzanie ",
+         {"Uruchom zewnętrzny odtwarzacz", "|", "Odtwórz album", "Dodaj album", "|", "Odtwórz utwory ocenione...",
+          "Dodaj utwory ocenione...", "|", "Odtwórz zaznaczony", "Dodaj zaznaczony", "|", "Odtwórz", "Pauza", "Stop",
+          "Poprzedni utwór", "Następny utwór", "|", "Konfiguracja programu odtwarzającego"}},
+        {" Biblioteka ",
+         {"Dodaj albumy", "|", "Usuń bibliotekę", "|", "Usuń statystyki", "Usuń nieistniejące wpisy z biblioteki"}},
+        {" Playlista ",
+         {"Nowa playlista", "|", "Zmień nazwę playlisty", "|", "Dodaj utwór do playlisty", "Usuń utwór z playlisty",
+          "|", "Wyczyść playlistę", "Usuń playlistę"}},
+        {" Narzędzia ",
+         {"Okładka albumu", "Usuń okładkę albumu", "|", "Edytor tagów", "|", "Podsumowanie i statystyki", "|",
+          "Wygląd programu", "Opcje programu"}},
+        {" Pomoc ",
+         {"Pomoc - FAQ", "|", "Kontakt z autorem", "|", "Strona domowa programu Tonaris", "Forum programu Tonaris",
+          "Sprawdź czy jest nowa wersja...", "|", "O programie..."}},
     };
     for (const auto &menu : expected)
         EXPECT_EQ(items(menu.Title), menu.Items) << menu.Title;
@@ -286,8 +291,8 @@ TEST_F(MainFormTest, MenusHoldEveryItemInOrder)
                            "Usuń z biblioteki", "|", "Właściwości"}));
     EXPECT_EQ(MenuItems(form->TrackMenu()),
               QStringList({"Przejdź do albumu", "|", "Odtwórz zaznaczony", "Dodaj zaznaczony", "|",
-                           "Dodaj utwór do playlisty", "Usuń utwór z playlisty", "|", "Edytor tagów", "Ranking",
-                           "|", "Kopiuj nazwę utworu", "Zmień nazwę utworu", "|", "Właściwości"}));
+                           "Dodaj utwór do playlisty", "Usuń utwór z playlisty", "|", "Edytor tagów", "Ranking", "|",
+                           "Kopiuj nazwę utworu", "Zmień nazwę utworu", "|", "Właściwości"}));
     EXPECT_EQ(MenuItems(form->TrayMenu()),
               QStringList({"Pokaż okno programu", "|", "O programie...", "|", "Zakończ pracę programu"}));
     EXPECT_TRUE(form->TrayMenu()->actions().first()->font().bold());
@@ -356,7 +361,10 @@ TEST_F(MainFormTest, CommandRules)
 {
     auto form = Start();
     form->UpdateCommands();
-    const std::vector<TCommandId> working = {TCommandId::LibraryView, TCommandId::PlaylistView, TCommandId::ViewPanelBar, TCommandId::ToolBar, TCommandId::PlaybackBar, TCommandId::StatusBar, TCommandId::ExpandAll, TCommandId::CollapseAll, TCommandId::Exit, TCommandId::ShowWindow, TCommandId::GoBack};
+    const std::vector<TCommandId> working = {
+        TCommandId::LibraryView, TCommandId::PlaylistView, TCommandId::ViewPanelBar, TCommandId::ToolBar,
+        TCommandId::PlaybackBar, TCommandId::StatusBar,    TCommandId::ExpandAll,    TCommandId::CollapseAll,
+        TCommandId::Exit,        TCommandId::ShowWindow,   TCommandId::GoBack};
     const std::vector<TCommandId> album = {TCommandId::OpenAlbumFolder, TCommandId::AlbumProperties};
     const std::vector<TCommandId> track = {TCommandId::TrackProperties, TCommandId::CopyTrackName};
     for (const TCommandId id : working)
@@ -708,9 +716,8 @@ TEST_F(MainFormTest, TheRememberedSelectionStaysUnlessTheUserChangedIt)
              form.Command(TCommandId::GoBack)->trigger();
          },
          3},
-        {"the library view left open with the remembered album", [](TMainForm &form) {
-             form.Command(TCommandId::LibraryView)->trigger();
-         }, 1},
+        {"the library view left open with the remembered album",
+         [](TMainForm &form) { form.Command(TCommandId::LibraryView)->trigger(); }, 1},
         {"the selection cleared in the library view",
          [](TMainForm &form) {
              form.Command(TCommandId::LibraryView)->trigger();
@@ -872,8 +879,8 @@ TEST_F(MainFormTest, TheInfoPanelKeepsItsBoxesFromAlbumToAlbum)
         for (QFrame *box : panel->findChildren<QFrame *>(Qt::FindDirectChildrenOnly))
             rects.append(box->geometry());
         for (QLabel *label : panel->findChildren<QLabel *>()) {
-            if (label->objectName() == "GenreLabel" || label->objectName() == "TrackCountLabel"
-                || label->objectName() == "AlbumTimeLabel")
+            if (label->objectName() == "GenreLabel" || label->objectName() == "TrackCountLabel" ||
+                label->objectName() == "AlbumTimeLabel")
                 rects.append(label->geometry());
         }
         return rects;
@@ -883,7 +890,8 @@ TEST_F(MainFormTest, TheInfoPanelKeepsItsBoxesFromAlbumToAlbum)
     // The reset texts show whole.
     for (QLabel *label : panel->findChildren<QLabel *>()) {
         if (!label->text().isEmpty() && label->objectName() != "ArtistLabel" && label->objectName() != "AlbumLabel") {
-            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << label->text().toStdString();
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+                << label->text().toStdString();
         }
     }
 
@@ -933,7 +941,8 @@ TEST_F(MainFormTest, DefaultItemsOfPopupsAreDrawnBold)
     const struct {
         QMenu *Menu;
         const char *Caption;
-    } cases[] = {{form->AlbumMenu(), "Odtwórz album"}, {form->TrackMenu(), "Odtwórz zaznaczony"},
+    } cases[] = {{form->AlbumMenu(), "Odtwórz album"},
+                 {form->TrackMenu(), "Odtwórz zaznaczony"},
                  {form->TrayMenu(), "Pokaż okno programu"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Caption);

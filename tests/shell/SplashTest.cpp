@@ -1,5 +1,5 @@
-#include "widgets/PictureLibrary.h"
 #include "shell/Splash.h"
+#include "widgets/PictureLibrary.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -33,9 +33,7 @@ TEST(Splash, WindowPictureAndSteps)
     const QStringList captions = {splash->findChild<QLabel *>("LoadingLabel")->text(),
                                   splash->findChild<QLabel *>("AnalysisLabel")->text()};
     EXPECT_EQ(captions, QStringList({"wczytywanie", "analiza biblioteki"}));
-    auto state = [&](const char *name) {
-        return splash->findChild<QLabel *>(name)->pixmap().toImage();
-    };
+    auto state = [&](const char *name) { return splash->findChild<QLabel *>(name)->pixmap().toImage(); };
     const QImage waiting = TSplash::StatePicture(0).toImage();
     const QImage done = TSplash::StatePicture(1).toImage();
     ASSERT_NE(waiting, done);

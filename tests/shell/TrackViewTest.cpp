@@ -1,12 +1,12 @@
-#include "common/TestSupport.h"
+#include "shell/TrackView.h"
 #include "catalog/AlbumFile.h"
 #include "catalog/AudioFiles.h"
-#include "common/RecordingHost.h"
+#include "catalog/LibraryIndex.h"
 #include "catalog/TrackRow.h"
+#include "common/RecordingHost.h"
+#include "common/TestSupport.h"
 #include "shell/InfoPanel.h"
 #include "shell/LibraryTree.h"
-#include "shell/TrackView.h"
-#include "catalog/LibraryIndex.h"
 #include "widgets/SettingColor.h"
 
 #include <QAction>
@@ -101,9 +101,9 @@ TEST(TrackRow, CellTextsKeepTheirBlanksAndTheSizeFollowsTheLocale)
 
 TEST(TrackRow, ColumnsHaveTheirHeadersWidthsAndAlignments)
 {
-    const char *headers[] = {"ID", "Nazwa utworu", "Czas", "Ranking", "Ranking", "Bitrate", "Format",
-                             "Rozmiar", "Profil", "Nazwa pliku", "Gatunek", "Nazwa wykonawcy",
-                             "Nazwa albumu", "Rok wydania"};
+    const char *headers[] = {"ID",      "Nazwa utworu",    "Czas",         "Ranking",    "Ranking",
+                             "Bitrate", "Format",          "Rozmiar",      "Profil",     "Nazwa pliku",
+                             "Gatunek", "Nazwa wykonawcy", "Nazwa albumu", "Rok wydania"};
     const int widths[] = {28, 190, 46, 86, 75, 55, 53, 60, 70, 230, 80, 140, 170, 90};
     for (int i = 0; i < TrackColumnCount; ++i) {
         EXPECT_STREQ(TrackColumn(i).Header, headers[i]);
@@ -126,8 +126,8 @@ TEST(AudioFiles, FilesDirectlyInTheFolderMatchingTheMasksInNameOrder)
     const QString folder = dir.path() + QLatin1Char('/');
     // In name order, letter case aside; made in the reverse order, so neither
     // the order of making nor the file system's hash order gives it.
-    const QStringList audio = {".ukryty.ogg", "a.MP3", "B.mp3", "b.mp3", "c.flac", "d.Mp+", "e.mpp", "f.MPC",
-                               "g.wma", "h.ape", "i.wav", "j.vqf", "k.aac", "l.ofr", "link.mp3", "Zażółć.mp3"};
+    const QStringList audio = {".ukryty.ogg", "a.MP3", "B.mp3", "b.mp3", "c.flac", "d.Mp+", "e.mpp",    "f.MPC",
+                               "g.wma",       "h.ape", "i.wav", "j.vqf", "k.aac",  "l.ofr", "link.mp3", "Zażółć.mp3"};
     const QStringList other = {"b.txt", "x.mp3x", "folder.jpg", "tonaris.tnv", "mp3", "m.fla", "n.mp4"};
     for (const QString &name : other)
         TestSupport::WriteBytes(folder + name, "x");
@@ -248,8 +248,19 @@ TEST_F(TrackViewTest, RowsOfFixtureFilesShowTheExactCellTexts)
     ASSERT_EQ(view.RowCount(), 5);
 
     const int first = album.RowOf(view, "01 - Zażółć.mp3");
-    const QStringList expected = {" 3", " Zażółć gęślą jaźń", "0:01 ", "90", "5", "13 kb/s ", " mp3", "0.00 MB ",
-                                  " LAME 3.100 -V2", "01 - Zażółć.mp3", " Rock", " Łódź Śpiewa", " Żółty album",
+    const QStringList expected = {" 3",
+                                  " Zażółć gęślą jaźń",
+                                  "0:01 ",
+                                  "90",
+                                  "5",
+                                  "13 kb/s ",
+                                  " mp3",
+                                  "0.00 MB ",
+                                  " LAME 3.100 -V2",
+                                  "01 - Zażółć.mp3",
+                                  " Rock",
+                                  " Łódź Śpiewa",
+                                  " Żółty album",
                                   " 2004"};
     for (int column = 0; column < TrackColumnCount; ++column)
         EXPECT_EQ(view.CellText(first, column), expected[column]) << "column " << column;
@@ -308,7 +319,8 @@ TEST_F(TrackViewTest, TitlesAndNumbersInEachReadingMode)
         const int untagged = album.RowOf(view, "03 - Bez tagu.mp3");
         const int flac = album.RowOf(view, "07 - Outro.flac");
         const int tagged = album.RowOf(view, "01 - Zażółć.mp3");
-        const std::string label = "ShowID3 " + std::to_string(mode.ShowId3) + " NoneID3 " + std::to_string(mode.NoneId3);
+        const std::string label =
+            "ShowID3 " + std::to_string(mode.ShowId3) + " NoneID3 " + std::to_string(mode.NoneId3);
         EXPECT_EQ(view.CellText(untagged, ColumnNumber), mode.UntaggedNumber) << label;
         EXPECT_EQ(view.CellText(untagged, ColumnTitle), mode.UntaggedTitle) << label;
         EXPECT_EQ(view.CellText(flac, ColumnNumber), mode.FlacNumber) << label;
@@ -480,9 +492,14 @@ TEST_F(TrackViewTest, RowsAreColouredByTheirRankingAndSelectedRowsKeepTheSelecti
     const int rankings[] = {69, 70, 79, 80, 89, 90, 99, 100};
     for (int ranking : rankings)
         view.Model().AppendRow(MadeRow(QString::number(ranking), ranking));
-    const QColor expected[] = {Qt::white,           QColor(243, 247, 248), QColor(243, 247, 248),
-                               QColor(254, 252, 216), QColor(254, 252, 216), QColor(231, 254, 205),
-                               QColor(231, 254, 205), QColor(255, 235, 255)};
+    const QColor expected[] = {Qt::white,
+                               QColor(243, 247, 248),
+                               QColor(243, 247, 248),
+                               QColor(254, 252, 216),
+                               QColor(254, 252, 216),
+                               QColor(231, 254, 205),
+                               QColor(231, 254, 205),
+                               QColor(255, 235, 255)};
     // Below 70 columns 0 to 2 take the system's window colour: the ground of
     // lists (Base), not the grey of dialogs (Window).
     const QColor windowColour = view.palette().color(QPalette::Base);

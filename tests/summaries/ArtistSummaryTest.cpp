@@ -19,7 +19,7 @@ TEST_F(ArtistSummaryTest, AlbumSummaryCountsEveryStoredRanking)
 {
     TListedAlbum album{"Alfa", "One", Folder("one"), 3, 601, 385, 12.5};
     struct TCase {
-        QStringList Rankings;  // none: no description file
+        QStringList Rankings; // none: no description file
         QString Average, Ranked, High;
     };
     const std::vector<TCase> cases{
@@ -34,9 +34,9 @@ TEST_F(ArtistSummaryTest, AlbumSummaryCountsEveryStoredRanking)
             Describe(album.Folder, 0, c.Rankings);
         const TArtistSummaryFigures f = MakeAlbumSummary(album, TestTime);
         EXPECT_EQ(f.Header, "Alfa (One)");
-        EXPECT_EQ(f.Texts, (std::array<QString, ArtistFigureCount>{
-                               "1", "3", "128 kb/s", c.Average, c.Ranked, c.High, "10:01", "-- --", "3:20",
-                               MegabytesText(12.5), "-- --", MegabytesText(12.5 / 3)}));
+        EXPECT_EQ(f.Texts, (std::array<QString, ArtistFigureCount>{"1", "3", "128 kb/s", c.Average, c.Ranked, c.High,
+                                                                   "10:01", "-- --", "3:20", MegabytesText(12.5),
+                                                                   "-- --", MegabytesText(12.5 / 3)}));
     }
     // An album without tracks: averages over nothing are 0.
     const TArtistSummaryFigures empty = MakeAlbumSummary({"A", "B", Folder("empty"), 0, 0, 0, 0.0}, TestTime);
@@ -56,8 +56,9 @@ TEST_F(ArtistSummaryTest, ArtistWalkOverThreeAlbums)
     for (int tracks : {10, 11, 12}) {
         const QString folder = Folder(QStringLiteral("alfa%1").arg(tracks));
         for (int t = 0; t < tracks; ++t) {
-            const QString path = Copy(t % 2 ? "oggenc-q0.ogg" : "lame-v2.mp3", folder,
-                                      QStringLiteral("%1.%2").arg(t, 2, 10, QLatin1Char('0')).arg(t % 2 ? "ogg" : "mp3"));
+            const QString path =
+                Copy(t % 2 ? "oggenc-q0.ogg" : "lame-v2.mp3", folder,
+                     QStringLiteral("%1.%2").arg(t, 2, 10, QLatin1Char('0')).arg(t % 2 ? "ogg" : "mp3"));
             const TFileFacts facts = ReadFacts(path);
             seconds += facts.Seconds;
             size += facts.Size;
@@ -71,13 +72,13 @@ TEST_F(ArtistSummaryTest, ArtistWalkOverThreeAlbums)
     WriteIndex(index);
 
     const TSummaryTotals totals = WalkArtist(indexPath, "Alfa", audio, progress);
-    EXPECT_EQ(progress.Log, (QStringList{"progress shown 1", "progress 0", "busy 1", "progress 25", "events",
-                                         "progress 50", "events", "progress 75", "events", "progress 100", "events",
-                                         "progress shown 0", "busy 0"}));
+    EXPECT_EQ(progress.Log,
+              (QStringList{"progress shown 1", "progress 0", "busy 1", "progress 25", "events", "progress 50", "events",
+                           "progress 75", "events", "progress 100", "events", "progress shown 0", "busy 0"}));
     const TArtistSummaryFigures f = MakeArtistFigures("Alfa", totals, TestTime);
     EXPECT_EQ(f.Header, "Alfa");
     EXPECT_EQ(f.Texts, (std::array<QString, ArtistFigureCount>{
                            "4", "33", QString::number(bitrate / 33) + " kb/s", "93%", "3", "2", TestTime(seconds),
-                           TestTime(seconds / 4), TestTime(seconds / 33), MegabytesText(size),
-                           MegabytesText(size / 4), MegabytesText(size / 33)}));
+                           TestTime(seconds / 4), TestTime(seconds / 33), MegabytesText(size), MegabytesText(size / 4),
+                           MegabytesText(size / 33)}));
 }

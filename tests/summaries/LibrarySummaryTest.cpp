@@ -70,17 +70,45 @@ TEST_F(LibrarySummaryTest, WalkCountsTracksFormatsRankingsAndMissingFiles)
     ASSERT_GT(bitrate, 0);
     const TSummaryFigures &f = summary->Figures();
     const std::vector<std::pair<int, QString>> expected{
-        {1, "2"}, {2, "3"}, {3, "5"}, {4, "8"}, {5, TestTime(int32_t(seconds))}, {6, Mb(size)},
+        {1, "2"},
+        {2, "3"},
+        {3, "5"},
+        {4, "8"},
+        {5, TestTime(int32_t(seconds))},
+        {6, Mb(size)},
         // 100 + 90 + 10 + 9 over four ranked tracks.
-        {7, "52%"}, {8, QString::number(bitrate / 8) + " kb/s"}, {9, Mb(size / 8)}, {10, "2"},
-        {11, "4"}, {12, "4"},
+        {7, "52%"},
+        {8, QString::number(bitrate / 8) + " kb/s"},
+        {9, Mb(size / 8)},
+        {10, "2"},
+        {11, "4"},
+        {12, "4"},
         // Bands: 100 only in its own row, 90 in "91-99", 10 in "11-20", 9 in "1-10".
-        {13, "1"}, {14, "1"}, {15, "0"}, {21, "0"}, {22, "1"}, {23, "1"},
+        {13, "1"},
+        {14, "1"},
+        {15, "0"},
+        {21, "0"},
+        {22, "1"},
+        {23, "1"},
         // Formats aac ape flac mp+ mp3 mpc mpp (mpp again) ofr ogg vqf wav wma.
-        {24, "0"}, {25, "0"}, {26, "1"}, {27, "1"}, {28, "1"}, {29, "1"}, {30, "1"}, {31, "1"},
-        {32, "0"}, {33, "1"}, {34, "0"}, {35, "1"}, {36, "1"},
-        {37, TestTime(int32_t(seconds / 3))}, {38, TestTime(int32_t(seconds / 8))},
-        {39, "8"}, {40, "0"}, {48, "0"}};
+        {24, "0"},
+        {25, "0"},
+        {26, "1"},
+        {27, "1"},
+        {28, "1"},
+        {29, "1"},
+        {30, "1"},
+        {31, "1"},
+        {32, "0"},
+        {33, "1"},
+        {34, "0"},
+        {35, "1"},
+        {36, "1"},
+        {37, TestTime(int32_t(seconds / 3))},
+        {38, TestTime(int32_t(seconds / 8))},
+        {39, "8"},
+        {40, "0"},
+        {48, "0"}};
     for (const auto &[slot, text] : expected)
         EXPECT_EQ(f.Slot(slot), text) << "slot " << slot;
     EXPECT_EQ(f.FourToFiveMinutes, "0");
@@ -93,9 +121,9 @@ TEST_F(LibrarySummaryTest, TodaysFormatsAreCountedInTheirOwnSlotsAfterTheTwelve)
     // An album of every format of today, extensions in capitals among them,
     // and an MP3 beside them.
     const QString album = Folder("dziś");
-    QStringList files{Copy("ffmpeg-aac.m4a", album, "01.m4a"), Copy("ffmpeg-alac.m4a", album, "02.M4A"),
-                      Copy("opusenc-16k.opus", album, "03.opus"), Copy("wavpack-hh.wv", album, "04.WV"),
-                      Copy("wavpack-hybrid.wv", album, "05.wv"), Copy("ffmpeg-sowt.aif", album, "06.aif"),
+    QStringList files{Copy("ffmpeg-aac.m4a", album, "01.m4a"),     Copy("ffmpeg-alac.m4a", album, "02.M4A"),
+                      Copy("opusenc-16k.opus", album, "03.opus"),  Copy("wavpack-hh.wv", album, "04.WV"),
+                      Copy("wavpack-hybrid.wv", album, "05.wv"),   Copy("ffmpeg-sowt.aif", album, "06.aif"),
                       Copy("ffmpeg-pcm16.aiff", album, "07.aiff"), Copy("lame-v2.mp3", album, "08.mp3")};
     Describe(album, 0, {"03.opus=95", "04.WV=40"});
     WriteIndex({"[Dziś]", Key("2024", "Dziś", album)});
@@ -109,13 +137,24 @@ TEST_F(LibrarySummaryTest, TodaysFormatsAreCountedInTheirOwnSlotsAfterTheTwelve)
         size += facts.Size;
     }
     const TSummaryFigures &f = summary->Figures();
-    const std::vector<std::pair<int, QString>> expected{
-        {4, "8"}, {5, TestTime(int32_t(seconds))}, {6, Mb(size)}, {11, "2"},
-        {14, "1"}, {19, "1"},
-        // The twelve: only the MP3.
-        {24, "0"}, {26, "0"}, {28, "1"}, {35, "0"}, {36, "0"},
-        // m4a opus wv aif aiff.
-        {49, "2"}, {50, "1"}, {51, "2"}, {52, "1"}, {53, "1"}};
+    const std::vector<std::pair<int, QString>> expected{{4, "8"},
+                                                        {5, TestTime(int32_t(seconds))},
+                                                        {6, Mb(size)},
+                                                        {11, "2"},
+                                                        {14, "1"},
+                                                        {19, "1"},
+                                                        // The twelve: only the MP3.
+                                                        {24, "0"},
+                                                        {26, "0"},
+                                                        {28, "1"},
+                                                        {35, "0"},
+                                                        {36, "0"},
+                                                        // m4a opus wv aif aiff.
+                                                        {49, "2"},
+                                                        {50, "1"},
+                                                        {51, "2"},
+                                                        {52, "1"},
+                                                        {53, "1"}};
     for (const auto &[slot, text] : expected)
         EXPECT_EQ(f.Slot(slot), text) << "slot " << slot;
     for (int slot : {49, 50, 51, 52, 53})
@@ -146,8 +185,7 @@ TEST_F(LibrarySummaryTest, LengthBandsCountFromTheirLowerBorder)
         TestSupport::WriteBytes(album + QStringLiteral("%1.wav").arg(seconds, 4, 10, QLatin1Char('0')),
                                 WavOfSeconds(seconds));
     for (int seconds : lengths)
-        ASSERT_EQ(ReadFacts(album + QStringLiteral("%1.wav").arg(seconds, 4, 10, QLatin1Char('0'))).Seconds,
-                  seconds);
+        ASSERT_EQ(ReadFacts(album + QStringLiteral("%1.wav").arg(seconds, 4, 10, QLatin1Char('0'))).Seconds, seconds);
     WriteIndex({"[A]", Key("", "Long", album)});
 
     ASSERT_TRUE(Run());
@@ -170,9 +208,17 @@ TEST_F(LibrarySummaryTest, AveragesOverNothingShowZero)
     WriteIndex({"[A]", Key("", "Pusty", Folder("empty")), "[B]"});
     ASSERT_TRUE(Run());
     const TSummaryFigures &f = summary->Figures();
-    for (const auto &[slot, text] : std::vector<std::pair<int, QString>>{
-             {1, "2"}, {2, "1"}, {4, "0"}, {5, "0:00"}, {6, Mb(0)}, {7, "0%"}, {8, "0 kb/s"}, {9, Mb(0)},
-             {10, "0"}, {37, "0:00"}, {38, "0:00"}})
+    for (const auto &[slot, text] : std::vector<std::pair<int, QString>>{{1, "2"},
+                                                                         {2, "1"},
+                                                                         {4, "0"},
+                                                                         {5, "0:00"},
+                                                                         {6, Mb(0)},
+                                                                         {7, "0%"},
+                                                                         {8, "0 kb/s"},
+                                                                         {9, Mb(0)},
+                                                                         {10, "0"},
+                                                                         {37, "0:00"},
+                                                                         {38, "0:00"}})
         EXPECT_EQ(f.Slot(slot), text) << "slot " << slot;
 
     WriteIndex({"[A]", "[B]"});
@@ -230,8 +276,8 @@ TEST_F(LibrarySummaryTest, TopListsOrderByPlayCountThenLaterNameFirst)
     };
     artist("Alfa", {99});
     artist("beta", {150});
-    artist("Gamma", {40, 2});   // 42
-    artist("delta", {42});      // equal to Gamma: later name first
+    artist("Gamma", {40, 2}); // 42
+    artist("delta", {42});    // equal to Gamma: later name first
     for (int i = 0; i < 21; ++i)
         artist(QStringLiteral("Zespół %1").arg(QChar('a' + i)), {i % 3});
     WriteIndex(index);
@@ -360,12 +406,12 @@ TEST(TopLists, EqualCountsInPolishOrderWhateverTheLocale)
 {
     QLocale::setDefault(QLocale::c());
     TTopLists lists;
-    lists.Artists = QStringList{"002*Żuk*", "002*Maanam*", "002*Łąki Łan*", "002*Zorza*", "002*lady Pank*",
-                                "001*Ósemka*"};
+    lists.Artists =
+        QStringList{"002*Żuk*", "002*Maanam*", "002*Łąki Łan*", "002*Zorza*", "002*lady Pank*", "001*Ósemka*"};
     lists.Albums = QStringList{"005*Mgła*Żuk*", "005*Łza*Maanam*", "005*lato*Zorza*"};
     lists.Sort();
-    EXPECT_EQ(lists.Artists, QStringList({"001*Ósemka*", "002*lady Pank*", "002*Łąki Łan*", "002*Maanam*",
-                                          "002*Zorza*", "002*Żuk*"}));
+    EXPECT_EQ(lists.Artists,
+              QStringList({"001*Ósemka*", "002*lady Pank*", "002*Łąki Łan*", "002*Maanam*", "002*Zorza*", "002*Żuk*"}));
     EXPECT_EQ(lists.Albums, QStringList({"005*lato*Zorza*", "005*Łza*Maanam*", "005*Mgła*Żuk*"}));
     QLocale::setDefault(QLocale::system());
 }

@@ -85,12 +85,12 @@ inline QByteArray WavOfSeconds(int seconds)
     u32(36 + dataSize);
     bytes.append("WAVEfmt ");
     u32(16);
-    u16(1);     // PCM
-    u16(1);     // mono
+    u16(1); // PCM
+    u16(1); // mono
     u32(rate);
-    u32(rate);  // bytes per second
-    u16(1);     // block align
-    u16(8);     // bits per sample
+    u32(rate); // bytes per second
+    u16(1);    // block align
+    u16(8);    // bits per sample
     bytes.append("data");
     u32(dataSize);
     bytes.append(QByteArray(static_cast<int>(dataSize), char(0x80)));

@@ -1,16 +1,16 @@
+#include "catalog/LibraryIndex.h"
+#include "commands/CommandGuard.h"
+#include "commands/Commands.h"
+#include "commands/MenuLayout.h"
 #include "common/MainWindow.h"
 #include "common/ModalWindows.h"
 #include "common/TestSupport.h"
-#include "catalog/LibraryIndex.h"
 #include "library/CoverArt.h"
 #include "library/Picture.h"
 #include "platform/Jpeg.h"
-#include "commands/CommandGuard.h"
-#include "commands/Commands.h"
 #include "shell/InfoPanel.h"
 #include "shell/LibraryTree.h"
 #include "shell/MainForm.h"
-#include "commands/MenuLayout.h"
 #include "shell/Program.h"
 #include "shell/TrackView.h"
 
@@ -372,7 +372,8 @@ TEST_F(CoverTest, APictureThatCannotBeReadIsReportedAndCanBeDeleted)
     WriteBytes(album + "folder.jpg", "this is not a picture");
     OpenAlbum();
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].startsWith(QString::fromUtf8("Nie można wczytać okładki albumu:"))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].startsWith(QString::fromUtf8("Nie można wczytać okładki albumu:")))
+        << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains(album + "folder.jpg"));
     EXPECT_TRUE(ThumbnailShown());
 

@@ -1,13 +1,13 @@
-#include "common/MainWindow.h"
-#include "common/ModalWindows.h"
-#include "common/TestSupport.h"
 #include "catalog/AlbumFile.h"
 #include "catalog/LibraryIndex.h"
 #include "catalog/TrackRow.h"
-#include "library/Edit.h"
-#include "library/TagEditor.h"
 #include "commands/CommandGuard.h"
 #include "commands/Commands.h"
+#include "common/MainWindow.h"
+#include "common/ModalWindows.h"
+#include "common/TestSupport.h"
+#include "library/Edit.h"
+#include "library/TagEditor.h"
 #include "shell/InfoPanel.h"
 #include "shell/LibraryTree.h"
 #include "shell/MainForm.h"
@@ -15,16 +15,16 @@
 #include "shell/TrackView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QProgressBar>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
-#include <QApplication>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -35,8 +35,8 @@
 #include <taglib/flacfile.h>
 #include <taglib/mpegfile.h>
 
-#include <functional>
 #include <array>
+#include <functional>
 #include <memory>
 
 using TestSupport::DataPath;
@@ -268,8 +268,8 @@ TEST_F(EditWindowTest, RankingLevelsUpdateTheRowAndThePanelAndAreOffInThePlaylis
     EXPECT_EQ(form->TrackView()->Model().Row(RowOf("02 - Dalej.mp3")).Stars, 3);
     EXPECT_EQ(form->Info().Temp.Grid.CurrentTrackRanking, 60);
     EXPECT_FALSE(form->InfoPanel()->NoneVisible());
-    const std::array<TStarImage, 5> two{TStarImage::Full, TStarImage::Full, TStarImage::Hidden,
-                                        TStarImage::Hidden, TStarImage::Hidden};
+    const std::array<TStarImage, 5> two{TStarImage::Full, TStarImage::Full, TStarImage::Hidden, TStarImage::Hidden,
+                                        TStarImage::Hidden};
     EXPECT_EQ(form->InfoPanel()->Stars(), two);
 
     form->Info().PlaylistView = true;
@@ -283,12 +283,11 @@ TEST_F(EditWindowTest, RankingLevelsUpdateTheRowAndThePanelAndAreOffInThePlaylis
 
 TEST_F(EditWindowTest, DeletingATrackListsTheAlbumAgain)
 {
-    TestSupport::WhenModal<QMessageBox>(
-        [&] { ASSERT_TRUE(form->Commands().Trigger(TCommandId::DeleteTrack)); },
-        [](QMessageBox *box) {
-            EXPECT_EQ(box->text(), "Czy na pewno mam usunąć plik: \"01 - Intro.mp3\"");
-            box->button(QMessageBox::Yes)->click();
-        });
+    TestSupport::WhenModal<QMessageBox>([&] { ASSERT_TRUE(form->Commands().Trigger(TCommandId::DeleteTrack)); },
+                                        [](QMessageBox *box) {
+                                            EXPECT_EQ(box->text(), "Czy na pewno mam usunąć plik: \"01 - Intro.mp3\"");
+                                            box->button(QMessageBox::Yes)->click();
+                                        });
     EXPECT_FALSE(QFile::exists(first + "01 - Intro.mp3"));
     EXPECT_EQ(TAlbumFile(first).ListRankings().size(), 0);
     EXPECT_EQ(form->TrackView()->RowCount(), 2);

@@ -2,18 +2,18 @@
 #include "common/ModalWindows.h"
 #include "library/ImportFakes.h"
 
+#include "commands/CommandGuard.h"
 #include "library/AlbumImport.h"
 #include "library/LibraryCleanup.h"
 #include "library/LibraryMaintenance.h"
 #include "library/ManualSearch.h"
 #include "library/Search.h"
 #include "platform/HiveRegistry.h"
-#include "commands/CommandGuard.h"
 #include "shell/InfoPanel.h"
 #include "shell/LibraryTree.h"
-#include "shell/TrackView.h"
 #include "shell/MainForm.h"
 #include "shell/Program.h"
+#include "shell/TrackView.h"
 #include "shell/Translation.h"
 
 #include <QAction>
@@ -31,9 +31,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTranslator>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <deque>
 #include <functional>
@@ -130,13 +130,24 @@ TEST_F(SearchWindowTest, ControlsStartWithTheirDefaults)
         const char *Caption;
         bool Checked;
     } boxes[] = {
-        {"CheckBoxMp3", "mp3", true},   {"CheckBoxWma", "wma", true},     {"CheckBoxOgg", "ogg", true},
-        {"CheckBoxMpc", "mpc", true},   {"CheckBoxMpp", "mpp", false},    {"CheckBoxMpPlus", "mp+", false},
-        {"CheckBoxApe", "ape", false},  {"CheckBoxFlac", "flac", false},  {"CheckBoxWav", "wav", false},
-        {"CheckBoxAac", "aac", false},  {"CheckBoxVqf", "vqf", false},    {"CheckBoxOfr", "ofr", false},
+        {"CheckBoxMp3", "mp3", true},
+        {"CheckBoxWma", "wma", true},
+        {"CheckBoxOgg", "ogg", true},
+        {"CheckBoxMpc", "mpc", true},
+        {"CheckBoxMpp", "mpp", false},
+        {"CheckBoxMpPlus", "mp+", false},
+        {"CheckBoxApe", "ape", false},
+        {"CheckBoxFlac", "flac", false},
+        {"CheckBoxWav", "wav", false},
+        {"CheckBoxAac", "aac", false},
+        {"CheckBoxVqf", "vqf", false},
+        {"CheckBoxOfr", "ofr", false},
         // Today's formats after the twelve.
-        {"CheckBoxM4a", "m4a", true},   {"CheckBoxOpus", "opus", true},   {"CheckBoxWv", "wv", false},
-        {"CheckBoxAif", "aif", false},  {"CheckBoxAiff", "aiff", false},
+        {"CheckBoxM4a", "m4a", true},
+        {"CheckBoxOpus", "opus", true},
+        {"CheckBoxWv", "wv", false},
+        {"CheckBoxAif", "aif", false},
+        {"CheckBoxAiff", "aiff", false},
         {"CheckBoxID3", "Odczytuj informacje ID3, jeżeli są dostępne", true},
         {"CheckBoxClear", "Sprawdzaj poprawność istniejących wpisów w bibliotece (zalecane)", true},
         {"CheckBoxRemove", "Usuń istniejącą bibliotekę przed dodaniem nowych albumów", false},
@@ -149,9 +160,9 @@ TEST_F(SearchWindowTest, ControlsStartWithTheirDefaults)
     EXPECT_EQ(search->Masks(), (QStringList{"*.mp3", "*.wma", "*.ogg", "*.mpc", "*.m4a", "*.opus"}));
     for (int i = 0; i < 17; ++i)
         Find<QCheckBox>(w, boxes[i].Name)->setChecked(true);
-    EXPECT_EQ(search->Masks(), (QStringList{"*.mp3", "*.wma", "*.ogg", "*.mpc", "*.mpp", "*.mp+", "*.ape", "*.flac",
-                                            "*.wav", "*.aac", "*.vqf", "*.ofr", "*.m4a", "*.opus", "*.wv", "*.aif",
-                                            "*.aiff"}));
+    EXPECT_EQ(search->Masks(),
+              (QStringList{"*.mp3", "*.wma", "*.ogg", "*.mpc", "*.mpp", "*.mp+", "*.ape", "*.flac", "*.wav", "*.aac",
+                           "*.vqf", "*.ofr", "*.m4a", "*.opus", "*.wv", "*.aif", "*.aiff"}));
     EXPECT_EQ(Find<QPushButton>(w, "SearchButton")->text(), "Rozpocznij wyszukiwanie");
     EXPECT_EQ(Find<QPushButton>(w, "CancelButton")->text(), "Anuluj");
     EXPECT_EQ(Find<QLineEdit>(w, "BrowseEdit")->text(), QString());
@@ -177,16 +188,12 @@ TEST_F(SearchWindowTest, TheStartCommandNeedsAFolderAndAType)
         bool AnyType;
         bool Enabled;
     } cases[] = {
-        {root, true, true},
-        {root.chopped(1), true, true},
-        {root, false, false},
-        {QString(), true, false},
-        {base + "nie ma/", true, false},
-        {base + "plik.mp3", true, false},
+        {root, true, true},       {root.chopped(1), true, true},   {root, false, false},
+        {QString(), true, false}, {base + "nie ma/", true, false}, {base + "plik.mp3", true, false},
     };
     for (const auto &c : cases) {
-        for (const char *type : {"CheckBoxMp3", "CheckBoxWma", "CheckBoxOgg", "CheckBoxMpc", "CheckBoxM4a",
-                                 "CheckBoxOpus"})
+        for (const char *type :
+             {"CheckBoxMp3", "CheckBoxWma", "CheckBoxOgg", "CheckBoxMpc", "CheckBoxM4a", "CheckBoxOpus"})
             Find<QCheckBox>(search.get(), type)->setChecked(false);
         Find<QCheckBox>(search.get(), "CheckBoxOgg")->setChecked(c.AnyType);
         edit->clear();
@@ -341,10 +348,9 @@ TEST_F(SearchWindowTest, ImportsATreeThroughBothWindows)
     EXPECT_FALSE(search->isVisible());
     EXPECT_TRUE(user.Finished());
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-    EXPECT_EQ(ReadBytes(indexPath),
-              IniBytes({"[Artysta]", Key("2001", "Album 1", root + "Artysta/Album 1/"),
-                        Key("2001", "Album 1 (Dysk 2)", root + "Artysta/Album 2/"), "[Inne]",
-                        Key("1999", "Nagrania", root + "Inne/ Nagrania /")}));
+    EXPECT_EQ(ReadBytes(indexPath), IniBytes({"[Artysta]", Key("2001", "Album 1", root + "Artysta/Album 1/"),
+                                              Key("2001", "Album 1 (Dysk 2)", root + "Artysta/Album 2/"), "[Inne]",
+                                              Key("1999", "Nagrania", root + "Inne/ Nagrania /")}));
     EXPECT_EQ(ReadBytes(root + "Inne/ Nagrania /tonaris.tnv"),
               IniBytes({"[setup]", "Album=Nagrania", "Artist=Inne", "Year=1999", "Genre="}));
     EXPECT_EQ(host.Lines("reset views"), QStringList{"reset views 1 1"});
@@ -434,7 +440,9 @@ TEST_F(SearchWindowTest, TheMainWindowCommandsReachTheImportAndTheCleanUp)
     const auto formOwner = TestSupport::OpenMainWindow(app, base + "config/Tonaris.reg");
     TMainForm &form = *formOwner;
     form.UpdateCommands();
-    const std::vector<TCommandId> captions = {TCommandId::AddAlbums, TCommandId::DeleteLibrary, TCommandId::RemoveStatistics, TCommandId::RemoveStaleEntries, TCommandId::RemoveFromLibrary};
+    const std::vector<TCommandId> captions = {TCommandId::AddAlbums, TCommandId::DeleteLibrary,
+                                              TCommandId::RemoveStatistics, TCommandId::RemoveStaleEntries,
+                                              TCommandId::RemoveFromLibrary};
     for (const TCommandId id : captions)
         EXPECT_TRUE(form.Command(id)->isEnabled()) << CommandIdName(id);
 
@@ -463,9 +471,9 @@ TEST_F(SearchWindowTest, TheMainWindowCommandsReachTheImportAndTheCleanUp)
     form.Command(TCommandId::AddAlbums)->trigger();
     EXPECT_TRUE(shown);
     EXPECT_FALSE(search->isVisible());
-    EXPECT_EQ(ReadBytes(index), IniBytes({"[Alpha]", Key("2001", "First", first), Key("2003", "Second", second),
-                                          "[Beta]", Key("", "Gamma", gamma), "[Nowy]",
-                                          Key("2020", "Album", root + "Nowy/Album/")}));
+    EXPECT_EQ(ReadBytes(index),
+              IniBytes({"[Alpha]", Key("2001", "First", first), Key("2003", "Second", second), "[Beta]",
+                        Key("", "Gamma", gamma), "[Nowy]", Key("2020", "Album", root + "Nowy/Album/")}));
     EXPECT_EQ(form.ArtistCountText(), "Wykonawców: 3");
     EXPECT_EQ(form.AlbumCountText(), "Albumów: 4");
     EXPECT_FALSE(form.ProgressVisible());
@@ -477,22 +485,25 @@ TEST_F(SearchWindowTest, TheMainWindowCommandsReachTheImportAndTheCleanUp)
     ASSERT_TRUE(form.LibraryTree()->SelectTreeNode("Alpha", "2001 - First"));
     const int nodes = form.LibraryTree()->NodeCount();
     QString asked;
-    AnswerQuestion(QMessageBox::No, [&] { form.Command(TCommandId::RemoveFromLibrary)->trigger(); }, &asked);
+    AnswerQuestion(
+        QMessageBox::No, [&] { form.Command(TCommandId::RemoveFromLibrary)->trigger(); }, &asked);
     EXPECT_EQ(asked, "Czy na pewno mam usunąć album \"First\" z biblioteki?");
     EXPECT_EQ(form.LibraryTree()->NodeCount(), nodes);
-    AnswerQuestion(QMessageBox::Yes, [&] { form.Command(TCommandId::RemoveFromLibrary)->trigger(); }, &asked);
-    EXPECT_EQ(ReadBytes(index), IniBytes({"[Alpha]", Key("2003", "Second", second), "[Beta]",
-                                          Key("", "Gamma", gamma), "[Nowy]",
-                                          Key("2020", "Album", root + "Nowy/Album/")}));
+    AnswerQuestion(
+        QMessageBox::Yes, [&] { form.Command(TCommandId::RemoveFromLibrary)->trigger(); }, &asked);
+    EXPECT_EQ(ReadBytes(index), IniBytes({"[Alpha]", Key("2003", "Second", second), "[Beta]", Key("", "Gamma", gamma),
+                                          "[Nowy]", Key("2020", "Album", root + "Nowy/Album/")}));
     EXPECT_EQ(form.LibraryTree()->NodeCount(), nodes - 1);
     EXPECT_EQ(form.ArtistCountText(), "Wykonawców: 3");
     EXPECT_EQ(form.AlbumCountText(), "Albumów: 3");
 
     // "Usuń bibliotekę": No keeps it, Yes deletes it.
-    AnswerQuestion(QMessageBox::No, [&] { form.Command(TCommandId::DeleteLibrary)->trigger(); }, &asked);
+    AnswerQuestion(
+        QMessageBox::No, [&] { form.Command(TCommandId::DeleteLibrary)->trigger(); }, &asked);
     EXPECT_EQ(asked, "Czy na pewno mam usunąć bibliotekę utworów programu Tonaris?");
     EXPECT_TRUE(QFile::exists(index));
-    AnswerQuestion(QMessageBox::Yes, [&] { form.Command(TCommandId::DeleteLibrary)->trigger(); }, &asked);
+    AnswerQuestion(
+        QMessageBox::Yes, [&] { form.Command(TCommandId::DeleteLibrary)->trigger(); }, &asked);
     EXPECT_FALSE(QFile::exists(index));
     EXPECT_EQ(form.CurrentPage(), TMainForm::PageStart);
     EXPECT_EQ(form.LibraryTree()->NodeCount(), 0);
@@ -527,7 +538,8 @@ TEST_F(SearchWindowTest, RemovingTheListedAlbumOrItsArtistClearsWhatIsShown)
         }
 
         QString asked;
-        AnswerQuestion(QMessageBox::Yes, [&] { form->Command(TCommandId::RemoveFromLibrary)->trigger(); }, &asked);
+        AnswerQuestion(
+            QMessageBox::Yes, [&] { form->Command(TCommandId::RemoveFromLibrary)->trigger(); }, &asked);
         EXPECT_FALSE(asked.isEmpty());
         EXPECT_EQ(form->LibraryTree()->NodeCount(), 2);
         EXPECT_EQ(form->TrackView()->RowCount(), 0);
@@ -613,35 +625,47 @@ TEST_F(SearchWindowTest, TheParametersDialogSetsTheFlagsAsItsCommandsSay)
         TScanFlags After;
         const char *Album; // the candidate's album afterwards
     } cases[] = {
-        {"continue", false, {true, false},
+        {"continue",
+         false,
+         {true, false},
          [&] {
              QTest::keyClicks(Find<QLineEdit>(manual.get(), "ArtistEdit"), "Nowy");
              QTest::keyClicks(Find<QLineEdit>(manual.get(), "AlbumEdit"), "Wpisany");
              click("ContinueActionButton");
          },
-         {false, false}, "Wpisany"},
-        {"continue keeps skip", true, {true, true}, [&] { click("ContinueActionButton"); }, {false, true},
-         "Stary"},
+         {false, false},
+         "Wpisany"},
+        {"continue keeps skip", true, {true, true}, [&] { click("ContinueActionButton"); }, {false, true}, "Stary"},
         {"skip", false, {true, false}, [&] { click("SkipActionButton"); }, {false, true}, "Stary"},
-        {"skip on the duplicate page", true, {false, false}, [&] { click("SkipActionButton"); }, {false, true},
+        {"skip on the duplicate page",
+         true,
+         {false, false},
+         [&] { click("SkipActionButton"); },
+         {false, true},
          "Stary"},
         {"stop", true, {false, false}, [&] { click("StopActionButton"); }, {true, false}, "Stary"},
         {"stop keeps skip", true, {false, true}, [&] { click("StopActionButton"); }, {true, true}, "Stary"},
-        {"window button, stop clear", true, {false, false},
+        {"window button, stop clear",
+         true,
+         {false, false},
          [&] {
              QTest::keyClicks(Find<QLineEdit>(manual.get(), "DuplicateAlbumEdit"), " 2");
              manual->close();
          },
-         {false, false}, "Stary"},
+         {false, false},
+         "Stary"},
         {"window button, stop set", false, {true, true}, [&] { manual->close(); }, {true, true}, "Stary"},
-        {"an emptied edit sets stop", true, {false, false},
+        {"an emptied edit sets stop",
+         true,
+         {false, false},
          [&] {
              auto *album = Find<QLineEdit>(manual.get(), "DuplicateAlbumEdit");
              album->clear();
              QTest::keyClicks(album, "Stary 2");
              manual->close();
          },
-         {true, false}, "Stary"},
+         {true, false},
+         "Stary"},
     };
     for (const auto &c : cases) {
         TSearchAlbum candidate;

@@ -8,14 +8,14 @@
 #include "app/LinuxPlayers.h"
 #include "catalog/AlbumFile.h"
 #include "catalog/LibraryIndex.h"
+#include "commands/CommandGuard.h"
+#include "commands/Commands.h"
 #include "common/TestSupport.h"
 #include "library/Edit.h"
 #include "library/ImportDialogs.h"
 #include "playback/PlaylistCommands.h"
 #include "playback/PlaylistNameDialog.h"
 #include "playback/PlaylistTree.h"
-#include "commands/CommandGuard.h"
-#include "commands/Commands.h"
 #include "shell/LibraryTree.h"
 #include "shell/MainForm.h"
 #include "shell/Program.h"
@@ -181,8 +181,8 @@ protected:
             auto *playlist = edit->findChild<QComboBox *>("NewPlaylist");
             for (int item = 0; item < playlist->count(); ++item)
                 showing.Names << playlist->itemText(item);
-            QLineEdit *entry = showing.Page == "PlaylistPage" ? playlist->lineEdit()
-                                                              : edit->findChild<QLineEdit *>("NewName");
+            QLineEdit *entry =
+                showing.Page == "PlaylistPage" ? playlist->lineEdit() : edit->findChild<QLineEdit *>("NewName");
             showing.Entry = entry->text();
             if (text) {
                 entry->setText(*text);

@@ -1,14 +1,14 @@
 #include "PlaybackFixture.h"
 
+#include "app/MarlowInfo.h"
+#include "app/RecentAlbums.h"
 #include "bin/RecordingBackend.h"
 #include "catalog/PlaylistFile.h"
+#include "platform/HiveRegistry.h"
 #include "playback/PlayerCommands.h"
 #include "playback/PlayerModel.h"
 #include "playback/PlaylistModel.h"
-#include "app/RecentAlbums.h"
-#include "platform/HiveRegistry.h"
 #include "shell/InfoPanel.h"
-#include "app/MarlowInfo.h"
 
 #include <QAction>
 #include <QMenu>
@@ -75,9 +75,9 @@ protected:
 };
 
 const std::vector<TCommandId> PlaybackCommands = {
-    TCommandId::PlayAlbum,   TCommandId::AddAlbum,      TCommandId::PlaySelected, TCommandId::AddSelected,
-    TCommandId::Play,        TCommandId::Pause,         TCommandId::Stop,         TCommandId::PreviousTrack,
-    TCommandId::NextTrack,   TCommandId::PlayRated50,   TCommandId::PlayRated90,  TCommandId::AddRated50,
+    TCommandId::PlayAlbum,  TCommandId::AddAlbum,    TCommandId::PlaySelected, TCommandId::AddSelected,
+    TCommandId::Play,       TCommandId::Pause,       TCommandId::Stop,         TCommandId::PreviousTrack,
+    TCommandId::NextTrack,  TCommandId::PlayRated50, TCommandId::PlayRated90,  TCommandId::AddRated50,
     TCommandId::AddRated90,
 };
 
@@ -110,7 +110,7 @@ TEST_F(PlayerWindowTest, AWindowsPlayerWithoutItsProgramIsToldAndNothingCounts)
         EXPECT_TRUE(form->Commands().Trigger(id)) << CommandIdName(id);
     EXPECT_TRUE(Calls().isEmpty());
     EXPECT_EQ(errors, QStringList(5, PlayerModel::LaunchFailedText("foobar2000", root + "player/missing.exe",
-                                                                     PlayerModel::TLaunchFailure::NotAProgram)));
+                                                                   PlayerModel::TLaunchFailure::NotAProgram)));
     EXPECT_EQ(TAlbumFile(firstFolder).ReadPlayCount(), 0);
     EXPECT_TRUE(RecentAlbums::FillRecentAlbums(form->Registry()).isEmpty());
     errors.clear();
@@ -130,9 +130,8 @@ TEST_F(PlayerWindowTest, MediaPlayerTakesTheWholeAlbumInOneLaunchAndNothingToAdd
 {
     StartWith(1);
     ShowAlbum("Alpha", "First", 0);
-    for (TCommandId id : {TCommandId::AddAlbum, TCommandId::AddSelected, TCommandId::AddRated50,
-                          TCommandId::AddRated60, TCommandId::AddRated70, TCommandId::AddRated80,
-                          TCommandId::AddRated90})
+    for (TCommandId id : {TCommandId::AddAlbum, TCommandId::AddSelected, TCommandId::AddRated50, TCommandId::AddRated60,
+                          TCommandId::AddRated70, TCommandId::AddRated80, TCommandId::AddRated90})
         EXPECT_FALSE(Enabled(id)) << CommandIdName(id);
     EXPECT_TRUE(form->Commands().Trigger(TCommandId::PlayAlbum));
     const QStringList paths = AlbumPaths();
@@ -142,8 +141,8 @@ TEST_F(PlayerWindowTest, MediaPlayerTakesTheWholeAlbumInOneLaunchAndNothingToAdd
 TEST_F(PlayerWindowTest, TransportIsEnabledWhileThePlayersWindowExists)
 {
     StartWith(2);
-    for (TCommandId id : {TCommandId::Play, TCommandId::Pause, TCommandId::Stop, TCommandId::PreviousTrack,
-                          TCommandId::NextTrack})
+    for (TCommandId id :
+         {TCommandId::Play, TCommandId::Pause, TCommandId::Stop, TCommandId::PreviousTrack, TCommandId::NextTrack})
         EXPECT_FALSE(Enabled(id)) << CommandIdName(id);
     backend.FoundWindow = 0x5150;
     EXPECT_TRUE(form->Commands().Trigger(TCommandId::Play));

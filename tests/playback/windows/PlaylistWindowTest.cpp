@@ -1,10 +1,10 @@
 #include "PlaybackFixture.h"
 
+#include "app/MarlowInfo.h"
 #include "catalog/PlaylistFile.h"
 #include "common/ModalWindows.h"
 #include "playback/PlaylistModel.h"
 #include "shell/InfoPanel.h"
-#include "app/MarlowInfo.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,11 +1,11 @@
+#include "commands/CommandGuard.h"
+#include "commands/Commands.h"
 #include "common/MainWindow.h"
 #include "common/TestSupport.h"
 #include "platform/HiveRegistry.h"
 #include "platform/Shell.h"
 #include "settings/About.h"
 #include "settings/WebAddresses.h"
-#include "commands/CommandGuard.h"
-#include "commands/Commands.h"
 #include "shell/MainForm.h"
 #include "shell/Program.h"
 

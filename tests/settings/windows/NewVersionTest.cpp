@@ -1,16 +1,16 @@
+#include "settings/NewVersion.h"
+#include "app/MarlowInfo.h"
+#include "commands/CommandGuard.h"
+#include "commands/Commands.h"
 #include "common/LocalHttpServer.h"
 #include "common/TestSupport.h"
 #include "platform/HiveRegistry.h"
-#include "settings/NewVersion.h"
 #include "settings/ReleaseFixtures.h"
 #include "settings/UpdateCheck.h"
 #include "settings/WebAddresses.h"
-#include "widgets/CloseAnimation.h"
-#include "commands/CommandGuard.h"
-#include "commands/Commands.h"
 #include "shell/MainForm.h"
-#include "app/MarlowInfo.h"
 #include "shell/Program.h"
+#include "widgets/CloseAnimation.h"
 
 #include <QAction>
 #include <QDir>
@@ -68,8 +68,8 @@ protected:
                const QString &name = "setup")
     {
         server.Set("/download/tn/setup.tnn",
-                   {("[setup]\r\nversion=" + version + "\r\nname=" + name + "\r\ndate=2005-09-01\r\nserver=" +
-                     server.Address() + "\r\nsignature=" + signature + "\r\n")
+                   {("[setup]\r\nversion=" + version + "\r\nname=" + name +
+                     "\r\ndate=2005-09-01\r\nserver=" + server.Address() + "\r\nsignature=" + signature + "\r\n")
                         .toUtf8()});
         server.Set(("/download/tn/" + name + "_" + version + ".exe").toUtf8(), {installer});
     }
@@ -258,9 +258,8 @@ TEST(NewVersionCommand, OpensTheWindowWithTheLastResultsClearedAndChecksTheServe
     server.Set("/download/tn/setup.tnn", {"[setup]\r\nversion=3.03\r\ndate=2005-09-01\r\n"});
     QStringList errors, animated;
     CommandGuard::SetErrorSink([&](const QString &text) { errors << text; });
-    SetCloseAnimationSink([&](QWidget *window, int effect) {
-        animated << window->objectName() + QStringLiteral(" %1").arg(effect);
-    });
+    SetCloseAnimationSink(
+        [&](QWidget *window, int effect) { animated << window->objectName() + QStringLiteral(" %1").arg(effect); });
     TMainFormSetup setup;
     setup.AppFolder = dir.path() + "/app/";
     setup.HivePath = dir.path() + "/config/Tonaris.reg";

@@ -1,18 +1,18 @@
+#include "app/LinuxPlayers.h"
+#include "app/SettingsStore.h"
+#include "commands/CommandGuard.h"
 #include "common/MainWindow.h"
 #include "common/ModalWindows.h"
 #include "common/TestSupport.h"
 #include "platform/HiveRegistry.h"
 #include "settings/Options.h"
 #include "settings/OptionsCommands.h"
-#include "app/LinuxPlayers.h"
-#include "app/SettingsStore.h"
 #include "settings/ThemeTable.h"
 #include "settings/Themes.h"
-#include "widgets/CloseAnimation.h"
-#include "commands/CommandGuard.h"
 #include "shell/MainForm.h"
 #include "shell/Program.h"
 #include "shell/TrackView.h"
+#include "widgets/CloseAnimation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,10 +65,7 @@ protected:
         EXPECT_TRUE(errors.isEmpty()) << errors.join(" | ").toStdString();
     }
 
-    std::unique_ptr<TMainForm> Start()
-    {
-        return TestSupport::OpenMainWindow(appFolder, hivePath);
-    }
+    std::unique_ptr<TMainForm> Start() { return TestSupport::OpenMainWindow(appFolder, hivePath); }
     template <typename F>
     void PrepareHive(F change)
     {
@@ -96,7 +93,8 @@ protected:
     // when the window never comes up.
     static void WhileOpen(TMainForm &form, TCommandId command, QWidget *window, const std::function<void()> &steps)
     {
-        TestSupport::WhileShown(window, [&] { form.Command(command)->trigger(); }, steps);
+        TestSupport::WhileShown(
+            window, [&] { form.Command(command)->trigger(); }, steps);
     }
 
     QTemporaryDir dir;
@@ -625,8 +623,8 @@ TEST_F(OptionsWindowTest, CloseAnimationByWindow)
 TEST_F(OptionsWindowTest, DialogsFadeOutOnlyWithAnimationTwoAndNeverTheTagEditor)
 {
     auto form = Start();
-    const QStringList fading{"About", "Picture", "TStat", "TStatArt", "Search", "ManualSearch", "Edit",
-                             "TNewVersion", "Options", "Themes"};
+    const QStringList fading{"About",        "Picture", "TStat",       "TStatArt", "Search",
+                             "ManualSearch", "Edit",    "TNewVersion", "Options",  "Themes"};
     QList<QDialog *> dialogs;
     for (const QString &name : fading + QStringList{"TagEditor"}) {
         auto *dialog = form->findChild<QDialog *>(name);

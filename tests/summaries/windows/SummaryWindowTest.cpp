@@ -97,8 +97,7 @@ TEST_F(SummaryWindowTest, AlbumAndArtistSummariesOfTheListedAlbum)
         for (int i = 1; i <= 12; ++i)
             album << Find<QLabel>(statArt, QStringLiteral("ArtistFigure%1").arg(i))->text();
     });
-    EXPECT_EQ(album, (QStringList{"Alfa (One)", "1", "2",
-                                  QString::number((mp3.Bitrate + ogg.Bitrate) / 2) + " kb/s",
+    EXPECT_EQ(album, (QStringList{"Alfa (One)", "1", "2", QString::number((mp3.Bitrate + ogg.Bitrate) / 2) + " kb/s",
                                   "65%", "2", "1", TestTime(mp3.Seconds + ogg.Seconds), "-- --",
                                   TestTime((mp3.Seconds + ogg.Seconds) / 2), MegabytesText(mp3.Size + ogg.Size),
                                   "-- --", MegabytesText((mp3.Size + ogg.Size) / 2)}));
@@ -111,10 +110,10 @@ TEST_F(SummaryWindowTest, AlbumAndArtistSummariesOfTheListedAlbum)
     });
     const int seconds = mp3.Seconds + ogg.Seconds + flac.Seconds;
     const double size = mp3.Size + ogg.Size + flac.Size;
-    EXPECT_EQ(artist, (QStringList{"Alfa", "2", "3",
-                                   QString::number((mp3.Bitrate + ogg.Bitrate + flac.Bitrate) / 3) + " kb/s",
-                                   "76%", "3", "2", TestTime(seconds), TestTime(seconds / 2), TestTime(seconds / 3),
-                                   MegabytesText(size), MegabytesText(size / 2), MegabytesText(size / 3)}));
+    EXPECT_EQ(artist,
+              (QStringList{"Alfa", "2", "3", QString::number((mp3.Bitrate + ogg.Bitrate + flac.Bitrate) / 3) + " kb/s",
+                           "76%", "3", "2", TestTime(seconds), TestTime(seconds / 2), TestTime(seconds / 3),
+                           MegabytesText(size), MegabytesText(size / 2), MegabytesText(size / 3)}));
     EXPECT_FALSE(form->ProgressVisible());
     EXPECT_TRUE(form->menuBar()->isEnabled());
 
@@ -154,8 +153,8 @@ TEST_F(SummaryWindowTest, LibrarySummaryWindowPagesAndStoredSummary)
         for (const QLabel *label : stat->findChildren<QLabel *>())
             if (label->text().startsWith(QStringLiteral("Plików w formacie ")))
                 captions << label->text().mid(18);
-        EXPECT_EQ(captions, (QStringList{"aac", "ape", "flac", "mp+", "mp3", "mpc", "mpp", "ofr", "ogg", "vqf",
-                                         "wav", "wma", "m4a", "opus", "wv", "aif", "aiff"}));
+        EXPECT_EQ(captions, (QStringList{"aac", "ape", "flac", "mp+", "mp3", "mpc", "mpp", "ofr", "ogg", "vqf", "wav",
+                                         "wma", "m4a", "opus", "wv", "aif", "aiff"}));
         EXPECT_EQ(stat->FigureText(50), "0");
         EXPECT_EQ(Find<TCountBar>(stat, "Bar50")->Maximum(), 2);
 
