@@ -25,37 +25,25 @@
 #include "widgets/CloseAnimation.h"
 #include "widgets/ControlName.h"
 #include "widgets/SettingColor.h"
+#include "widgets/ToolTipLook.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QDockWidget>
-#include <QFontMetrics>
 #include <QGuiApplication>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QProgressBar>
 #include <QScreen>
-#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QToolTip>
 #include <QTreeView>
-
-#include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 
-const QString LinkFontFamily = QStringLiteral("Tahoma");
 constexpr int ViewPanelWidth = 220;
 constexpr int ViewPanelMaxWidth = 400;
 constexpr int ViewPanelFloatingHeight = 400;
@@ -73,7 +61,7 @@ TMainForm::TMainForm(const TMainFormSetup &setup, QWidget *parent)
     setMinimumSize(600, 473);
     setDockOptions(QMainWindow::AnimatedDocks);
 
-    SetToolTipLook();
+    ApplyToolTipLook(font());
     pictures_.LoadInfoIcons(artistIcon_, albumIcon_);
     pictures_.LoadImageLists();
     if (!pictures_.Picture(TPictureLibrary::AlbumIconNumber).isNull())
@@ -89,7 +77,7 @@ TMainForm::TMainForm(const TMainFormSetup &setup, QWidget *parent)
                                                          libraryTree_, infoPanel_,
                                                          [this](bool shown) { SetStatusBarShown(shown); }});
     layout_ = std::make_unique<TFrameLayout>(TFrameLayoutParts{this, toolBar_, playbackBar_, viewPanel_, trackView_,
-                                                               statusBarToggle_,
+                                                               fields_->Toggle(),
                                                                [this](bool shown) { SetStatusBarShown(shown); }},
                                              ViewPanelMaxWidth);
 
@@ -119,20 +107,6 @@ TMainForm::~TMainForm()
     delete viewPanel_;
     delete centre_;
     delete tray_;
-}
-
-void TMainForm::SetToolTipLook()
-{
-    // Tips on a light yellow ground (0xD5FFFF as 0x00BBGGRR), in Tahoma.
-    QPalette palette = QToolTip::palette();
-    palette.setColor(QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xD5));
-    palette.setColor(QPalette::ToolTipText, Qt::black);
-    QToolTip::setPalette(palette);
-    // The window's own size: a family alone would leave the tips at the
-    // toolkit's default size, far larger than the window's text.
-    QFont tipFont = font();
-    tipFont.setFamily(LinkFontFamily);
-    QToolTip::setFont(tipFont);
 }
 
 void TMainForm::CreateCentre()
@@ -176,21 +150,11 @@ void TMainForm::CreateViewPanel()
 
 void TMainForm::CreateStatusBar()
 {
-    QStatusBar *bar = statusBar();
-    NameControl(bar, QStringLiteral("Pasek statusu"));
-    // The status bar's toggle, made here like the bars' own toggles: checked
-    // while the bar is shown; a click stores the new state at once.
-    statusBarToggle_ = new QAction(QStringLiteral("Pasek statusu"), this);
-    statusBarToggle_->setObjectName(QStringLiteral("Pasek statusu"));
-    statusBarToggle_->setCheckable(true);
-    statusBarToggle_->setChecked(true);
-    connect(statusBarToggle_, &QAction::triggered, this, [this](bool on) { SetStatusBarShown(on); });
-    bar->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(bar, &QWidget::customContextMenuRequested, this,
+    fields_ = new TStatusFields(statusBar(), QStringLiteral("Pasek statusu"),
+                                [this](bool shown) { info_.Settings.Options.StatusBar = shown; });
+    statusBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(statusBar(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { BarsMenu()->popup(statusBar()->mapToGlobal(at)); });
-
-    fields_ = new TStatusFields(bar);
-    SetLibraryCounts(0, 0);
 }
 
 void TMainForm::CreateTray()
@@ -414,15 +378,7 @@ void TMainForm::SetLibraryCounts(int artists, int albums)
 
 void TMainForm::ShowStatusBarTemporarily(bool show)
 {
-    if (show) {
-        if (statusBar()->isHidden()) {
-            statusBarTemporarilyShown_ = true;
-            statusBar()->show();
-        }
-    } else if (statusBarTemporarilyShown_) {
-        statusBarTemporarilyShown_ = false;
-        statusBar()->setVisible(statusBarToggle_->isChecked());
-    }
+    fields_->ShowBarTemporarily(show);
 }
 
 void TMainForm::ProcessEvents()
@@ -432,10 +388,7 @@ void TMainForm::ProcessEvents()
 
 void TMainForm::SetStatusBarShown(bool shown)
 {
-    statusBarTemporarilyShown_ = false;
-    statusBar()->setVisible(shown);
-    statusBarToggle_->setChecked(shown);
-    info_.Settings.Options.StatusBar = shown;
+    fields_->SetBarShown(shown);
 }
 
 // ---------------------------------------------------------------- pages --
@@ -677,11 +630,6 @@ void TMainForm::setVisible(bool visible)
         QTimer::singleShot(0, this, &TMainForm::RunFirstActivation);
 }
 
-void TMainForm::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-}
-
 void TMainForm::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
@@ -714,8 +662,6 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 
 // ------------------------------------------------------------------ look --
 
-// ---------------------------------------------------------------- themes --
-
 void TMainForm::ApplyLook()
 {
     ::ApplyLook(*look_, info_.Settings);
@@ -736,5 +682,3 @@ void TMainForm::RefreshAfterOptions()
         libraryTree_->ShowSelectedNode();
     }
 }
-
-// ---------------------------------------------------------------- layout --

@@ -153,7 +153,7 @@ public:
     bool ProgressVisible() const { return fields_->ProgressVisible(); }
     int ProgressValue() const { return fields_->ProgressValue(); }
 
-    QAction *StatusBarToggle() const { return statusBarToggle_; }
+    QAction *StatusBarToggle() const { return fields_->Toggle(); }
     void SetStatusBarShown(bool shown);
 
     // The window layout into the settings (size, maximised state, bar
@@ -171,7 +171,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     QMenu *createPopupMenu() override;
@@ -186,7 +185,6 @@ private:
     void CreateStatusBar();
     void CreateTray();
     void CreateContextMenus();
-    void SetToolTipLook();
     void ApplyPictures();
     void GiveHints();
     void ShowViewPanel();
@@ -226,8 +224,6 @@ private:
     QMenu *trackMenu_ = nullptr;
     QMenu *barsMenu_ = nullptr;
 
-    QAction *statusBarToggle_ = nullptr;
-
     std::unique_ptr<TFrameLook> look_;
     std::unique_ptr<TFrameLayout> layout_;
 
@@ -237,5 +233,4 @@ private:
     // The library view was opened in this run and its selection not yet
     // stored by going back.
     bool treeSelectionShown_ = false;
-    bool statusBarTemporarilyShown_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "widgets/ControlName.h"
 
+#include <QAction>
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
@@ -61,8 +62,16 @@ private:
     QString text_;
 };
 
-TStatusFields::TStatusFields(QStatusBar *bar) : QObject(bar)
+TStatusFields::TStatusFields(QStatusBar *bar, const QString &title, std::function<void(bool)> storeShown)
+    : QObject(bar), bar_(bar), storeShown_(std::move(storeShown))
 {
+    NameControl(bar, title);
+    toggle_ = new QAction(title, this);
+    toggle_->setObjectName(title);
+    toggle_->setCheckable(true);
+    toggle_->setChecked(true);
+    connect(toggle_, &QAction::triggered, this, &TStatusFields::SetBarShown);
+
     auto field = [bar](QLabel *label, const QString &name, int width) {
         NameControl(label, name);
         label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -98,6 +107,28 @@ TStatusFields::TStatusFields(QStatusBar *bar) : QObject(bar)
     statusText_ = new TStatusText(bar);
     bar->addWidget(statusText_, 1);
     SetLibraryCounts(0, 0);
+}
+
+void TStatusFields::SetBarShown(bool shown)
+{
+    temporarilyShown_ = false;
+    bar_->setVisible(shown);
+    toggle_->setChecked(shown);
+    if (storeShown_)
+        storeShown_(shown);
+}
+
+void TStatusFields::ShowBarTemporarily(bool show)
+{
+    if (show) {
+        if (bar_->isHidden()) {
+            temporarilyShown_ = true;
+            bar_->show();
+        }
+    } else if (temporarilyShown_) {
+        temporarilyShown_ = false;
+        bar_->setVisible(toggle_->isChecked());
+    }
 }
 
 void TStatusFields::SetLibraryCounts(int artists, int albums)

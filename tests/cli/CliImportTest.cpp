@@ -107,6 +107,61 @@ TEST_F(CliTest, ImportTakesTheFileTypesAsTheWindowsTypeBoxes)
     }
 }
 
+// The formats of today's collections: each album is imported with "all"
+// types and shown with its tracks' formats and lengths (as ffprobe gives
+// them, in whole seconds).
+TEST_F(CliTest, ImportAndShowTakeMp4OpusWavPackAndAiffAlbums)
+{
+    struct Case {
+        const char *fixture;
+        const char *extension;
+        const char *format;
+        int seconds;
+        bool lossy;
+    };
+    const Case cases[] = {
+        {"ffmpeg-aac.m4a", "m4a", "m4a", 1, true},     {"ffmpeg-alac.m4a", "m4a", "m4a", 1, false},
+        {"opusenc-16k.opus", "opus", "opus", 1, true}, {"wavpack-hh.wv", "wv", "wv", 1, false},
+        {"ffmpeg-sowt.aif", "aif", "aif", 0, false},   {"ffmpeg-pcm16.aiff", "aiff", "aiff", 0, false},
+    };
+    QStringList folders;
+    for (const Case &c : cases) {
+        const QString name = QString::fromLatin1(c.fixture);
+        const QString extension = QString::fromLatin1(c.extension);
+        folders << MakeAlbum("Formaty/" + name, {{name, "01." + extension}, {name, "02." + extension}},
+                             {name, "Formaty", "2024", "Test"});
+    }
+    folders.sort();
+
+    TRun run = Run({"import", "--json", "--types", "all", Music()});
+    ASSERT_EQ(run.ExitCode, 0) << run;
+    QStringList imported;
+    for (const QJsonValue &album : run.Json()["albums"].toArray())
+        imported << album["folder"].toString();
+    imported.sort();
+    EXPECT_EQ(imported, folders);
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fixture);
+        run = Run({"show", "--json", Music("Formaty/" + QString::fromLatin1(c.fixture))});
+        ASSERT_EQ(run.ExitCode, 0) << run;
+        const QJsonObject album = run.Json();
+        EXPECT_EQ(album["album"].toString(), QString::fromLatin1(c.fixture));
+        const QJsonArray tracks = album["tracks"].toArray();
+        ASSERT_EQ(tracks.size(), 2);
+        for (const QJsonValue &track : tracks) {
+            EXPECT_EQ(track["format"].toString(), QString::fromLatin1(c.format));
+            EXPECT_EQ(track["seconds"].toInt(), c.seconds);
+            EXPECT_EQ(track["length"].toString(), QStringLiteral("0:0%1").arg(c.seconds));
+            EXPECT_GT(track["size"].toDouble(), 0.0);
+            if (c.lossy) {
+                EXPECT_GT(track["bitrate"].toInt(), 0);
+            }
+        }
+        EXPECT_EQ(album["totals"].toObject()["seconds"].toInt(), 2 * c.seconds);
+    }
+}
+
 // Standard input is no terminal here: a question no option answers stops
 // the import at its album, which the message names with the options; the
 // albums before it stay.
