@@ -33,12 +33,9 @@ public:
         line.AddFlag({QStringLiteral("statistics")},
                      QStringLiteral("„Usuń statystyki”: usuwa sekcję statystyk z plików opisu albumów\n"
                                     "(i wpisy albumów, których folderu już nie ma)"));
-        line.Parse(arguments, 0, 0);
         TTerminal &terminal = context.Terminal();
-        if (line.HelpAsked()) {
-            terminal.Print(line.HelpText());
+        if (ParseOrHelp(line, arguments, 0, 0, terminal))
             return ExitCode::Ok;
-        }
 
         TApplication &app = context.App();
         TTerminalProgress progress(terminal);

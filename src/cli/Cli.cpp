@@ -26,6 +26,16 @@ TApplication &TCliContext::App()
     return *app_;
 }
 
+bool TCliCommand::ParseOrHelp(TCommandLine &line, const QStringList &arguments, int least, int most,
+                              TTerminal &terminal)
+{
+    line.Parse(arguments, least, most);
+    if (!line.HelpAsked())
+        return false;
+    terminal.Print(line.HelpText());
+    return true;
+}
+
 std::vector<std::unique_ptr<TCliCommand>> MakeCommands()
 {
     std::vector<std::unique_ptr<TCliCommand>> commands;

@@ -7,6 +7,7 @@
 #include <vector>
 
 class TApplication;
+class TCommandLine;
 class TTerminal;
 
 // What every command is handed: the terminal, and the application object,
@@ -40,6 +41,12 @@ public:
 
     // jsonBefore: --json was given before the command's name.
     virtual int Run(TCliContext &context, const QStringList &arguments, bool jsonBefore) = 0;
+
+protected:
+    // Parses the command's own arguments (at least `least`, at most `most`,
+    // -1 for any number); true when they ask for the command's help, which
+    // is then printed.
+    static bool ParseOrHelp(TCommandLine &line, const QStringList &arguments, int least, int most, TTerminal &terminal);
 };
 
 // The exit codes.

@@ -123,12 +123,9 @@ public:
             "Pytania importu (album już w bibliotece, brak wykonawcy lub tytułu) rozstrzygają opcje. Bez\n"
             "nich program pyta, gdy standardowe wejście jest terminalem; w przeciwnym razie import kończy\n"
             "się na takim albumie (kod 1), a albumy dodane wcześniej zostają w bibliotece."));
-        line.Parse(arguments, 1, -1);
         TTerminal &terminal = context.Terminal();
-        if (line.HelpAsked()) {
-            terminal.Print(line.HelpText());
+        if (ParseOrHelp(line, arguments, 1, -1, terminal))
             return ExitCode::Ok;
-        }
 
         TImportOptions options;
         options.Masks = DefaultImportMasks(&context.App().Settings().FormatSearch);

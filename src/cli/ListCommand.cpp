@@ -25,12 +25,9 @@ public:
                           QStringLiteral("Bez argumentu: wykonawcy biblioteki w kolejności drzewa biblioteki, każdy z\n"
                                          "liczbą albumów. Z wykonawcą (wielkość liter bez znaczenia): jego albumy –\n"
                                          "rok wydania, tytuł i folder albumu."));
-        line.Parse(arguments, 0, 1);
         TTerminal &terminal = context.Terminal();
-        if (line.HelpAsked()) {
-            terminal.Print(line.HelpText());
+        if (ParseOrHelp(line, arguments, 0, 1, terminal))
             return ExitCode::Ok;
-        }
         const bool json = jsonBefore || line.Json();
         const TLibraryIndex index = context.App().LibraryIndex();
         if (line.Arguments().isEmpty())

@@ -36,12 +36,9 @@ public:
                                   "playlisty. add: dodaje utwór albumu biblioteki (playlista powstaje, gdy jej nie\n"
                                   "ma). remove: usuwa utwór z playlisty (pyta, chyba że --yes)."));
         line.AddFlag({QStringLiteral("y"), QStringLiteral("yes")}, QStringLiteral("„tak” na pytanie polecenia remove"));
-        line.Parse(arguments, 1, 3);
         TTerminal &terminal = context.Terminal();
-        if (line.HelpAsked()) {
-            terminal.Print(line.HelpText());
+        if (ParseOrHelp(line, arguments, 1, 3, terminal))
             return ExitCode::Ok;
-        }
         const QStringList &args = line.Arguments();
         const QString verb = args.first();
         const int expected = verb == QLatin1String("list")                                     ? 1

@@ -27,12 +27,9 @@ public:
                            "do 100 (z „%” albo bez), 0 znaczy „brak rankingu”. Wypisuje nowy ranking\n"
                            "utworu i ranking albumu."));
         line.AddFlag({QStringLiteral("clear")}, QStringLiteral("„Brak rankingu”: zapisuje ranking 0"));
-        line.Parse(arguments, 1, 2);
         TTerminal &terminal = context.Terminal();
-        if (line.HelpAsked()) {
-            terminal.Print(line.HelpText());
+        if (ParseOrHelp(line, arguments, 1, 2, terminal))
             return ExitCode::Ok;
-        }
         const bool clear = line.IsSet(QStringLiteral("clear"));
         if (clear && line.Arguments().size() == 2)
             throw TUsageError(QStringLiteral("podaj PROCENT albo --clear, nie oba"));

@@ -29,12 +29,9 @@ public:
                            "gatunek, liczba utworów, czas trwania, rozmiar i ranking albumu. Folder\n"
                            "musi być albumem biblioteki. Rankingi plików, których już nie ma,\n"
                            "zostają usunięte z pliku opisu albumu, jak przy otwarciu albumu w oknie."));
-        line.Parse(arguments, 1, 1);
         TTerminal &terminal = context.Terminal();
-        if (line.HelpAsked()) {
-            terminal.Print(line.HelpText());
+        if (ParseOrHelp(line, arguments, 1, 1, terminal))
             return ExitCode::Ok;
-        }
         const QString folder = Listing::ExistingFolder(line.Arguments().first());
         TApplication &app = context.App();
         TTerminalProgress progress(terminal);

@@ -48,12 +48,9 @@ public:
                            "podsumowania i listy Top 20 wykonawców i albumów (najczęściej odtwarzanych);\n"
                            "podsumowanie zostaje zapisane jak w oknie („Odczytaj ostatnie\n"
                            "podsumowanie”). Z wykonawcą: podsumowanie wszystkich jego albumów."));
-        line.Parse(arguments, 0, 1);
         TTerminal &terminal = context.Terminal();
-        if (line.HelpAsked()) {
-            terminal.Print(line.HelpText());
+        if (ParseOrHelp(line, arguments, 0, 1, terminal))
             return ExitCode::Ok;
-        }
         const bool json = jsonBefore || line.Json();
         TApplication &app = context.App();
         if (line.Arguments().isEmpty())
