@@ -13,6 +13,7 @@
 #include "catalog/AlbumFile.h"
 #include "catalog/AudioFiles.h"
 #include "catalog/LibraryIndex.h"
+#include "catalog/LibraryOutline.h"
 #include "commands/CommandGuard.h"
 #include "shell/InfoPanel.h"
 #include "shell/TrackView.h"
@@ -28,7 +29,6 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScopeGuard>
-#include <QSet>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <exception>
@@ -86,41 +86,23 @@ void TLibraryTree::SetNodeIcons(const QIcon &album, const QIcon &artist)
 
 void TLibraryTree::BuildLibraryTree()
 {
-    const TTreeOrder order;
-    const TLibraryIndex index(app_.Info().Path.LibraryIndexPath);
-
-    // Section names that differ only in letter case are one artist.
-    QStringList names;
-    {
-        QSet<QString> seen;
-        for (const QString &name : index.ListArtists()) {
-            const QString folded = name.toCaseFolded();
-            if (!seen.contains(folded)) {
-                seen.insert(folded);
-                names.append(name);
-            }
-        }
-    }
-    std::sort(names.begin(), names.end(), order);
-
+    const QList<TOutlineArtist> outline = LibraryOutline(TLibraryIndex(app_.Info().Path.LibraryIndexPath));
     QList<TLibraryTreeModel::TArtistNode> artists;
-    artists.reserve(names.size());
+    artists.reserve(outline.size());
     int albumCount = 0;
-    for (const QString &name : names) {
+    for (const TOutlineArtist &artist : outline) {
         TLibraryTreeModel::TArtistNode node;
-        node.Text = name;
-        const QList<TIndexEntry> albums = index.ListAlbums(name);
-        node.Albums.reserve(albums.size());
-        for (const TIndexEntry &entry : albums)
-            node.Albums.append(AlbumNodeText(entry.Year, entry.Album));
-        std::sort(node.Albums.begin(), node.Albums.end(), order);
+        node.Text = artist.Name;
+        node.Albums.reserve(artist.Albums.size());
+        for (const TOutlineAlbum &album : artist.Albums)
+            node.Albums.append(album.NodeText);
         albumCount += int(node.Albums.size());
         artists.append(std::move(node));
     }
 
     clearSelection();
     model_->SetContent(std::move(artists));
-    progress_.SetLibraryCounts(int(names.size()), albumCount);
+    progress_.SetLibraryCounts(int(outline.size()), albumCount);
 }
 
 QModelIndex TLibraryTree::SelectedNode() const
