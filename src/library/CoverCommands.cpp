@@ -11,15 +11,28 @@
 #include "widgets/ControlName.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <chrono>
+#include <future>
+#include <memory>
 
 namespace {
 
 const QSize ThumbnailSize(100, 99);
+// How long the window waits for a mini cover before it shows the album
+// without one.
+constexpr std::chrono::milliseconds ThumbnailWait(100);
+
+int thumbnailsPending = 0;
+TCoverCommands::TLoader thumbnailLoader;
 
 QString UnreadableText(const QString &path)
 {
@@ -98,18 +111,62 @@ void TCoverCommands::MenusCreated(TCommands &commands)
 
 void TCoverCommands::ShowCoverThumbnail()
 {
+    const quint64 request = ++thumbnailRequest_;
     const QString path = CoverArt::CoverFile(host_.Info().Path.CurrentFolder);
     if (path.isEmpty()) {
+        thumbnailShown_ = request;
         host_.Views().SetCoverThumbnail({});
         return;
     }
-    const TCoverImage cover = LoadCoverImage(path, ThumbnailSize);
+
+    auto decoded = std::make_shared<std::promise<TCoverImage>>();
+    const std::shared_future<TCoverImage> cover = decoded->get_future().share();
+    const TLoader load = thumbnailLoader ? thumbnailLoader : TLoader(&LoadCoverImage);
+    ++thumbnailsPending;
+    QThreadPool::globalInstance()->start([self = QPointer<TCoverCommands>(this), request, path, decoded, cover, load] {
+        try {
+            decoded->set_value(load(path, ThumbnailSize));
+        } catch (...) {
+            decoded->set_value(TCoverImage{});
+        }
+        // Back on the window's thread.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, request, path, cover] {
+                --thumbnailsPending;
+                if (self)
+                    self->ApplyThumbnail(request, path, cover.get());
+            },
+            Qt::QueuedConnection);
+    });
+    if (cover.wait_for(ThumbnailWait) == std::future_status::ready)
+        ApplyThumbnail(request, path, cover.get());
+    else
+        host_.Views().SetCoverThumbnail({});
+}
+
+void TCoverCommands::ApplyThumbnail(quint64 request, const QString &path, const TCoverImage &cover)
+{
+    // Only the latest request is shown, and only once.
+    if (request != thumbnailRequest_ || request == thumbnailShown_)
+        return;
+    thumbnailShown_ = request;
     if (cover.Image.isNull()) {
         host_.Views().SetCoverThumbnail(UnreadablePicture());
         CommandGuard::ShowError(UnreadableText(path));
         return;
     }
     host_.Views().SetCoverThumbnail(QPixmap::fromImage(cover.Image));
+}
+
+int TCoverCommands::ThumbnailsPending()
+{
+    return thumbnailsPending;
+}
+
+void TCoverCommands::SetThumbnailLoader(TLoader loader)
+{
+    thumbnailLoader = std::move(loader);
 }
 
 bool TCoverCommands::CanAddCover() const

@@ -6,6 +6,7 @@
 #include "common/ModalWindows.h"
 #include "common/TestSupport.h"
 #include "library/CoverArt.h"
+#include "library/CoverCommands.h"
 #include "library/Picture.h"
 #include "platform/Jpeg.h"
 #include "shell/InfoPanel.h"
@@ -29,7 +30,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -136,6 +139,8 @@ protected:
     }
     void TearDown() override
     {
+        TCoverCommands::SetThumbnailLoader({});
+        SettleThumbnail();
         form->Info().Settings.Options.Animation = 0;
         form->close();
         form.reset();
@@ -148,6 +153,7 @@ protected:
         form->LibraryTree()->SelectTreeNode("Artysta", "");
         ASSERT_TRUE(form->LibraryTree()->SelectTreeNode("Artysta", "2001 - Album"));
         ASSERT_EQ(form->TrackView()->RowCount(), 2);
+        SettleThumbnail();
         form->UpdateCommands();
     }
     bool Enabled(TCommandId id)
@@ -162,6 +168,11 @@ protected:
     }
     TPicture *Picture() { return form->findChild<TPicture *>("Picture"); }
     bool ThumbnailShown() { return form->InfoPanel()->CoverVisible(); }
+    // The mini cover is decoded on a worker: wait until it is shown.
+    static void SettleThumbnail()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([] { return TCoverCommands::ThumbnailsPending() == 0; }, 20000));
+    }
 
     QTemporaryDir dir;
     QString root;
@@ -270,6 +281,7 @@ TEST_F(CoverTest, AddingNeedsListedTracksNoCoverAndTheLibraryView)
     const QString chosen = root + "Cover.JPEG";
     WriteJpeg(chosen, 50, 50);
     ChooseFile(chosen, Run(TCommandId::AddCover));
+    SettleThumbnail();
     EXPECT_EQ(ReadBytes(album + "folder.jpg"), ReadBytes(chosen));
     EXPECT_TRUE(ThumbnailShown());
     EXPECT_FALSE(Enabled(TCommandId::AddCover));
@@ -417,6 +429,50 @@ TEST_F(CoverTest, PicturesOverTheDecodingBudgetShowAsUnreadable)
         EXPECT_EQ(errors.size(), 2);
         EXPECT_FALSE(Picture()->isVisible());
     }
+}
+
+// A picture that takes long to decode holds neither the window nor the next
+// album: the album shows at once without a mini cover, the picture follows
+// when it is ready, and a picture of an album left meanwhile is dropped.
+TEST_F(CoverTest, ASlowPictureNeitherHoldsTheWindowNorShowsOnTheNextAlbum)
+{
+    WriteJpeg(album + "folder.jpg", 40, 30);
+    QSemaphore started;
+    QSemaphore release;
+    TCoverCommands::SetThumbnailLoader([&](const QString &path, QSize minSize) {
+        started.release();
+        release.acquire();
+        return LoadCoverImage(path, minSize);
+    });
+
+    // The window goes on while the picture is being decoded.
+    form->ResetViews(false, true);
+    ASSERT_TRUE(form->LibraryTree()->SelectTreeNode("Artysta", "2001 - Album"));
+    ASSERT_TRUE(started.tryAcquire(1, 20000));
+    EXPECT_EQ(form->TrackView()->RowCount(), 2);
+    EXPECT_FALSE(ThumbnailShown());
+    EXPECT_EQ(TCoverCommands::ThumbnailsPending(), 1);
+    release.release();
+    SettleThumbnail();
+    EXPECT_TRUE(ThumbnailShown());
+    EXPECT_EQ(form->InfoPanel()->CoverLabel()->pixmap().size(), QSize(100, 99));
+
+    // Another album without a cover is chosen before the first one's
+    // picture is ready: it stays without a mini cover.
+    const QString other = root + "music/Inny/";
+    QDir().mkpath(other);
+    QFile::copy(DataPath("audio/lame-cbr-id3v1.mp3"), other + "01.mp3");
+    TLibraryIndex(appFolder + "database/database.tdb").AddEntry("Artysta", "2002", "Inny", other);
+    form->ResetViews(true, true);
+    ASSERT_TRUE(form->LibraryTree()->SelectTreeNode("Artysta", "2001 - Album"));
+    ASSERT_TRUE(started.tryAcquire(1, 20000));
+    ASSERT_TRUE(form->LibraryTree()->SelectTreeNode("Artysta", "2002 - Inny"));
+    EXPECT_FALSE(ThumbnailShown());
+    release.release();
+    SettleThumbnail();
+    EXPECT_FALSE(ThumbnailShown());
+    EXPECT_EQ(form->Info().Path.CurrentFolder, other);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
 }
 
 TEST_F(CoverTest, MenusCarryTheCoverCommands)
