@@ -136,44 +136,42 @@ bool TAttributeEditing::RenameTrack()
 
 bool TAttributeEditing::ChangeAlbumTitle()
 {
-    TMarlowInfo &info = app_.Info();
-    TAlbum &album = info.Album;
-    QString entry;
-    const TValueRequest request{TEditPage::Name, QStringLiteral("Nowa nazwa albumu"), album.CurrentAlbum,
-                                album.CurrentAlbum, &IsAcceptableName};
-    if (!dialog_.Edit(request, entry) || entry == album.CurrentAlbum || !IsAcceptableName(entry))
-        return false;
-    TLibraryIndex index(info.Path.LibraryIndexPath);
-    if (index.IsDuplicateAlbum(album.CurrentArtist, album.CurrentYear, entry))
-        return false;
-
-    index.ChangeAlbumTitleOrYear(album.CurrentArtist, album.CurrentYear, album.CurrentAlbum, info.Path.CurrentFolder,
-                                 album.CurrentYear, entry);
-    TAlbumFile(info.Path.CurrentFolder).WriteAlbum(entry);
-    views_.SetAlbumNodeText(AlbumNodeText(album.CurrentYear, entry));
-    album.CurrentAlbum = entry;
-    views_.ShowAlbumInfo();
-    return true;
+    return ChangeAlbumTitleOrYear(false);
 }
 
 bool TAttributeEditing::ChangeReleaseYear()
 {
+    return ChangeAlbumTitleOrYear(true);
+}
+
+bool TAttributeEditing::ChangeAlbumTitleOrYear(bool year)
+{
     TMarlowInfo &info = app_.Info();
     TAlbum &album = info.Album;
+    const QString old = year ? album.CurrentYear : album.CurrentAlbum;
+    bool (*const acceptable)(const QString &) = year ? &IsAcceptableYear : &IsAcceptableName;
+    const TValueRequest request{TEditPage::Name,
+                                year ? QStringLiteral("Nowy rok wydania") : QStringLiteral("Nowa nazwa albumu"), old,
+                                old, acceptable};
     QString entry;
-    const TValueRequest request{TEditPage::Name, QStringLiteral("Nowy rok wydania"), album.CurrentYear,
-                                album.CurrentYear, &IsAcceptableYear};
-    if (!dialog_.Edit(request, entry) || entry == album.CurrentYear || !IsAcceptableYear(entry))
+    if (!dialog_.Edit(request, entry) || entry == old || !acceptable(entry))
         return false;
+    const QString newYear = year ? entry : album.CurrentYear;
+    const QString newTitle = year ? album.CurrentAlbum : entry;
     TLibraryIndex index(info.Path.LibraryIndexPath);
-    if (index.IsDuplicateAlbum(album.CurrentArtist, entry, album.CurrentAlbum))
+    if (index.IsDuplicateAlbum(album.CurrentArtist, newYear, newTitle))
         return false;
 
     index.ChangeAlbumTitleOrYear(album.CurrentArtist, album.CurrentYear, album.CurrentAlbum, info.Path.CurrentFolder,
-                                 entry, album.CurrentAlbum);
-    TAlbumFile(info.Path.CurrentFolder).WriteYear(entry);
-    views_.SetAlbumNodeText(AlbumNodeText(entry, album.CurrentAlbum));
-    album.CurrentYear = entry;
+                                 newYear, newTitle);
+    TAlbumFile file(info.Path.CurrentFolder);
+    if (year)
+        file.WriteYear(entry);
+    else
+        file.WriteAlbum(entry);
+    views_.SetAlbumNodeText(AlbumNodeText(newYear, newTitle));
+    album.CurrentYear = newYear;
+    album.CurrentAlbum = newTitle;
     views_.ShowAlbumInfo();
     return true;
 }

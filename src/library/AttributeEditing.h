@@ -70,6 +70,9 @@ public:
     static QString GenreStatus(int count);
 
 private:
+    // "Nazwa albumu" (year false) or "Rok wydania" (year true): the index,
+    // the description file and the album's node.
+    bool ChangeAlbumTitleOrYear(bool year);
     // The track acted on: folder (ending in the separator) and file name.
     void SplitTrackPath(QString &folder, QString &fileName) const;
 
