@@ -139,7 +139,7 @@ public:
         slot->FileName = fileName;
         byFolder_.insert(folder, slots_.size());
         slots_.push_back(std::move(slot));
-        StartUpTo(reached_ + window_);
+        StartUpTo(reached_ + 1 + window_);
     }
 
     // The scan comes to the folder: the reads ahead of it start.
