@@ -57,6 +57,12 @@ TLibraryIndexBatch::~TLibraryIndexBatch() = default;
 
 void TLibraryIndexBatch::CheckFile() const
 {
+    // Looked at no more often than every few milliseconds: a scan handles
+    // hundreds of albums in that time, and another program's change is seen
+    // at the next look (and merged by the next write in any case).
+    if (stampRead_ && checked_.isValid() && checked_.elapsed() < CheckIntervalMs)
+        return;
+    checked_.start();
     std::optional<TFileStamp> now = TFileStamp::OfNativePath(nativePath_);
     if (stampRead_ && now == knownStamp_)
         return;
@@ -178,6 +184,7 @@ void TLibraryIndexBatch::Flush()
 {
     if (pendingCount_ > 0) {
         // Sections read before an outside change are read again after it.
+        checked_.invalidate();
         CheckFile();
         TProfileFile::TSectionWrites writes;
         writes.reserve(pending_.size());

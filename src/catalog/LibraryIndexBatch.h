@@ -27,8 +27,8 @@
 // meets the artist) and kept with the albums the scan adds to it, so the
 // duplicate check and the key of a new album are look-ups, not walks of the
 // file. A change of the file by another program (its stamp differs from
-// the one the last read or write left) makes the batch read the sections
-// again, the albums not yet written added. The file ends up as
+// the one the last read or write left; looked at every 20 ms at most) makes
+// the batch read the sections again, the albums not yet written added. The file ends up as
 // TLibraryIndex::CatalogueAlbum for each album in the same order would
 // leave it.
 class TLibraryIndexBatch {
@@ -92,4 +92,6 @@ private:
     mutable QHash<QString, std::shared_ptr<TArtist>> artists_; // artist as the file matches it
     mutable std::optional<TFileStamp> knownStamp_;
     mutable bool stampRead_ = false;
+    mutable QElapsedTimer checked_;
+    static constexpr int CheckIntervalMs = 20;
 };

@@ -233,9 +233,11 @@ private:
             const QString path = slot.Folder + slot.FileName;
             const QString format = FormatKey(slot.FileName);
             slot.Stamp = TFileStamp::OfPath(path);
+            // What DllReadArtist, DllReadAlbum, DllReadYear and DllReadGenre
+            // give, from one look at the file.
             TAudioLibrary reader(1);
-            slot.Facts = {reader.DllReadArtist(path, format), reader.DllReadAlbum(path, format),
-                          reader.DllReadYear(path, format), reader.DllReadGenre(path, format)};
+            const TTrackInfo &info = reader.Read(path, format);
+            slot.Facts = {info.Artist, info.Album, info.Year, info.Genre};
         }
         const long long wall = Nanoseconds(CLOCK_MONOTONIC) - wallStart;
         const long long cpu = Nanoseconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
@@ -529,13 +531,13 @@ void TAlbumImport::ReadTagsInto(TSearchAlbum &candidate, const QString &folder, 
         year = ahead->Year;
         genre = ahead->Genre;
     } else {
-        TAudioLibrary &audio = app_.AudioLibrary();
-        const QString path = folder + fileName;
-        const QString format = FormatKey(fileName);
-        artist = audio.DllReadArtist(path, format);
-        album = audio.DllReadAlbum(path, format);
-        year = audio.DllReadYear(path, format);
-        genre = audio.DllReadGenre(path, format);
+        // What DllReadArtist, DllReadAlbum, DllReadYear and DllReadGenre
+        // give, from one look at the file.
+        const TTrackInfo &info = app_.AudioLibrary().Read(folder + fileName, FormatKey(fileName));
+        artist = info.Artist;
+        album = info.Album;
+        year = info.Year;
+        genre = info.Genre;
     }
     candidate.Artist = NameOrNothing(artist);
     candidate.Album = NameOrNothing(album);

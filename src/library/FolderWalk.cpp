@@ -260,9 +260,11 @@ TListing ListFolder(const TQueuedFolder &folder, const TListingRules &rules)
 // A folder of the walk's queue with its listing, made by a worker ahead of
 // the walk or by the walk itself when it comes to the folder.
 struct TQueueSlot {
+    enum { Queued, Running, Taken };
     TQueuedFolder Folder;
     TListing Listing;
-    bool Done = false; // guarded by TSharedListings::Mutex
+    std::atomic<int> State{Queued}; // who lists it: a worker (Running) or the walk (Taken)
+    bool Done = false;              // guarded by TSharedListings::Mutex
 };
 
 struct TSharedListings {
@@ -300,9 +302,10 @@ bool TFolderWalk::Walk(const QString &root, const FolderHandler &onFolder, const
         if (pool_ == nullptr)
             return;
         pool_->start([shared, slot] {
-            TListing listing;
-            if (!shared->Cancelled)
-                listing = ListFolder(slot->Folder, shared->Rules);
+            int state = TQueueSlot::Queued;
+            if (shared->Cancelled || !slot->State.compare_exchange_strong(state, TQueueSlot::Running))
+                return;
+            TListing listing = ListFolder(slot->Folder, shared->Rules);
             const std::lock_guard lock(shared->Mutex);
             slot->Listing = std::move(listing);
             slot->Done = true;
@@ -315,7 +318,10 @@ bool TFolderWalk::Walk(const QString &root, const FolderHandler &onFolder, const
     while (!queue.empty()) {
         const std::shared_ptr<TQueueSlot> slot = std::move(queue.front());
         queue.pop_front();
-        if (pool_ == nullptr) {
+        // A listing no worker has begun is made here at once: the walk
+        // never waits for a worker that has not started.
+        int state = TQueueSlot::Queued;
+        if (slot->State.compare_exchange_strong(state, TQueueSlot::Taken)) {
             slot->Listing = ListFolder(slot->Folder, shared->Rules);
         } else {
             std::unique_lock lock(shared->Mutex);
