@@ -44,7 +44,19 @@ struct TLibraryIndexBatch::TArtist {
     QList<TIndexEntry> Albums;                   // as ListAlbums gives them
     QHash<QString, TName> Names;                 // every line name, the first line of each
     QHash<QString, QList<qsizetype>> YearTitles; // year + title -> positions in Albums, ascending
+    bool ExactKeys = false;                      // a line name holds a case-exact field
 };
+
+namespace {
+
+// The mark of a case-exact field (see LibraryIndex.cpp): only a key with it
+// can be an album's case-exact key.
+bool HoldsExactField(const QString &key)
+{
+    return key.contains(QLatin1String("%%%%"));
+}
+
+} // namespace
 
 TLibraryIndexBatch::TLibraryIndexBatch(QString path, int intervalMs)
     : index_(path), profile_(path), nativePath_(QFile::encodeName(QFileInfo(path).absoluteFilePath())),
@@ -77,6 +89,7 @@ void TLibraryIndexBatch::Add(TArtist &state, const TIndexEntry &entry) const
     if (name.HasKey)
         return; // a key the section already holds (in any letter case) stays one line
     name = {true, true, entry.Folder};
+    state.ExactKeys = state.ExactKeys || HoldsExactField(entry.Key);
     state.YearTitles[entry.Year + entry.Album].append(state.Albums.size());
     state.Albums.append(entry);
 }
@@ -92,11 +105,12 @@ TLibraryIndexBatch::TArtist &TLibraryIndexBatch::ArtistOf(const QString &artist)
     auto state = std::make_shared<TArtist>();
     for (const QString &line : index_.ListEntryLines(artist)) {
         const qsizetype eq = line.indexOf(u'=');
+        const QString key = eq < 0 ? line : line.left(eq);
+        state->ExactKeys = state->ExactKeys || HoldsExactField(key);
         if (eq < 0) {
             state->Names.insert(MatchName(line), {}); // a name without '=' (kept when first)
             continue;
         }
-        const QString key = line.left(eq);
         TArtist::TName &name = state->Names[MatchName(key)];
         if (name.HasKey)
             continue;
@@ -124,14 +138,17 @@ void TLibraryIndexBatch::CatalogueAlbum(const QString &artist, const QString &ye
     // an album whose folder differs only in letter case from one already
     // catalogued, in the file or earlier in this batch, gets the key with
     // the folder in its case-exact form.
-    QString key = TLibraryIndex::ExactEntryKey(year, album, folder);
-    if (!state.Names.contains(MatchName(key))) {
-        const QString plain = MakeEntryKey(year, album, folder);
-        const auto name = state.Names.constFind(MatchName(plain));
-        const bool otherFolder =
-            name != state.Names.cend() && name->HasKey && name->Parseable && name->Folder != folder;
-        if (!otherFolder)
-            key = plain;
+    QString key;
+    if (state.ExactKeys) {
+        key = TLibraryIndex::ExactEntryKey(year, album, folder);
+        if (!state.Names.contains(MatchName(key)))
+            key.clear();
+    }
+    if (key.isEmpty()) {
+        key = MakeEntryKey(year, album, folder);
+        const auto name = state.Names.constFind(MatchName(key));
+        if (name != state.Names.cend() && name->HasKey && name->Parseable && name->Folder != folder)
+            key = TLibraryIndex::ExactEntryKey(year, album, folder);
     }
     const TIndexEntry entry{year, album, folder, key};
     Add(state, entry);
