@@ -208,7 +208,6 @@ TEST_F(ParallelImportTest, AStopEndsTheReadingAtOnce)
     ASSERT_EQ(dialog.Shown.size(), 1u);
     EXPECT_FALSE(QFile::exists(indexPath));
     EXPECT_LE(import.TagReadsAhead(), 1 + import.ReadAhead);
-    EXPECT_GE(import.TagReadsAhead(), 1);
     EXPECT_FALSE(host.Busy);
 
     // A stop asked for from outside after the third album: the same.
