@@ -213,13 +213,17 @@ TEST_F(ParallelImportTest, AStopEndsTheReadingAtOnce)
     // A stop asked for from outside after the third album: the same.
     dialog.Answers.clear();
     int handled = 0;
-    import.AlbumHandled = [&](const QString &, const TSearchAlbum &, bool) { if (++handled == 3) import.RequestStop();
-};
-options.Root = root + "Muzyka/B/";
-import.Scan(options);
-EXPECT_EQ(handled, 3);
-EXPECT_EQ(TLibraryIndex(indexPath).CountAlbums(), 3);
-EXPECT_LE(import.TagReadsAhead(), 3 + import.ReadAhead);
+    const auto stopAfterThree = [&](const QString &, const TSearchAlbum &, bool) {
+        ++handled;
+        if (handled == 3)
+            import.RequestStop();
+    };
+    import.AlbumHandled = stopAfterThree;
+    options.Root = root + "Muzyka/B/";
+    import.Scan(options);
+    EXPECT_EQ(handled, 3);
+    EXPECT_EQ(TLibraryIndex(indexPath).CountAlbums(), 3);
+    EXPECT_LE(import.TagReadsAhead(), 3 + import.ReadAhead);
 }
 
 TEST_F(ParallelImportTest, QuestionsRewriteNoIndexAndTheRewritesStayFew)
