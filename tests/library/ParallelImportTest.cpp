@@ -134,7 +134,7 @@ protected:
 }
 
 QString root;
-};
+}; // namespace
 
 } // namespace
 
@@ -169,21 +169,24 @@ TEST_F(ParallelImportTest, ATagChangedAfterItWasReadAheadIsReadAgain)
     // While the first plain album is handled, the tags of the last one
     // change: read ahead long before, its file is read again.
     const QString changed = Folder("D/Wykonawca 3/Płyta 23");
+    const QString first = Folder("A/Kult/1988 - Spokojnie");
     const auto retagLater = [&](TAlbumImport &import) {
-        auto report = import.AlbumHandled;
-        import.AlbumHandled = [=](const QString &folder, const TSearchAlbum &candidate, bool catalogued) {
+        const auto report = import.AlbumHandled;
+        const auto retag = [report, first, changed](const QString &folder, const TSearchAlbum &candidate,
+                                                    bool catalogued) {
             report(folder, candidate, catalogued);
-        if (folder == Folder("A/Kult/1988 - Spokojnie")) {
+            if (folder != first)
+                return;
             // Time for the workers to have read every album ahead.
             QThread::msleep(300);
             AddTrack(changed, "01.mp3", {"Wykonawca 3", "Nowy tytuł", "Jazz", 2024});
-        }
+        };
+        import.AlbumHandled = retag;
     };
-};
-const TOutcome serial = Run(0, 0, retagLater);
-EXPECT_TRUE(serial.Index.contains(CodePage::EncodeWindows1250("2024*Nowy tytuł*" + changed)));
-for (int workers : {1, 4})
-    EXPECT_EQ(Run(workers, 1000, retagLater), serial) << workers << " workers";
+    const TOutcome serial = Run(0, 0, retagLater);
+    EXPECT_TRUE(serial.Index.contains(CodePage::EncodeWindows1250("2024*Nowy tytuł*" + changed)));
+    for (int workers : {1, 4})
+        EXPECT_EQ(Run(workers, 1000, retagLater), serial) << workers << " workers";
 }
 
 TEST_F(ParallelImportTest, AStopEndsTheReadingAtOnce)
