@@ -140,6 +140,7 @@ void BM_ImportFromTags(benchmark::State &state)
     const BenchLibrary::TLibrary &library = BenchLibrary::Library(int(state.range(0)));
     double walkSeconds = 0;
     double importSeconds = 0;
+    int rewrites = 0;
     for (auto _ : state) {
         state.PauseTiming();
         BenchLibrary::RemoveDescriptionFiles(library);
@@ -157,12 +158,14 @@ void BM_ImportFromTags(benchmark::State &state)
 
         state.PauseTiming();
         importSeconds += import.nsecsElapsed() / 1e9;
+        rewrites = rig.Import.IndexWrites();
         ExpectCatalogued(library, app.IndexPath);
         state.ResumeTiming();
     }
     BenchLibrary::RemoveDescriptionFiles(library);
     state.counters["walk_s"] = walkSeconds / double(state.iterations());
     state.counters["x_walk"] = importSeconds / walkSeconds;
+    state.counters["rewrites"] = rewrites; // of the index, in the last iteration
     Rates(state, library);
 }
 

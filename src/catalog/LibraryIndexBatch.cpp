@@ -1,5 +1,7 @@
 #include "catalog/LibraryIndexBatch.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 namespace {
@@ -30,15 +32,127 @@ QString MatchName(const QString &name)
 
 } // namespace
 
+// One artist's section as the file held it when it was read, with the
+// albums of the scan added.
+struct TLibraryIndexBatch::TArtist {
+    // A line name of the section (matched as the file matches it).
+    struct TName {
+        bool HasKey = false;    // a line with '=' has this name
+        bool Parseable = false; // ... and its key has three fields
+        QString Folder;         // ... the folder of the first such line
+    };
+    QList<TIndexEntry> Albums;                   // as ListAlbums gives them
+    QHash<QString, TName> Names;                 // every line name, the first line of each
+    QHash<QString, QList<qsizetype>> YearTitles; // year + title -> positions in Albums, ascending
+    bool ExactKeys = false;                      // a line name holds a case-exact field
+};
+
+namespace {
+
+// The mark of a case-exact field (see LibraryIndex.cpp): only a key with it
+// can be an album's case-exact key.
+bool HoldsExactField(const QString &key)
+{
+    return key.contains(QLatin1String("%%%%"));
+}
+
+} // namespace
+
 TLibraryIndexBatch::TLibraryIndexBatch(QString path, int intervalMs)
-    : index_(path), profile_(std::move(path)), intervalMs_(intervalMs)
+    : index_(path), profile_(path), nativePath_(QFile::encodeName(QFileInfo(path).absoluteFilePath())),
+      intervalMs_(intervalMs)
 {
     sinceWrite_.start();
+}
+
+TLibraryIndexBatch::~TLibraryIndexBatch() = default;
+
+void TLibraryIndexBatch::CheckFile() const
+{
+    // Looked at no more often than every few milliseconds: a scan handles
+    // hundreds of albums in that time, and another program's change is seen
+    // at the next look (and merged by the next write in any case).
+    if (stampRead_ && checked_.isValid() && checked_.elapsed() < CheckIntervalMs)
+        return;
+    checked_.start();
+    std::optional<TFileStamp> now = TFileStamp::OfNativePath(nativePath_);
+    if (stampRead_ && now == knownStamp_)
+        return;
+    artists_.clear();
+    knownStamp_ = now;
+    stampRead_ = true;
+}
+
+void TLibraryIndexBatch::Add(TArtist &state, const TIndexEntry &entry) const
+{
+    TArtist::TName &name = state.Names[MatchName(entry.Key)];
+    if (name.HasKey)
+        return; // a key the section already holds (in any letter case) stays one line
+    name = {true, true, entry.Folder};
+    state.ExactKeys = state.ExactKeys || HoldsExactField(entry.Key);
+    state.YearTitles[entry.Year + entry.Album].append(state.Albums.size());
+    state.Albums.append(entry);
+}
+
+TLibraryIndexBatch::TArtist &TLibraryIndexBatch::ArtistOf(const QString &artist) const
+{
+    CheckFile();
+    const QString artistKey = MatchName(artist);
+    auto found = artists_.find(artistKey);
+    if (found != artists_.end())
+        return **found;
+
+    auto state = std::make_shared<TArtist>();
+    for (const QString &line : index_.ListEntryLines(artist)) {
+        const qsizetype eq = line.indexOf(u'=');
+        const QString key = eq < 0 ? line : line.left(eq);
+        state->ExactKeys = state->ExactKeys || HoldsExactField(key);
+        if (eq < 0) {
+            state->Names.insert(MatchName(line), {}); // a name without '=' (kept when first)
+            continue;
+        }
+        TArtist::TName &name = state->Names[MatchName(key)];
+        if (name.HasKey)
+            continue;
+        const std::optional<TIndexEntry> entry = ParseEntryKey(key);
+        name = {true, entry.has_value(), entry ? entry->Folder : QString()};
+        if (entry) {
+            state->YearTitles[entry->Year + entry->Album].append(state->Albums.size());
+            state->Albums.append(*entry);
+        }
+    }
+    // The albums not written yet, as the file will hold them.
+    const qsizetype at = pendingIndex_.value(artistKey, -1);
+    if (at >= 0) {
+        for (const TIndexEntry &entry : pending_[at].Albums)
+            Add(*state, entry);
+    }
+    return **artists_.insert(artistKey, std::move(state));
 }
 
 void TLibraryIndexBatch::CatalogueAlbum(const QString &artist, const QString &year, const QString &album,
                                         const QString &folder)
 {
+    TArtist &state = ArtistOf(artist);
+    // The key the index itself would give the album (TLibraryIndex::KeyFor):
+    // an album whose folder differs only in letter case from one already
+    // catalogued, in the file or earlier in this batch, gets the key with
+    // the folder in its case-exact form.
+    QString key;
+    if (state.ExactKeys) {
+        key = TLibraryIndex::ExactEntryKey(year, album, folder);
+        if (!state.Names.contains(MatchName(key)))
+            key.clear();
+    }
+    if (key.isEmpty()) {
+        key = MakeEntryKey(year, album, folder);
+        const auto name = state.Names.constFind(MatchName(key));
+        if (name != state.Names.cend() && name->HasKey && name->Parseable && name->Folder != folder)
+            key = TLibraryIndex::ExactEntryKey(year, album, folder);
+    }
+    const TIndexEntry entry{year, album, folder, key};
+    Add(state, entry);
+
     const QString artistKey = MatchName(artist);
     qsizetype at = pendingIndex_.value(artistKey, -1);
     if (at < 0) {
@@ -46,43 +160,38 @@ void TLibraryIndexBatch::CatalogueAlbum(const QString &artist, const QString &ye
         pending_.append({artist, {}});
         pendingIndex_.insert(artistKey, at);
     }
-    // The key the index itself would give the album: an album whose folder
-    // differs only in letter case from one already catalogued, in the file
-    // or earlier in this batch, keeps its own line.
-    bool stored = false;
-    QString key = index_.KeyFor(artist, year, album, folder, &stored);
-    for (const TIndexEntry &pending : std::as_const(pending_[at].Albums)) {
-        if (MatchName(pending.Key) == MatchName(key) && pending.Folder != folder) {
-            key = TLibraryIndex::ExactEntryKey(year, album, folder);
-            break;
-        }
-    }
-    pending_[at].Albums.append({year, album, folder, key});
+    pending_[at].Albums.append(entry);
     ++pendingCount_;
 }
 
 QList<TIndexEntry> TLibraryIndexBatch::ListAlbums(const QString &artist) const
 {
-    QList<TIndexEntry> albums = index_.ListAlbums(artist);
-    const qsizetype at = pendingIndex_.value(MatchName(artist), -1);
-    if (at < 0)
-        return albums;
-    // A key the section already holds (in any letter case) stays one line.
-    QSet<QString> keys;
-    for (const QString &key : index_.ListEntries(artist))
-        keys.insert(MatchName(key));
-    for (const TIndexEntry &entry : pending_[at].Albums) {
-        if (!keys.contains(MatchName(entry.Key))) {
-            keys.insert(MatchName(entry.Key));
-            albums.append(entry);
-        }
-    }
-    return albums;
+    return ArtistOf(artist).Albums;
+}
+
+qsizetype TLibraryIndexBatch::CountAlbums(const QString &artist) const
+{
+    return ArtistOf(artist).Albums.size();
+}
+
+qsizetype TLibraryIndexBatch::FindYearAndTitle(const QString &artist, const QString &yearAndTitle, qsizetype from) const
+{
+    const TArtist &state = ArtistOf(artist);
+    const auto positions = state.YearTitles.constFind(yearAndTitle);
+    if (positions == state.YearTitles.cend())
+        return -1;
+    const auto next = std::lower_bound(positions->cbegin(), positions->cend(), from);
+    return next == positions->cend() ? -1 : *next;
 }
 
 bool TLibraryIndexBatch::FlushIfDue()
 {
-    if (pendingCount_ == 0 || sinceWrite_.elapsed() < intervalMs_)
+    if (pendingCount_ == 0)
+        return false;
+    // A rewrite costs the whole file: it waits at least ten times as long
+    // as the last one took, so rewriting never takes more than a tenth of
+    // the scan, however large the index.
+    if (intervalMs_ > 0 && sinceWrite_.elapsed() < std::max<qint64>(intervalMs_, 10 * lastWriteMs_))
         return false;
     Flush();
     return true;
@@ -91,6 +200,9 @@ bool TLibraryIndexBatch::FlushIfDue()
 void TLibraryIndexBatch::Flush()
 {
     if (pendingCount_ > 0) {
+        // Sections read before an outside change are read again after it.
+        checked_.invalidate();
+        CheckFile();
         TProfileFile::TSectionWrites writes;
         writes.reserve(pending_.size());
         for (const TPendingArtist &artist : pending_) {
@@ -100,11 +212,17 @@ void TLibraryIndexBatch::Flush()
                 keys.append({entry.Key, QString()});
             writes.append({artist.Artist, keys});
         }
+        QElapsedTimer writing;
+        writing.start();
         profile_.WriteSections(writes);
+        lastWriteMs_ = writing.elapsed();
         ++writeCount_;
         pending_.clear();
         pendingIndex_.clear();
         pendingCount_ = 0;
+        // The sections kept hold what the file now holds.
+        knownStamp_ = TFileStamp::OfNativePath(nativePath_);
+        stampRead_ = true;
     }
     sinceWrite_.restart();
 }

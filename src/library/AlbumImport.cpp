@@ -4,6 +4,8 @@
 #include "platform/LongOperation.h"
 
 #include <QScopeGuard>
+#include <QThread>
+#include <QThreadPool>
 
 #include <utility>
 
@@ -16,12 +18,18 @@
 #include "catalog/LibraryIndexBatch.h"
 #include "library/FolderWalk.h"
 #include "library/LibraryCleanup.h"
+#include "platform/FileStamp.h"
 #include "platform/TextChars.h"
 
 #include <QtMath>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <ctime>
+#include <deque>
 #include <exception>
+#include <mutex>
 
 namespace {
 
@@ -105,6 +113,164 @@ std::optional<QStringList> ImportMasksOf(const QStringList &captions)
         masks << QString::fromLatin1(type->Mask);
     }
     return masks;
+}
+
+// ---------------------------------------------------------------------------
+// Tags read ahead
+// ---------------------------------------------------------------------------
+
+// The tags of the first file of the album folders a scan meets, read on the
+// pool's threads in the walk's order, at most `window` album folders before
+// the one the scan handles. Each worker read has a binding of its own.
+class TTagReadAhead {
+public:
+    struct TFacts {
+        QString Artist, Album, Year, Genre;
+    };
+
+    TTagReadAhead(QThreadPool &pool, int window) : pool_(pool), window_(std::max(window, 1)) {}
+    ~TTagReadAhead() { Stop(); }
+
+    // An album folder the walk met, in the walk's order.
+    void AddAlbum(const QString &folder, const QString &fileName)
+    {
+        auto slot = std::make_shared<TSlot>();
+        slot->Folder = folder;
+        slot->FileName = fileName;
+        byFolder_.insert(folder, slots_.size());
+        slots_.push_back(std::move(slot));
+        StartUpTo(reached_ + 1 + window_);
+    }
+
+    // The scan comes to the folder: the reads ahead of it start.
+    void Reached(const QString &folder)
+    {
+        const qsizetype at = byFolder_.value(folder, -1);
+        if (at < 0)
+            return;
+        reached_ = std::max(reached_, at);
+        StartUpTo(reached_ + 1 + window_);
+    }
+
+    // The facts a worker read from the file, when it read this file as it
+    // is now; nothing when it did not (then the scan reads it itself).
+    std::optional<TFacts> Take(const QString &folder, const QString &fileName)
+    {
+        const qsizetype at = byFolder_.value(folder, -1);
+        if (at < 0 || slots_[at]->FileName != fileName)
+            return std::nullopt;
+        TSlot &slot = *slots_[at];
+        int state = Idle;
+        if (slot.State.compare_exchange_strong(state, Taken))
+            return std::nullopt;
+        state = Queued;
+        if (slot.State.compare_exchange_strong(state, Taken))
+            return std::nullopt; // not begun: read at once on this thread
+        {
+            std::unique_lock lock(shared_->Mutex);
+            shared_->Finished.wait(lock, [&] { return slot.State.load() == Done; });
+        }
+        if (!slot.Stamp || slot.Stamp != TFileStamp::OfPath(folder + fileName))
+            return std::nullopt;
+        return slot.Facts;
+    }
+
+    // Reads not started are dropped at once; returns when the running ones
+    // have ended.
+    void Stop()
+    {
+        shared_->Cancelled = true;
+        pool_.clear();
+        pool_.waitForDone();
+    }
+
+    int Started() const { return shared_->Started.load(); }
+
+    // True once the reads show a slow file system: after a few reads, each
+    // waited on average more than a millisecond beyond its own work.
+    bool LooksSlow() const
+    {
+        const long long reads = shared_->Timed.load();
+        return reads >= 8 && shared_->WaitNs.load() / reads > 1'000'000;
+    }
+
+private:
+    enum { Idle, Queued, Running, Done, Taken };
+    struct TSlot {
+        QString Folder;
+        QString FileName;
+        std::atomic<int> State{Idle};
+        std::optional<TFileStamp> Stamp; // of the file read; nothing when not read
+        TFacts Facts;
+    };
+    struct TShared {
+        std::mutex Mutex;
+        std::condition_variable Finished;
+        std::atomic<bool> Cancelled{false};
+        std::atomic<int> Started{0};
+        std::atomic<long long> Timed{0};
+        std::atomic<long long> WaitNs{0};
+    };
+
+    static long long Nanoseconds(clockid_t clock)
+    {
+        timespec now{};
+        clock_gettime(clock, &now);
+        return (long long)now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+    }
+
+    static void Read(TShared &shared, TSlot &slot)
+    {
+        int state = Queued;
+        if (shared.Cancelled || !slot.State.compare_exchange_strong(state, Running))
+            return;
+        ++shared.Started;
+        const long long wallStart = Nanoseconds(CLOCK_MONOTONIC);
+        const long long cpuStart = Nanoseconds(CLOCK_THREAD_CPUTIME_ID);
+        // A folder with a description file takes its facts from it; its
+        // tags are read (by the scan) only when that file lacks some.
+        if (!TFileStamp::OfPath(slot.Folder + TAlbumFile::FileName)) {
+            const QString path = slot.Folder + slot.FileName;
+            const QString format = FormatKey(slot.FileName);
+            slot.Stamp = TFileStamp::OfPath(path);
+            // What DllReadArtist, DllReadAlbum, DllReadYear and DllReadGenre
+            // give, from one look at the file.
+            TAudioLibrary reader(1);
+            const TTrackInfo &info = reader.Read(path, format);
+            slot.Facts = {info.Artist, info.Album, info.Year, info.Genre};
+        }
+        const long long wall = Nanoseconds(CLOCK_MONOTONIC) - wallStart;
+        const long long cpu = Nanoseconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
+        shared.WaitNs += std::max(0LL, wall - cpu);
+        ++shared.Timed;
+        const std::lock_guard lock(shared.Mutex);
+        slot.State = Done;
+        shared.Finished.notify_all();
+    }
+
+    void StartUpTo(qsizetype end)
+    {
+        for (; started_ < std::min<qsizetype>(end, qsizetype(slots_.size())); ++started_) {
+            std::shared_ptr<TSlot> slot = slots_[started_];
+            int state = Idle;
+            if (!slot->State.compare_exchange_strong(state, Queued))
+                continue;
+            pool_.start([shared = shared_, slot] { Read(*shared, *slot); });
+        }
+    }
+
+    QThreadPool &pool_;
+    int window_;
+    std::shared_ptr<TShared> shared_ = std::make_shared<TShared>();
+    std::deque<std::shared_ptr<TSlot>> slots_;
+    QHash<QString, qsizetype> byFolder_;
+    qsizetype started_ = 0;
+    qsizetype reached_ = -1;
+};
+
+int TAlbumImport::DefaultReadWorkers()
+{
+    return std::max(1, QThread::idealThreadCount());
 }
 
 TAlbumImport::TAlbumImport(TApplication &app, TProgress &progress, TLibraryViews &views, TAlbumParametersDialog &dialog,
@@ -201,38 +367,84 @@ void TAlbumImport::Scan(const TImportOptions &options)
 
             folderCount_ = 0;
             info.Temp.SearchAlbum.LastAlbumFolder.clear();
-            const TFolderWalk walk{TFileMasks(options.Masks)};
+            TFolderWalk walk{TFileMasks(options.Masks)};
             batch_ = std::make_unique<TLibraryIndexBatch>(info.Path.LibraryIndexPath, IndexWriteIntervalMs);
+            tagReadsAhead_ = 0;
+            raisedWorkers_ = false;
+            indexWrites_ = 0;
+            if (ReadWorkers > 0) {
+                pool_ = std::make_unique<QThreadPool>();
+                pool_->setMaxThreadCount(ReadWorkers);
+                walk.SetPool(pool_.get());
+                if (options.ReadTags)
+                    readAhead_ = std::make_unique<TTagReadAhead>(*pool_, ReadAhead);
+            }
 
-            walk.Walk(options.Root, [this](const QString &) {
-                ++folderCount_;
-                return !StopRequested();
-            });
+            // The counting pass lists the tree once, files included; the
+            // import pass goes over that listing. The tags read ahead start
+            // with the first album folder met.
+            struct TEvent {
+                enum TKind : uint8_t { FolderEntered, File, Refused } Kind;
+                QString Name;
+                QString Folder;
+            };
+            std::vector<TEvent> events;
+            QString lastFolder;
+            walk.Walk(
+                options.Root,
+                [&](const QString &folder) {
+                    ++folderCount_;
+                    events.push_back({TEvent::FolderEntered, {}, folder});
+                    if (readAhead_ && !raisedWorkers_ && readAhead_->LooksSlow())
+                        RaiseWorkers();
+                    return !StopRequested();
+                },
+                [&](const QString &fileName, const QString &folder) {
+                    events.push_back({TEvent::File, fileName, folder});
+                    if (readAhead_ && folder != lastFolder)
+                        readAhead_->AddAlbum(folder, fileName);
+                    lastFolder = folder;
+                    return true;
+                },
+                [&](const QString &shownPath) {
+                    events.push_back({TEvent::Refused, shownPath, {}});
+                });
 
             info.Temp.ProgressStep = folderCount_ > 0 ? 100.0 / folderCount_ : 0.0;
 
-            walk.Walk(
-                options.Root,
-                [this, &info](const QString &folder) {
-                    // A stop asked for from outside ends the scan here, between
-                    // two album folders.
+            for (const TEvent &event : events) {
+                if (event.Kind == TEvent::FolderEntered) {
+                    // A stop asked for from outside ends the scan here,
+                    // between two album folders.
                     if (StopRequested())
-                        return false;
+                        break;
                     info.Temp.ProgressPosition += info.Temp.ProgressStep;
                     progress_.SetProgress(qRound(info.Temp.ProgressPosition));
-                    progress_.SetStatusText(folder);
+                    progress_.SetStatusText(event.Folder);
                     progress_.ProcessEvents();
                     batch_->FlushIfDue();
-                    return true;
-                },
-                [this](const QString &fileName, const QString &folder) { return HandleFile(fileName, folder); },
-                [this](const QString &shownPath) { refused_ << shownPath; });
+                    if (readAhead_ && !raisedWorkers_ && readAhead_->LooksSlow())
+                        RaiseWorkers();
+                } else if (event.Kind == TEvent::File) {
+                    if (readAhead_)
+                        readAhead_->Reached(event.Folder);
+                    if (!HandleFile(event.Name, event.Folder))
+                        break;
+                } else {
+                    refused_ << event.Name;
+                }
+            }
         },
-        {// The albums of the last batch reach the index before the finishing
+        {// The reading ahead ends first, at once.
+         [this] { StopReading(); },
+         // The albums of the last batch reach the index before the finishing
          // steps, after a stop and after an error too.
          [this] {
              if (batch_) {
-                 const auto done = qScopeGuard([this] { batch_.reset(); });
+                 const auto done = qScopeGuard([this] {
+                     indexWrites_ = batch_->WriteCount();
+                     batch_.reset();
+                 });
                  batch_->Flush();
              }
          },
@@ -285,13 +497,7 @@ bool TAlbumImport::HandleFile(const QString &fileName, const QString &folder)
     candidate.Genre = CleanName(setup.Genre);
 
     if ((candidate.Artist.isEmpty() || candidate.Album.isEmpty()) && options_.ReadTags) {
-        TAudioLibrary &audio = app_.AudioLibrary();
-        const QString path = folder + fileName;
-        const QString format = FormatKey(fileName);
-        candidate.Artist = NameOrNothing(audio.DllReadArtist(path, format));
-        candidate.Album = NameOrNothing(audio.DllReadAlbum(path, format));
-        candidate.Year = audio.DllReadYear(path, format);
-        candidate.Genre = CleanName(audio.DllReadGenre(path, format));
+        ReadTagsInto(candidate, folder, fileName);
         if ((!candidate.Artist.isEmpty() || !candidate.Album.isEmpty()) && !CheckDuplicates(folder))
             return false;
     }
@@ -300,7 +506,6 @@ bool TAlbumImport::HandleFile(const QString &fileName, const QString &folder)
         if (!candidate.Artist.isEmpty() && !candidate.Album.isEmpty()) {
             flags_.StopScan = false;
         } else {
-            FlushIndex();
             dialog_.ShowParametersPage(folder, SplitFolderPath(folder), candidate, flags_);
             if (flags_.StopScan)
                 return false;
@@ -317,24 +522,80 @@ bool TAlbumImport::HandleFile(const QString &fileName, const QString &folder)
     return true;
 }
 
+void TAlbumImport::ReadTagsInto(TSearchAlbum &candidate, const QString &folder, const QString &fileName)
+{
+    QString artist, album, year, genre;
+    if (const auto ahead = readAhead_ ? readAhead_->Take(folder, fileName) : std::nullopt) {
+        artist = ahead->Artist;
+        album = ahead->Album;
+        year = ahead->Year;
+        genre = ahead->Genre;
+    } else {
+        // What DllReadArtist, DllReadAlbum, DllReadYear and DllReadGenre
+        // give, from one look at the file.
+        const TTrackInfo &info = app_.AudioLibrary().Read(folder + fileName, FormatKey(fileName));
+        artist = info.Artist;
+        album = info.Album;
+        year = info.Year;
+        genre = info.Genre;
+    }
+    candidate.Artist = NameOrNothing(artist);
+    candidate.Album = NameOrNothing(album);
+    candidate.Year = year;
+    candidate.Genre = CleanName(genre);
+}
+
+void TAlbumImport::RaiseWorkers()
+{
+    if (pool_ && SlowFileSystemWorkers > pool_->maxThreadCount())
+        pool_->setMaxThreadCount(SlowFileSystemWorkers);
+    raisedWorkers_ = true;
+}
+
+void TAlbumImport::StopReading()
+{
+    if (readAhead_) {
+        readAhead_->Stop();
+        tagReadsAhead_ = readAhead_->Started();
+        readAhead_.reset();
+    }
+    if (pool_) {
+        pool_->clear();
+        pool_->waitForDone();
+        pool_.reset();
+    }
+}
+
 bool TAlbumImport::CheckDuplicates(const QString &folder)
 {
     TSearchAlbum &candidate = app_.Info().Temp.SearchAlbum;
-    const QList<TIndexEntry> entries = ListAlbums(candidate.Artist);
-    for (const TIndexEntry &entry : entries) {
+    // The albums of the artist as the check began (the user may change the
+    // artist on the duplicate page; the albums compared stay those).
+    std::unique_ptr<TLibraryIndexBatch> outsideScan;
+    if (!batch_)
+        outsideScan = std::make_unique<TLibraryIndexBatch>(app_.Info().Path.LibraryIndexPath);
+    const TLibraryIndexBatch &albums = batch_ ? *batch_ : *outsideScan;
+    const QString artist = candidate.Artist;
+    // The albums in the order of the section, each compared once: the next
+    // album compared is the first after the last one whose year followed by
+    // title (letter case significant) is the candidate's.
+    qsizetype from = 0;
+    for (;;) {
+        const QString yearAndTitle = candidate.Year + candidate.Album;
+        const qsizetype match = albums.FindYearAndTitle(artist, yearAndTitle, from);
+        if (match < 0)
+            return true;
         dialog_.FillDuplicatePage(candidate);
-        // Year followed by title, letter case significant; the user's answer
-        // is compared again with the same entry.
-        while (entry.Year + entry.Album == candidate.Year + candidate.Album) {
-            FlushIndex();
+        // The user's answer is compared again with the same album.
+        while (yearAndTitle == candidate.Year + candidate.Album) {
             dialog_.ShowDuplicatePage(folder, candidate, flags_);
             if (flags_.StopScan)
                 return false;
             if (flags_.SkipAlbum)
                 return true;
         }
+        from = match + 1;
     }
-    return true;
 }
 
 void TAlbumImport::WriteAlbum(const QString &folder)
@@ -352,17 +613,4 @@ void TAlbumImport::WriteAlbum(const QString &folder)
     // program meets here (ext4, btrfs, xfs, tmpfs) have no hidden attribute,
     // and hiding by a leading "." is not open to a file whose name is fixed,
     // so there is nothing to set.
-}
-
-QList<TIndexEntry> TAlbumImport::ListAlbums(const QString &artist) const
-{
-    if (batch_)
-        return batch_->ListAlbums(artist);
-    return TLibraryIndex(app_.Info().Path.LibraryIndexPath).ListAlbums(artist);
-}
-
-void TAlbumImport::FlushIndex()
-{
-    if (batch_)
-        batch_->Flush();
 }

@@ -16,6 +16,8 @@
 class TApplication;
 class TProgress;
 class TLibraryCleanup;
+class TTagReadAhead;
+class QThreadPool;
 
 // The file types of the import window's type boxes, in the order of the
 // boxes: caption ("mp3"), mask ("*.mp3") and whether the box is checked when
@@ -56,11 +58,26 @@ struct TImportOptions {
 // object and the progress interface.
 //
 // Within a scan the albums go into the library index in batches
-// (TLibraryIndexBatch): written at most every few hundred milliseconds, and
-// always before the user is asked, before the finishing steps, after a stop
-// and after an error. Each album's description file is written at once, so
-// a crash loses at most the index lines of the last batch, which the next
-// scan restores from those files.
+// (TLibraryIndexBatch): written at most every few hundred milliseconds (and
+// never more than a tenth of the scan's time), and always before the
+// finishing steps, after a stop and after an error. A question to the user
+// writes nothing: the duplicate check is answered from the batch. Each
+// album's description file is written at once, so a crash loses at most the
+// index lines of the last batch, which the next scan restores from those
+// files.
+//
+// Reading runs ahead on a pool of worker threads (ReadWorkers): the folders
+// are listed as soon as the walk has met them, and the tags of an album
+// folder's first file are read up to ReadAhead album folders before the scan
+// comes to it (not where the folder holds a description file). Everything
+// else stays on the calling thread in the walk's order: the description
+// files, the index, the progress and every question, so a scan catalogues
+// the same albums with the same facts and asks the same questions in the
+// same order as a scan without workers, whatever the timing. A tag read
+// ahead is used only while its file keeps the stamp it was read with;
+// otherwise the file is read again when the scan comes to it. A stop ends
+// the reading at once: reads not started are dropped, and the scan waits
+// only for the ones running before its finishing steps.
 class TAlbumImport {
 public:
     TAlbumImport(TApplication &app, TProgress &progress, TLibraryViews &views, TAlbumParametersDialog &dialog,
@@ -106,6 +123,25 @@ public:
     // scan (TLibraryIndexBatch); 0 writes the index after every album.
     int IndexWriteIntervalMs = TLibraryIndexBatch::DefaultIntervalMs;
 
+    // The threads that list folders and read tags during a scan; 0 reads
+    // everything on the calling thread. By default as many as the machine
+    // has cores.
+    int ReadWorkers = DefaultReadWorkers();
+    static int DefaultReadWorkers();
+    // The threads once the reads show a slow file system (a network share,
+    // a slow disk: a read waits longer than a millisecond beyond its own
+    // work), where more reads waiting at once bring the scan forward.
+    int SlowFileSystemWorkers = 16;
+    // How many album folders before the one handled have their tags read.
+    int ReadAhead = 64;
+
+    // Figures of the last scan (for measurements and tests): the tag reads
+    // the workers started, whether the workers were raised to
+    // SlowFileSystemWorkers, and the rewrites of the library index.
+    int TagReadsAhead() const { return tagReadsAhead_; }
+    bool RaisedWorkers() const { return raisedWorkers_; }
+    int IndexWrites() const { return indexWrites_; }
+
     // Called after each album folder is handled: catalogued true when the
     // album was written, false when it was skipped ("Pomiń album"). The
     // candidate holds the facts it was written with.
@@ -134,10 +170,13 @@ public:
 private:
     void ResetProgress();
     void Finish();
-    // The index entries of the artist, the scan's pending albums included.
-    QList<TIndexEntry> ListAlbums(const QString &artist) const;
-    // Writes the scan's pending albums (before the user is asked).
-    void FlushIndex();
+    // The tags of the folder's first file: read ahead, or read now.
+    void ReadTagsInto(TSearchAlbum &candidate, const QString &folder, const QString &fileName);
+    // Ends the reading ahead: reads not started are dropped, running ones
+    // waited for.
+    void StopReading();
+    // Raises the workers to SlowFileSystemWorkers.
+    void RaiseWorkers();
 
     TApplication &app_;
     TProgress &progress_;
@@ -150,6 +189,11 @@ private:
     QStringList refused_; // during a scan: what the walk could not hand over
     QTimer trayTimer_;
     std::unique_ptr<TLibraryIndexBatch> batch_; // during a scan
+    std::unique_ptr<QThreadPool> pool_;         // during a scan with workers
+    std::unique_ptr<TTagReadAhead> readAhead_;  // during a scan with workers
+    int tagReadsAhead_ = 0;
+    bool raisedWorkers_ = false;
+    int indexWrites_ = 0;
     std::atomic<bool> stopRequested_{false};
     static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets the stop request");
 };

@@ -3,11 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <utility>
 #include <vector>
@@ -155,6 +161,121 @@ QString TFolderWalk::NormalizeRoot(const QString &root)
     return cleaned;
 }
 
+namespace {
+
+// One folder as a listing found it: its matching files and its subfolders
+// (links to folders resolved and filtered), each in name order.
+struct TListing {
+    bool Listed = false; // opened and read
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    std::vector<TEntry> Files;
+    std::vector<TEntry> Folders;
+};
+
+// What every listing of one walk shares (copied, so a listing still running
+// on a worker after the walk ended touches nothing of the walk).
+struct TListingRules {
+    TFileMasks Masks;
+    bool WantFiles = false;
+    bool WantRefused = false;
+    QByteArray RootCanonical;
+};
+
+// Lists one folder: only reading, no handler called, safe on any thread.
+TListing ListFolder(const TQueuedFolder &folder, const TListingRules &rules)
+{
+    TListing listing;
+    const int fd = ::open(folder.Path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return listing;
+    struct stat folderStat {};
+    if (::fstat(fd, &folderStat) != 0) {
+        ::close(fd);
+        return listing;
+    }
+    DIR *dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return listing;
+    }
+    listing.Listed = true;
+    listing.Device = folderStat.st_dev;
+    listing.Inode = folderStat.st_ino;
+
+    std::vector<TEntry> linkedFolders;
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : DT_FIFO;
+        }
+        if (type == DT_REG && !rules.WantFiles)
+            continue;
+        const QByteArray bytes(name);
+        QString decoded;
+        // The name as text, or (no text) as far as it decodes, for the
+        // masks and the order; such an entry is marked not addressable.
+        const bool text = folder.Addressable && DecodeName(bytes, decoded);
+        if (!text)
+            decoded = QFile::decodeName(bytes);
+        if (type == DT_DIR) {
+            if (text || rules.WantRefused)
+                listing.Folders.push_back({decoded, bytes, {}, text});
+        } else if (type == DT_REG) {
+            if (rules.WantFiles && (text || rules.WantRefused) && rules.Masks.Matches(decoded))
+                listing.Files.push_back({decoded, bytes, {}, text});
+        } else if (type == DT_LNK) {
+            struct stat st {};
+            if (::fstatat(::dirfd(dir), name, &st, 0) != 0 || !(text || rules.WantRefused))
+                continue; // dangling link, or a name of no text with nobody to tell
+            if (S_ISDIR(st.st_mode))
+                linkedFolders.push_back({decoded, bytes, {}, text});
+            else if (S_ISREG(st.st_mode) && rules.WantFiles && rules.Masks.Matches(decoded))
+                listing.Files.push_back({decoded, bytes, {}, text});
+        }
+    }
+    ::closedir(dir);
+
+    std::sort(listing.Files.begin(), listing.Files.end(), NameLess);
+    // Links to folders: followed only when the target lies outside the
+    // walk's own tree and is not an ancestor of the link.
+    for (TEntry &link : linkedFolders) {
+        link.Canonical = RealPath(folder.Path + link.Bytes);
+        const QByteArray &target = link.Canonical;
+        if (target.isEmpty() || target.startsWith(rules.RootCanonical) || rules.RootCanonical.startsWith(target) ||
+            folder.Canonical.startsWith(target))
+            continue;
+        listing.Folders.push_back(std::move(link));
+    }
+    std::sort(listing.Folders.begin(), listing.Folders.end(), NameLess);
+    return listing;
+}
+
+// A folder of the walk's queue with its listing, made by a worker ahead of
+// the walk or by the walk itself when it comes to the folder.
+struct TQueueSlot {
+    enum { Queued, Running, Taken };
+    TQueuedFolder Folder;
+    TListing Listing;
+    std::atomic<int> State{Queued}; // who lists it: a worker (Running) or the walk (Taken)
+    bool Done = false;              // guarded by TSharedListings::Mutex
+};
+
+struct TSharedListings {
+    TListingRules Rules;
+    std::mutex Mutex;
+    std::condition_variable Finished;
+    std::atomic<bool> Cancelled{false};
+};
+
+} // namespace
+
 bool TFolderWalk::Walk(const QString &root, const FolderHandler &onFolder, const FileHandler &onFile,
                        const RefusedHandler &onRefused) const
 {
@@ -164,89 +285,64 @@ bool TFolderWalk::Walk(const QString &root, const FolderHandler &onFolder, const
     if (rootCanonical.isEmpty())
         return true;
 
-    const bool wantFiles = static_cast<bool>(onFile) && !masks_.IsEmpty();
+    auto shared = std::make_shared<TSharedListings>();
+    shared->Rules.Masks = masks_;
+    shared->Rules.WantFiles = static_cast<bool>(onFile) && !masks_.IsEmpty();
     // Names that are no text are looked into only to report what they hold.
-    const bool wantRefused = wantFiles && static_cast<bool>(onRefused);
-    std::deque<TQueuedFolder> queue;
-    queue.push_back({rootPath, rootDisplay, rootCanonical});
+    shared->Rules.WantRefused = shared->Rules.WantFiles && static_cast<bool>(onRefused);
+    shared->Rules.RootCanonical = rootCanonical;
+    // Listings still queued on the pool when the walk ends are not made.
+    const auto cancel = qScopeGuard([&] { shared->Cancelled = true; });
+
+    std::deque<std::shared_ptr<TQueueSlot>> queue;
+    const auto enqueue = [&](TQueuedFolder folder) {
+        auto slot = std::make_shared<TQueueSlot>();
+        slot->Folder = std::move(folder);
+        queue.push_back(slot);
+        if (pool_ == nullptr)
+            return;
+        pool_->start([shared, slot] {
+            int state = TQueueSlot::Queued;
+            if (shared->Cancelled || !slot->State.compare_exchange_strong(state, TQueueSlot::Running))
+                return;
+            TListing listing = ListFolder(slot->Folder, shared->Rules);
+            const std::lock_guard lock(shared->Mutex);
+            slot->Listing = std::move(listing);
+            slot->Done = true;
+            shared->Finished.notify_all();
+        });
+    };
+    enqueue({rootPath, rootDisplay, rootCanonical});
     std::set<std::pair<dev_t, ino_t>> entered;
 
-    std::vector<TEntry> files;
-    std::vector<TEntry> folders;
-    std::vector<TEntry> linkedFolders;
-
     while (!queue.empty()) {
-        const TQueuedFolder folder = std::move(queue.front());
+        const std::shared_ptr<TQueueSlot> slot = std::move(queue.front());
         queue.pop_front();
-
-        const int fd = ::open(folder.Path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat folderStat {};
-        if (::fstat(fd, &folderStat) != 0 || !entered.insert({folderStat.st_dev, folderStat.st_ino}).second) {
-            ::close(fd);
-            continue;
+        // A listing no worker has begun is made here at once: the walk
+        // never waits for a worker that has not started.
+        int state = TQueueSlot::Queued;
+        if (slot->State.compare_exchange_strong(state, TQueueSlot::Taken)) {
+            slot->Listing = ListFolder(slot->Folder, shared->Rules);
+        } else {
+            std::unique_lock lock(shared->Mutex);
+            shared->Finished.wait(lock, [&] { return slot->Done; });
         }
-        DIR *dir = ::fdopendir(fd);
-        if (dir == nullptr) {
-            ::close(fd);
+        const TQueuedFolder &folder = slot->Folder;
+        const TListing &listing = slot->Listing;
+        // No folder (by device and inode) is entered twice: the first in
+        // the walk's order is.
+        if (!listing.Listed || !entered.insert({listing.Device, listing.Inode}).second)
             continue;
-        }
-
-        files.clear();
-        folders.clear();
-        linkedFolders.clear();
-        while (const dirent *entry = ::readdir(dir)) {
-            const char *name = entry->d_name;
-            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-                continue;
-            unsigned char type = entry->d_type;
-            if (type == DT_UNKNOWN) {
-                struct stat st {};
-                if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-                    continue;
-                type = S_ISDIR(st.st_mode)   ? DT_DIR
-                       : S_ISREG(st.st_mode) ? DT_REG
-                       : S_ISLNK(st.st_mode) ? DT_LNK
-                                             : DT_FIFO;
-            }
-            if (type == DT_REG && !wantFiles)
-                continue;
-            const QByteArray bytes(name);
-            QString decoded;
-            // The name as text, or (no text) as far as it decodes, for the
-            // masks and the order; such an entry is marked not addressable.
-            const bool text = folder.Addressable && DecodeName(bytes, decoded);
-            if (!text)
-                decoded = QFile::decodeName(bytes);
-            if (type == DT_DIR) {
-                if (text || wantRefused)
-                    folders.push_back({decoded, bytes, {}, text});
-            } else if (type == DT_REG) {
-                if (wantFiles && (text || wantRefused) && masks_.Matches(decoded))
-                    files.push_back({decoded, bytes, {}, text});
-            } else if (type == DT_LNK) {
-                struct stat st {};
-                if (::fstatat(::dirfd(dir), name, &st, 0) != 0 || !(text || wantRefused))
-                    continue; // dangling link, or a name of no text with nobody to tell
-                if (S_ISDIR(st.st_mode))
-                    linkedFolders.push_back({decoded, bytes, {}, text});
-                else if (S_ISREG(st.st_mode) && wantFiles && masks_.Matches(decoded))
-                    files.push_back({decoded, bytes, {}, text});
-            }
-        }
-        ::closedir(dir);
 
         if (!folder.Addressable) {
             // Nothing here can be handed over; a folder that would have been
             // an album is named once.
-            if (!files.empty())
+            if (!listing.Files.empty())
                 onRefused(folder.Display);
         } else {
             if (onFolder && !onFolder(folder.Display))
                 return false;
-            std::sort(files.begin(), files.end(), NameLess);
-            for (const TEntry &file : files) {
+            for (const TEntry &file : listing.Files) {
                 if (!file.Addressable)
                     onRefused(folder.Display + ShownName(file.Bytes));
                 else if (!onFile(file.Name, folder.Display))
@@ -254,23 +350,11 @@ bool TFolderWalk::Walk(const QString &root, const FolderHandler &onFolder, const
             }
         }
 
-        // Links to folders: followed only when the target lies outside the
-        // walk's own tree and is not an ancestor of the link.
-        for (TEntry &link : linkedFolders) {
-            link.Canonical = RealPath(folder.Path + link.Bytes);
-            const QByteArray &target = link.Canonical;
-            if (target.isEmpty() || target.startsWith(rootCanonical) || rootCanonical.startsWith(target) ||
-                folder.Canonical.startsWith(target))
-                continue;
-            folders.push_back(std::move(link));
-        }
-        std::sort(folders.begin(), folders.end(), NameLess);
-        for (TEntry &sub : folders) {
-            QByteArray canonical =
-                sub.Canonical.isEmpty() ? folder.Canonical + sub.Bytes + '/' : std::move(sub.Canonical);
+        for (const TEntry &sub : listing.Folders) {
+            QByteArray canonical = sub.Canonical.isEmpty() ? folder.Canonical + sub.Bytes + '/' : sub.Canonical;
             const QString shown = sub.Addressable ? sub.Name : ShownName(sub.Bytes);
-            queue.push_back({folder.Path + sub.Bytes + '/', folder.Display + shown + QLatin1Char('/'),
-                             std::move(canonical), sub.Addressable});
+            enqueue({folder.Path + sub.Bytes + '/', folder.Display + shown + QLatin1Char('/'), std::move(canonical),
+                     sub.Addressable});
         }
     }
     return true;

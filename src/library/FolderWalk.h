@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 
+class QThreadPool;
+
 // File-name masks with the wildcards "*" (any run of characters) and "?"
 // (one character), letter case ignored; "*.mp3" matches "Intro.MP3".
 class TFileMasks {
@@ -53,6 +55,13 @@ private:
 //   folder above the link itself is not followed, and no folder (by device
 //   and inode) is entered twice, so link cycles and bind-mount loops end;
 // - it keeps a queue, not a call stack, so depth costs nothing.
+//
+// With a thread pool (SetPool) the folders are listed on the pool's threads
+// ahead of the walk: each folder's listing starts as soon as the walk has
+// queued it, and the walk takes the listings in its own order. Reports and
+// results are the same as without a pool: every handler is called on the
+// calling thread, in the walk's order. Listings still queued when the walk
+// ends (a handler stopped it) are not made.
 class TFolderWalk {
 public:
     // Return false to stop the walk.
@@ -77,6 +86,11 @@ public:
     // The root as the walk reports it: cleaned, absolute, with trailing "/".
     static QString NormalizeRoot(const QString &root);
 
+    // The pool that lists folders ahead of the walk; nothing lists each
+    // folder on the calling thread when the walk comes to it.
+    void SetPool(QThreadPool *pool) { pool_ = pool; }
+
 private:
     TFileMasks masks_;
+    QThreadPool *pool_ = nullptr;
 };

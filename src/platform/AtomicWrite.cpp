@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -199,6 +200,46 @@ int64_t FirstDifference(int a, int b, int64_t sizeA, int64_t sizeB)
     return common;
 }
 
+enum class CreateResult { Created, Failed, NotPossible };
+
+// Writes a file that does not exist yet as an unnamed file of the folder
+// (O_TMPFILE) and links it under its name once it is whole: readers and a
+// crash see no file or the whole file, and a killed writer leaves nothing
+// behind (an unnamed file goes with its last descriptor). NotPossible when
+// the file system has no unnamed files or the name was taken meanwhile.
+CreateResult CreateNew(const QByteArray &folder, const QByteArray &target, QByteArrayView bytes, bool flush,
+                       std::optional<TFileStamp> *written)
+{
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno == ENOENT || errno == EACCES || errno == EROFS || NoRoom(errno) ? CreateResult::Failed
+                                                                                     : CreateResult::NotPossible;
+    bool ok = WriteAll(fd, bytes);
+    ok = ok && (!flush || ::fsync(fd) == 0);
+    if (!ok) {
+        ::close(fd);
+        return CreateResult::Failed;
+    }
+    char procPath[64];
+    std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, procPath, AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return error == EEXIST || error == ENOENT || error == EXDEV || error == EPERM || error == EOPNOTSUPP
+                   ? CreateResult::NotPossible
+                   : CreateResult::Failed;
+    }
+    // The stamp after the link (which changes the status-change time).
+    const std::optional<TFileStamp> made = TFileStamp::OfDescriptor(fd);
+    ::close(fd);
+    if (flush)
+        FlushFolder(folder);
+    if (written)
+        *written = made;
+    return CreateResult::Created;
+}
+
 } // namespace
 
 void RemoveLeftovers(const QByteArray &nativePath)
@@ -241,8 +282,18 @@ bool ReplaceFile(const QByteArray &nativePath, QByteArrayView bytes, bool flush,
         return false;
     }
 
-    RemoveLeftovers(target);
     const QByteArray folder = Split(target).first;
+    if (!exists) {
+        // A new file: written unnamed in its folder and given its name when
+        // whole, one write and one link. Where the file system has no unnamed
+        // files, or a file of the name came meanwhile, the temporary file
+        // below does it.
+        const CreateResult created = CreateNew(folder, target, bytes, flush, written);
+        if (created != CreateResult::NotPossible)
+            return created == CreateResult::Created;
+    }
+
+    RemoveLeftovers(target);
     const QByteArray temporary = TemporaryPath(target);
 
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -13,7 +13,10 @@ namespace AtomicWrite {
 // Writes the bytes to a temporary file beside the target (".<name>.tmp<pid>-<n>"
 // in the same folder), closes it and renames it over the target. The first
 // replacement of a file in a run first removes what killed writers left of
-// it (see RemoveLeftovers). A link is
+// it (see RemoveLeftovers). A file that does not exist yet is written as an
+// unnamed file of its folder and linked under its name when whole (one
+// write, nothing a kill could leave behind), where the file system has
+// unnamed files (O_TMPFILE: ext4, XFS, btrfs, tmpfs); elsewhere as above. A link is
 // written through to the file it names; an existing file keeps its
 // permissions and owner. With flush the data and the folder entry are forced
 // to the disk before the call returns.

@@ -50,8 +50,8 @@
 //
 // The cache
 // ---------
-// Parsed files are kept per absolute path (at most kCacheLimit files, the one
-// unused longest is dropped). Every call stats the file and compares device,
+// Parsed files are kept per absolute path (at most kCacheLimit files; past
+// that the quarter unused longest is dropped). Every call stats the file and compares device,
 // inode, size, modification time and status-change time to the parsed copy.
 // A change made within the same clock tick as the copy was taken could leave
 // all of these equal, so a copy taken less than a tick after the file's last
@@ -485,11 +485,22 @@ struct TCache {
         entries[path] = std::move(entry);
         if (entries.size() <= kCacheLimit)
             return;
-        auto oldest = entries.begin();
-        for (auto it = entries.begin(); it != entries.end(); ++it)
-            if (it->second->lastUse < oldest->second->lastUse)
-                oldest = it;
-        entries.erase(oldest);
+        // The quarter used longest ago goes in one pass, so a run of new
+        // files (an import writes one per album) costs no walk of the cache
+        // per file.
+        std::vector<uint64_t> uses;
+        uses.reserve(entries.size());
+        for (const auto &[name, cached] : entries)
+            uses.push_back(cached->lastUse);
+        const auto cut = uses.begin() + qsizetype(kCacheLimit / 4);
+        std::nth_element(uses.begin(), cut, uses.end());
+        const uint64_t keepFrom = *cut;
+        for (auto it = entries.begin(); it != entries.end();) {
+            if (it->second->lastUse < keepFrom)
+                it = entries.erase(it);
+            else
+                ++it;
+        }
     }
 };
 

@@ -52,6 +52,8 @@ TEST_F(LibraryIndexBatchTest, OneWriteLeavesTheFileAsAWritePerAlbumWould)
         {"ABBA", "1992", "Gold", "/m/ABBA/Gold/"},                        // two folders that differ only in
         {"ABBA", "1992", "Gold", "/m/Abba/Gold/"},                        // letter case: two albums
         {"Kult", "1988", "Spokojnie", "/m/KULT/Spokojnie/"},              // so with an album of the file
+        {"abba", "1992", "Gold", "/m/Abba/Gold/"},                        // again: its own (case-exact) line
+        {"Kult", "1988", "Spokojnie", "/m/KULT/Spokojnie/"},              // likewise
     };
     WriteBytes(PathOf("batch.tdb"), start);
     WriteBytes(PathOf("one-by-one.tdb"), start);
@@ -68,7 +70,7 @@ TEST_F(LibraryIndexBatchTest, OneWriteLeavesTheFileAsAWritePerAlbumWould)
                 << artist;
     }
     EXPECT_EQ(ReadBytes(PathOf("batch.tdb")), start);
-    EXPECT_EQ(batch.PendingCount(), 10);
+    EXPECT_EQ(batch.PendingCount(), 12);
 
     batch.Flush();
     EXPECT_EQ(ReadBytes(PathOf("batch.tdb")), ReadBytes(PathOf("one-by-one.tdb")));

@@ -3,6 +3,7 @@
 
 #include "common/TestSupport.h"
 #include "platform/AtomicWrite.h"
+#include "platform/FileStamp.h"
 
 #include <gtest/gtest.h>
 
@@ -94,4 +95,31 @@ TEST(FileCopy, WhatCannotBeWrittenIsRefusedBeforeACopyIsMade)
     }
     EXPECT_EQ(Entries(dir), QStringList({QStringLiteral("pipe.mp3"), QStringLiteral("ro.mp3")}));
     EXPECT_EQ(ReadBytes(readOnly), QByteArray("bajty"));
+}
+
+TEST(ReplaceFile, ANewOrAReplacedFileIsWholeWithNothingBesideIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tonaris.tnv"));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    // A new file (written unnamed and linked), then the same file replaced.
+    for (const QByteArray &bytes :
+         {QByteArray("[setup]\r\nAlbum=Nowy\r\n"), QByteArray("[setup]\r\nAlbum=Drugi\r\n")}) {
+        SCOPED_TRACE(bytes.toStdString());
+        std::optional<TFileStamp> written;
+        ASSERT_TRUE(AtomicWrite::ReplaceFile(QFile::encodeName(path), bytes, false, &written));
+        EXPECT_EQ(ReadBytes(path), bytes);
+        EXPECT_EQ(Entries(dir), QStringList({QStringLiteral("tonaris.tnv")}));
+        // The stamp handed back is the file's as it stands.
+        EXPECT_EQ(written, TFileStamp::OfPath(path));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+        EXPECT_EQ(st.st_nlink, 1u);
+    }
+    // Into a folder that is not there: refused, nothing made.
+    EXPECT_FALSE(
+        AtomicWrite::ReplaceFile(QFile::encodeName(dir.filePath(QStringLiteral("brak/tonaris.tnv"))), "x", false));
+    EXPECT_EQ(Entries(dir), QStringList({QStringLiteral("tonaris.tnv")}));
 }
