@@ -170,14 +170,14 @@ void TMainForm::CreateViewPanel()
     // tree its command set hands over (SetPlaylistTree), an empty one until
     // then.
     playlistTree_ = new QTreeView;
-    NameControl(playlistTree_, QStringLiteral("PlaylistTree"));
+    NameControl(playlistTree_, QStringLiteral("PlaylistTree"), QStringLiteral("Drzewo playlist"));
     playlistTree_->setHeaderHidden(true);
 }
 
 void TMainForm::CreateStatusBar()
 {
     QStatusBar *bar = statusBar();
-    NameControl(bar, QStringLiteral("Pasek statusu"));
+    NameControl(bar, QStringLiteral("Pasek statusu"), QStringLiteral("Pasek statusu"));
     // The status bar's toggle, made here like the bars' own toggles: checked
     // while the bar is shown; a click stores the new state at once.
     statusBarToggle_ = new QAction(QStringLiteral("Pasek statusu"), this);
@@ -236,7 +236,7 @@ void TMainForm::InstallCommandSets(std::vector<std::unique_ptr<TCommandSet>> set
 void TMainForm::CreateMenus()
 {
     QMenuBar *bar = menuBar();
-    NameControl(bar, QStringLiteral("Pasek menu"));
+    NameControl(bar, QStringLiteral("Pasek menu"), QStringLiteral("Pasek menu"));
     for (const TMainMenu &layout : MenuLayout::MainMenus()) {
         QMenu *menu = bar->addMenu(QString::fromUtf8(layout.Title));
         NameControl(menu, QString::fromUtf8(layout.ObjectName));
@@ -256,7 +256,7 @@ void TMainForm::CreateToolBars()
 {
     auto makeBar = [this](const QString &title) {
         auto *bar = new QToolBar(title, this);
-        NameControl(bar, title);
+        NameControl(bar, title, title);
         bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         bar->setIconSize(QSize(TPictureLibrary::ListPictureSize, TPictureLibrary::ListPictureSize));
         bar->setAllowedAreas(Qt::TopToolBarArea);
@@ -284,8 +284,10 @@ void TMainForm::FillToolBars()
     MenuLayout::Fill(toolBar_, MenuLayout::ToolBar(), *commands_);
     MenuLayout::Fill(playbackBar_, MenuLayout::PlaybackBar(), *commands_);
     for (QToolBar *bar : {toolBar_, playbackBar_}) {
-        if (auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        if (auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"))) {
             more->setToolTip(QStringLiteral("Inne przyciski"));
+            more->setAccessibleName(more->toolTip());
+        }
     }
 }
 
