@@ -49,6 +49,8 @@ QWidget *AddPage(const QString &name, QLabel *heading, QLabel *text, QWidget *en
     layout->addWidget(heading);
     if (text != nullptr) {
         text->setParent(page);
+        // The entry is heard by the text above it.
+        text->setBuddy(entry);
         layout->addWidget(text);
     }
     entry->setParent(page);
@@ -63,7 +65,6 @@ QWidget *AddPage(const QString &name, QLabel *heading, QLabel *text, QWidget *en
 TEdit::TEdit(TMarlowInfo &info, QWidget *parent) : QDialog(parent), info_(info)
 {
     setObjectName(QStringLiteral("Edit"));
-    setAccessibleName(objectName());
     setWindowTitle(QStringLiteral("Edycja"));
     setModal(true);
 

@@ -2,6 +2,7 @@
 
 #include "app/MarlowInfo.h"
 #include "widgets/CloseAnimation.h"
+#include "widgets/ControlName.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -16,13 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-void Name(QObject *object, const QString &name)
-{
-    object->setObjectName(name);
-    if (auto *widget = qobject_cast<QWidget *>(object))
-        widget->setAccessibleName(name);
-}
 
 QLabel *InstructionLabel(QWidget *parent)
 {
@@ -55,36 +49,36 @@ TManualSearch::TManualSearch(TMarlowInfo &info, QWidget *parent) : QDialog(paren
     setModal(true);
 
     toolBar_ = new QToolBar(this);
-    Name(toolBar_, QStringLiteral("ToolBar"));
+    NameControl(toolBar_, QStringLiteral("ToolBar"));
     continueAction_ = toolBar_->addAction(QStringLiteral("Kontynuuj wyszukiwanie"));
     skipAction_ = toolBar_->addAction(QStringLiteral("Pomiń album"));
     toolBar_->addSeparator();
     stopAction_ = toolBar_->addAction(QStringLiteral("Przerwij"));
-    Name(continueAction_, QStringLiteral("ContinueAction"));
-    Name(skipAction_, QStringLiteral("SkipAction"));
-    Name(stopAction_, QStringLiteral("StopAction"));
+    continueAction_->setObjectName(QStringLiteral("ContinueAction"));
+    skipAction_->setObjectName(QStringLiteral("SkipAction"));
+    stopAction_->setObjectName(QStringLiteral("StopAction"));
     for (QAction *action : {continueAction_, skipAction_, stopAction_})
         if (QWidget *button = toolBar_->widgetForAction(action))
-            Name(button, action->objectName() + QStringLiteral("Button"));
+            NameControl(button, action->objectName() + QStringLiteral("Button"));
     connect(continueAction_, &QAction::triggered, this, [this] { ContinueSearch(); });
     connect(skipAction_, &QAction::triggered, this, [this] { SkipAlbum(); });
     connect(stopAction_, &QAction::triggered, this, [this] { StopSearch(); });
 
     pages_ = new QStackedWidget(this);
-    Name(pages_, QStringLiteral("Pages"));
+    NameControl(pages_, QStringLiteral("Pages"));
 
     // Parameters page.
     parametersPage_ = new QWidget(pages_);
-    Name(parametersPage_, QStringLiteral("ParametersPage"));
+    NameControl(parametersPage_, QStringLiteral("ParametersPage"));
     {
         auto *required = new QGroupBox(QStringLiteral("Wymagane informacje:"), parametersPage_);
         auto *grid = new QGridLayout(required);
         artistEdit_ = new QLineEdit(required);
         albumEdit_ = new QLineEdit(required);
         yearEdit_ = new QLineEdit(required);
-        Name(artistEdit_, QStringLiteral("ArtistEdit"));
-        Name(albumEdit_, QStringLiteral("AlbumEdit"));
-        Name(yearEdit_, QStringLiteral("YearEdit"));
+        NameControl(artistEdit_, QStringLiteral("ArtistEdit"));
+        NameControl(albumEdit_, QStringLiteral("AlbumEdit"));
+        NameControl(yearEdit_, QStringLiteral("YearEdit"));
         const struct {
             const char *Caption;
             QLineEdit *Edit;
@@ -97,7 +91,11 @@ TManualSearch::TManualSearch(TMarlowInfo &info, QWidget *parent) : QDialog(paren
             auto *label = new QLabel(QString::fromUtf8(r.Caption), required);
             label->setBuddy(r.Edit);
             auto *copy = new QPushButton(QStringLiteral("<<"), required);
-            Name(copy, QString::fromLatin1(r.Button));
+            // "<<" says nothing by itself: the button is heard (and hinted)
+            // by what it does.
+            const QString copyCaption = QStringLiteral("Wstaw zaznaczoną część ścieżki: ") + label->text();
+            NameControl(copy, QString::fromLatin1(r.Button), copyCaption);
+            copy->setToolTip(copyCaption);
             copy->setAutoDefault(false);
             QLineEdit *edit = r.Edit;
             connect(copy, &QPushButton::clicked, this, [this, edit] { CopyPathPart(edit); });
@@ -107,7 +105,7 @@ TManualSearch::TManualSearch(TMarlowInfo &info, QWidget *parent) : QDialog(paren
             ++row;
         }
         pathList_ = new QListWidget(required);
-        Name(pathList_, QStringLiteral("PathList"));
+        NameControl(pathList_, QStringLiteral("PathList"), QStringLiteral("Części ścieżki albumu"));
         pathList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
         pathList_->setSelectionMode(QAbstractItemView::SingleSelection);
         grid->addWidget(pathList_, 0, 2, 6, 1);
@@ -125,20 +123,20 @@ TManualSearch::TManualSearch(TMarlowInfo &info, QWidget *parent) : QDialog(paren
 
     // Duplicate page.
     duplicatePage_ = new QWidget(pages_);
-    Name(duplicatePage_, QStringLiteral("DuplicatePage"));
+    NameControl(duplicatePage_, QStringLiteral("DuplicatePage"));
     {
         auto *required = new QGroupBox(QStringLiteral("Wymagane informacje:"), duplicatePage_);
         auto *grid = new QGridLayout(required);
         auto *text = new QLabel(DuplicateText(), required);
         text->setWordWrap(true);
-        Name(text, QStringLiteral("DuplicateText"));
+        NameControl(text, QStringLiteral("DuplicateText"));
         grid->addWidget(text, 0, 0);
         duplicateArtistEdit_ = new QLineEdit(required);
         duplicateAlbumEdit_ = new QLineEdit(required);
         duplicateYearEdit_ = new QLineEdit(required);
-        Name(duplicateArtistEdit_, QStringLiteral("DuplicateArtistEdit"));
-        Name(duplicateAlbumEdit_, QStringLiteral("DuplicateAlbumEdit"));
-        Name(duplicateYearEdit_, QStringLiteral("DuplicateYearEdit"));
+        NameControl(duplicateArtistEdit_, QStringLiteral("DuplicateArtistEdit"));
+        NameControl(duplicateAlbumEdit_, QStringLiteral("DuplicateAlbumEdit"));
+        NameControl(duplicateYearEdit_, QStringLiteral("DuplicateYearEdit"));
         const struct {
             const char *Caption;
             QLineEdit *Edit;
@@ -164,7 +162,7 @@ TManualSearch::TManualSearch(TMarlowInfo &info, QWidget *parent) : QDialog(paren
     pages_->addWidget(duplicatePage_);
 
     statusLine_ = new QLabel(this);
-    Name(statusLine_, QStringLiteral("StatusLine"));
+    NameControl(statusLine_, QStringLiteral("StatusLine"));
     statusLine_->setFrameShape(QFrame::StyledPanel);
     statusLine_->setTextInteractionFlags(Qt::NoTextInteraction);
 

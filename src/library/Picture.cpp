@@ -178,7 +178,10 @@ TPicture::TPicture(TMarlowInfo &info, QWidget *parent) : QDialog(parent), info_(
     int row = 7;
     for (auto [caption, value] : {std::pair{"Nazwa pliku:", fileName_}, std::pair{"Rozdzielczość:", resolution_},
                                   std::pair{"Głębia kolorów:", depth_}, std::pair{"Rozmiar:", size_}}) {
-        grid->addWidget(new QLabel(QString::fromUtf8(caption), panel), row, 0);
+        // The caption labels its value for a screen reader too.
+        auto *label = new QLabel(QString::fromUtf8(caption), panel);
+        label->setBuddy(value);
+        grid->addWidget(label, row, 0);
         grid->addWidget(value, row, 1);
         ++row;
     }

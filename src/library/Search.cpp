@@ -57,7 +57,7 @@ TSearch::TSearch(TMarlowInfo &info, TAlbumImport &import, QWidget *parent)
     NameControl(browseEdit_, QStringLiteral("BrowseEdit"));
     locationLabel->setBuddy(browseEdit_);
     browseButton_ = new QPushButton(QStringLiteral("..."), this);
-    NameControl(browseButton_, QStringLiteral("BrowseButton"));
+    NameControl(browseButton_, QStringLiteral("BrowseButton"), QStringLiteral("Przeglądaj"));
     browseButton_->setAutoDefault(false);
     browseButton_->setToolTip(QStringLiteral("Podaj lokalizację:"));
 

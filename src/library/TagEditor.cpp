@@ -22,7 +22,6 @@
 Teditor::Teditor(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TagEditor"));
-    setAccessibleName(objectName());
     setWindowTitle(QStringLiteral("Edytor tagów"));
     setModal(true);
 
@@ -78,7 +77,10 @@ Teditor::Teditor(QWidget *parent) : QDialog(parent)
         grid->addWidget(label, row, 0);
         grid->addWidget(r.Field, row, 1, r.Field == track_ ? Qt::AlignLeft : Qt::Alignment());
         if (r.Box != nullptr) {
-            r.Box->setToolTip(QStringLiteral("Zapisz to pole we wszystkich utworach albumu"));
+            const QString hint = QStringLiteral("Zapisz to pole we wszystkich utworach albumu");
+            r.Box->setToolTip(hint);
+            // The box shows no caption: it is heard by its hint and its field.
+            r.Box->setAccessibleName(hint + QStringLiteral(": ") + label->text());
             grid->addWidget(r.Box, row, 2);
         }
         ++row;

@@ -11,7 +11,8 @@
 
 TPlaylistTree::TPlaylistTree(QWidget *parent) : QTreeView(parent), model_(new QStandardItemModel(this))
 {
-    NameControl(this, QStringLiteral("PlaylistTree"));
+    // Heard as the heading above it on the playlist page.
+    NameControl(this, QStringLiteral("PlaylistTree"), QStringLiteral("Drzewo playlist"));
     setHeaderHidden(true);
     setRootIsDecorated(false);
     // A long name is shown whole, the tree scrolls sideways.

@@ -71,7 +71,10 @@ TAbout::TAbout(TMarlowInfo &info, QWidget *parent) : QDialog(parent), info_(info
     };
     int row = 0;
     for (const auto &[caption, value] : rows) {
-        facts->addWidget(new QLabel(QString::fromUtf8(caption), frame), row, 0);
+        // The caption labels its value for a screen reader too.
+        auto *label = new QLabel(QString::fromUtf8(caption), frame);
+        label->setBuddy(value);
+        facts->addWidget(label, row, 0);
         facts->addWidget(value, row, 1);
         ++row;
     }

@@ -65,7 +65,10 @@ QGridLayout *Rows(QGroupBox *group, const std::initializer_list<std::pair<const 
     grid->setHorizontalSpacing(8);
     int row = 0;
     for (const auto &[caption, value] : rows) {
-        grid->addWidget(new QLabel(QString::fromUtf8(caption), group), row, 0);
+        // The caption labels its value for a screen reader too.
+        auto *label = new QLabel(QString::fromUtf8(caption), group);
+        label->setBuddy(value);
+        grid->addWidget(label, row, 0);
         grid->addWidget(value, row, 1);
         ++row;
     }

@@ -244,13 +244,11 @@ QCheckBox *TOptions::AddCheck(QVBoxLayout *group, const QString &name, const QSt
     if (caption.size() <= LongCaption) {
         auto *box = new QCheckBox(caption, parent);
         NameControl(box, name);
-        box->setAccessibleDescription(caption);
         group->addWidget(box);
         return box;
     }
     auto *box = new QCheckBox(parent);
     NameControl(box, name);
-    box->setAccessibleDescription(caption);
     auto *row = new QHBoxLayout;
     row->setSpacing(4);
     row->addWidget(box, 0, Qt::AlignTop);
@@ -269,7 +267,6 @@ QButtonGroup *TOptions::AddRadios(QVBoxLayout *group, const QString &setting, co
     for (size_t i = 0; i < captions.size(); ++i) {
         auto *radio = new QRadioButton(captions[i], group->parentWidget());
         NameControl(radio, setting + QLatin1Char('_') + QString::number(values[i]));
-        radio->setAccessibleDescription(captions[i]);
         buttons->addButton(radio, values[i]);
         group->addWidget(radio);
     }
@@ -345,7 +342,6 @@ void TOptions::CreatePages()
     for (const LinuxPlayers::TEntry &entry : LinuxPlayers::Table()) {
         auto *radio = new QRadioButton(entry.Name, page);
         NameControl(radio, QStringLiteral("Player_%1").arg(entry.Kind));
-        radio->setAccessibleDescription(entry.Name);
         player_->addButton(radio, entry.Kind);
         if (entry.Kind == PlayerSystemDefault) {
             linuxPlayers->addWidget(radio, 0, 0, 1, 3);
@@ -368,7 +364,7 @@ void TOptions::CreatePages()
     NameControl(playerPath_, QStringLiteral("PlayerPath"));
     hint->setBuddy(playerPath_);
     browse_ = new QToolButton(page);
-    NameControl(browse_, QStringLiteral("BrowsePlayer"));
+    NameControl(browse_, QStringLiteral("BrowsePlayer"), QStringLiteral("Przeglądaj"));
     browse_->setText(QStringLiteral("…"));
     browse_->setToolTip(QStringLiteral("Przeglądaj"));
     connect(browse_, &QToolButton::clicked, this, &TOptions::BrowsePlayer);

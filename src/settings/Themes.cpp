@@ -62,7 +62,8 @@ TThemes::TThemes(TMarlowInfo &info, QWidget *parent) : QDialog(parent), info_(in
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(8);
     list_ = new QListWidget(this);
-    NameControl(list_, QStringLiteral("ThemeList"));
+    // A list is not heard by the label above it: it says the label's text.
+    NameControl(list_, QStringLiteral("ThemeList"), label->text());
     label->setBuddy(list_);
     row->addWidget(list_, 1);
     preview_ = new QLabel(this);

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QScreen>
+#include <QStyle>
 #include <QToolBar>
 
 TFrameLayout::TFrameLayout(const TFrameLayoutParts &parts, int viewPanelMaxWidth)
@@ -115,6 +117,32 @@ void TFrameLayout::SetViewCommandsChecked(bool viewPanel, bool toolBar, bool pla
     playbackBar_->setVisible(playbackBar);
     viewPanel_->setVisible(viewPanel);
     setStatusBarShown_(statusBar);
+    FitToolBarRow();
+}
+
+void TFrameLayout::FitToolBarRow()
+{
+    // Two bars sharing a row: the window is made wide enough for every
+    // button of both (up to the screen's width), so that none hides behind
+    // the overflow arrow ("Stop", "Poprzedni", "Następny" at the first-run
+    // width with a wider font than the bars were laid out for).
+    if (window_.isMaximized() || window_.isFullScreen() || toolBar_->isHidden() || playbackBar_->isHidden() ||
+        barDocks_[ToolBarDock].first != barDocks_[PlaybackBarDock].first)
+        return;
+    toolBar_->ensurePolished();
+    playbackBar_->ensurePolished();
+    const QMargins margins = window_.contentsMargins();
+    const int spacing = window_.style()->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, &window_);
+    int needed = toolBar_->sizeHint().width() + playbackBar_->sizeHint().width() + 2 * spacing + margins.left() +
+                 margins.right();
+    if (const QScreen *screen = window_.screen())
+        needed = qMin(needed, screen->availableGeometry().width());
+    if (window_.width() >= needed)
+        return;
+    // A window not shown yet stays centred where it was placed.
+    if (!window_.isVisible())
+        window_.move(window_.x() - (needed - window_.width()) / 2, window_.y());
+    window_.resize(needed, window_.height());
 }
 
 void TFrameLayout::ViewCommandsChecked(bool &viewPanel, bool &toolBar, bool &playbackBar, bool &statusBar) const

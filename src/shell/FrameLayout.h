@@ -48,6 +48,7 @@ public:
 
 private:
     void ArrangeToolBars();
+    void FitToolBarRow();
 
     QMainWindow &window_;
     QToolBar *toolBar_;

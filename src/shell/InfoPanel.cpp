@@ -1,5 +1,6 @@
 #include "shell/InfoPanel.h"
 
+#include "widgets/ElidedLabel.h"
 #include "widgets/StarPainter.h"
 
 #include "Bin.h"
@@ -81,14 +82,34 @@ QPixmap MakeStar(double fraction)
     return picture;
 }
 
+// A label of the panel; a screen reader says its text.
 QLabel *MakeLabel(const QString &text, const QString &name, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    if (!name.isEmpty()) {
-        label->setObjectName(name);
-        label->setAccessibleName(name);
-    }
+    label->setObjectName(name);
     return label;
+}
+
+// A value of the panel that may be longer than its place: cut at its end
+// with an ellipsis, whole in its tool tip and to a screen reader.
+TElidedLabel *MakeValue(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *label = new TElidedLabel(parent, Qt::ElideRight);
+    label->setObjectName(name);
+    label->SetText(text);
+    return label;
+}
+
+// What a screen reader says for the ranking row: "Ranking: brak" or the
+// stars shown, "Ranking: 3,5 z 5".
+QString RankingSpoken(const std::array<TStarImage, 5> &stars, bool noneVisible)
+{
+    double count = 0;
+    for (TStarImage star : stars)
+        count += star == TStarImage::Full ? 1.0 : star == TStarImage::Half ? 0.5 : 0.0;
+    if (noneVisible || count == 0)
+        return QStringLiteral("Ranking: brak");
+    return QStringLiteral("Ranking: %1 z 5").arg(QString::number(count).replace(QLatin1Char('.'), QLatin1Char(',')));
 }
 
 } // namespace
@@ -97,7 +118,7 @@ TInfoPanel::TInfoPanel(TApplication &app, TProgress &progress, QWidget *parent)
     : QWidget(parent), app_(app), progress_(progress)
 {
     setObjectName(QStringLiteral("InfoPanel"));
-    setAccessibleName(objectName());
+    setAccessibleName(QStringLiteral("Panel informacyjny"));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -109,36 +130,34 @@ TInfoPanel::TInfoPanel(TApplication &app, TProgress &progress, QWidget *parent)
     auto *box1 = new QGridLayout(boxes_[0]);
     box1->setContentsMargins(6, 4, 6, 4);
     artistIcon_ = MakeLabel({}, QStringLiteral("ArtistIcon"), boxes_[0]);
-    artist_ = MakeLabel(ArtistReset, QStringLiteral("ArtistLabel"), boxes_[0]);
+    artist_ = MakeValue(ArtistReset, QStringLiteral("ArtistLabel"), boxes_[0]);
     albumIcon_ = MakeLabel({}, QStringLiteral("AlbumIcon"), boxes_[0]);
-    album_ = MakeLabel(AlbumReset, QStringLiteral("AlbumLabel"), boxes_[0]);
+    album_ = MakeValue(AlbumReset, QStringLiteral("AlbumLabel"), boxes_[0]);
     artist_->setMinimumWidth(20);
-    artist_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     album_->setMinimumWidth(20);
-    album_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     box1->addWidget(artistIcon_, 0, 0);
     box1->addWidget(artist_, 0, 1);
     box1->addWidget(albumIcon_, 1, 0);
     box1->addWidget(album_, 1, 1);
     box1->setColumnStretch(1, 1);
     // The two rows in the middle of the box, whatever its height.
-    for (QLabel *label : {artistIcon_, artist_, albumIcon_, album_})
+    for (QLabel *label : std::initializer_list<QLabel *>{artistIcon_, artist_, albumIcon_, album_})
         label->setSizePolicy(label->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     box1->setVerticalSpacing(10);
     box1->setAlignment(Qt::AlignVCenter);
-    artistText_ = ArtistReset;
 
     // Box 2: genre, ranking, track count, length.
     auto *box2 = new QGridLayout(boxes_[1]);
     box2->setContentsMargins(6, 4, 6, 4);
     box2->setVerticalSpacing(1);
     box2->addWidget(MakeLabel(QStringLiteral("Gatunek:"), {}, boxes_[1]), 0, 0);
-    genre_ = MakeLabel(GenreReset, QStringLiteral("GenreLabel"), boxes_[1]);
+    genre_ = MakeValue(GenreReset, QStringLiteral("GenreLabel"), boxes_[1]);
     box2->addWidget(genre_, 0, 1);
     box2->addWidget(MakeLabel(QStringLiteral("Ranking:"), {}, boxes_[1]), 1, 0);
     // The stars and "brak" share one row of one height, so the rows keep
     // their places whichever of them shows.
-    auto *rankingRow = new QWidget(boxes_[1]);
+    rankingRow_ = new QWidget(boxes_[1]);
+    auto *rankingRow = rankingRow_;
     auto *ranking = new QHBoxLayout(rankingRow);
     ranking->setContentsMargins(0, 0, 0, 0);
     ranking->setSpacing(0);
@@ -162,11 +181,13 @@ TInfoPanel::TInfoPanel(TApplication &app, TProgress &progress, QWidget *parent)
     box2->setColumnStretch(1, 1);
     // The values do not size the box: the two boxes keep their widths
     // whatever album is shown, wide enough for the reset texts.
-    for (QLabel *value : {genre_, count_, time_}) {
+    for (QLabel *value : std::initializer_list<QLabel *>{genre_, count_, time_}) {
         value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         value->setMinimumWidth(value->fontMetrics().horizontalAdvance(GenreReset) + 2);
     }
-    // Four rows of one height, evenly spaced in the middle of the box.
+    // Four rows of one height, evenly spaced in the middle of the box; a
+    // row as high as a label with the room its glyphs need.
+    none_->ensurePolished();
     const int rowHeight = qMax(StarSize, none_->sizeHint().height());
     for (int i = 0; i < box2->count(); ++i) {
         if (QWidget *widget = box2->itemAt(i)->widget())
@@ -192,9 +213,6 @@ TInfoPanel::TInfoPanel(TApplication &app, TProgress &progress, QWidget *parent)
     layout->addWidget(boxes_[1], 2);
     layout->addWidget(boxes_[2], 0);
 
-    artist_->installEventFilter(this);
-    album_->installEventFilter(this);
-
     fullStar_ = MakeStar(1.0);
     halfStar_ = MakeStar(0.5);
     stars_.fill(TStarImage::Hidden);
@@ -208,20 +226,20 @@ void TInfoPanel::ShowAlbumInfo()
     const TMarlowInfo &info = app_.Info();
     const TAlbum &album = info.Album;
     progress_.SetStatusText(info.Path.CurrentFolder);
-    genre_->setText(album.CurrentGenre);
+    genre_->SetText(album.CurrentGenre);
     count_->setText(QString::number(album.TrackCount));
     time_->setText(QString::fromUtf8(Time(album.AlbumTime)));
     SetArtistText(album.CurrentArtist);
     if (info.Settings.Options.ShowYear && !album.CurrentYear.isEmpty())
-        album_->setText(album.CurrentYear + QStringLiteral(" - ") + album.CurrentAlbum);
+        album_->SetText(album.CurrentYear + QStringLiteral(" - ") + album.CurrentAlbum);
     else
-        album_->setText(album.CurrentAlbum);
+        album_->SetText(album.CurrentAlbum);
 }
 
 void TInfoPanel::ShowPlaylistInfo(const QString &name, int trackCount, int seconds)
 {
     SetArtistText(QStringLiteral("Playlist"));
-    album_->setText(name);
+    album_->SetText(name);
     count_->setText(QString::number(trackCount));
     time_->setText(QString::fromUtf8(Time(seconds)));
 }
@@ -232,8 +250,8 @@ void TInfoPanel::ResetAlbumInfo(bool playlistView)
     TAlbumRankingDisplay none;
     SetRankingDisplay(none);
     SetArtistText(playlistView ? PlaylistReset : ArtistReset);
-    album_->setText(AlbumReset);
-    genre_->setText(GenreReset);
+    album_->SetText(AlbumReset);
+    genre_->SetText(GenreReset);
     count_->setText(CountReset);
     time_->setText(TimeReset);
     SetCoverThumbnail({});
@@ -258,6 +276,7 @@ void TInfoPanel::SetRankingDisplay(const TAlbumRankingDisplay &display)
         }
     }
     none_->setVisible(display.NoRankingVisible);
+    rankingRow_->setAccessibleName(RankingSpoken(stars_, display.NoRankingVisible));
 }
 
 int TInfoPanel::ShowAlbumRanking(int rows)
@@ -275,8 +294,8 @@ void TInfoPanel::SetPlayCountHints(const QString &artistHint, const QString &alb
 {
     artistHint_ = artistHint;
     albumHint_ = albumHint;
-    artist_->setToolTip(artistHintEnabled_ ? artistHint_ : QString());
-    album_->setToolTip(albumHintEnabled_ ? albumHint_ : QString());
+    artist_->SetHint(artistHintEnabled_ ? artistHint_ : QString());
+    album_->SetHint(albumHintEnabled_ ? albumHint_ : QString());
 }
 
 void TInfoPanel::SetHintsEnabled(bool artist, bool album)
@@ -361,7 +380,6 @@ void TInfoPanel::SetFontStyle(int fontStyle)
     albumFont.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     artist_->setFont(artistFont);
     album_->setFont(albumFont);
-    UpdateArtistElision();
 }
 
 void TInfoPanel::SetGradientsVisible(bool on)
@@ -401,27 +419,12 @@ bool TInfoPanel::NoneVisible() const
     return !none_->isHidden();
 }
 
-void TInfoPanel::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    UpdateArtistElision();
-}
-
-bool TInfoPanel::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == artist_ && event->type() == QEvent::Resize)
-        UpdateArtistElision();
-    return QWidget::eventFilter(watched, event);
-}
-
 void TInfoPanel::SetArtistText(const QString &text)
 {
-    artistText_ = text;
-    UpdateArtistElision();
+    artist_->SetText(text);
 }
 
-void TInfoPanel::UpdateArtistElision()
+QString TInfoPanel::ArtistText() const
 {
-    const int width = artist_->width();
-    artist_->setText(width > 0 ? artist_->fontMetrics().elidedText(artistText_, Qt::ElideRight, width) : artistText_);
+    return artist_->text();
 }

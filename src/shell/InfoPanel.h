@@ -12,12 +12,15 @@ class QFrame;
 class TApplication;
 class TProgress;
 class TGradientFrame;
+class TElidedLabel;
 
 // The info panel above the track list: three framed boxes.
-//  1: artist icon + artist label (bold, elided), album icon + album label;
+//  1: artist icon + artist label (bold), album icon + album label;
 //  2: "Gatunek:" genre, "Ranking:" five star pictures or "brak",
 //     "Utworów:" count, "Czas trwania:" length;
 //  3: the mini cover (hidden until a cover is set).
+// Artist, album and genre too long for their place end in an ellipsis and
+// show whole in their tool tips; a screen reader hears every text whole.
 // objectNames: "ArtistLabel", "AlbumLabel", "GenreLabel", "RankingNoneLabel",
 // "Star1".."Star5", "TrackCountLabel", "AlbumTimeLabel", "CoverThumbnail".
 class TInfoPanel : public QWidget {
@@ -72,7 +75,9 @@ public:
     void SetGradientColors(const QColor &topLeft, const QColor &bottomRight);
 
     // Texts as shown (for tests and the printout).
-    QString ArtistText() const { return artistText_; }
+    // The whole texts; the labels show them cut with an ellipsis when they
+    // do not fit.
+    QString ArtistText() const;
     QString AlbumText() const;
     QString GenreText() const;
     QString TrackCountText() const;
@@ -80,28 +85,23 @@ public:
     bool NoneVisible() const;
     std::array<TStarImage, 5> Stars() const { return stars_; }
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void SetArtistText(const QString &text);
-    void UpdateArtistElision();
 
     TApplication &app_;
     TProgress &progress_;
     std::array<TGradientFrame *, 3> boxes_{};
     QLabel *artistIcon_;
-    QLabel *artist_;
+    TElidedLabel *artist_;
     QLabel *albumIcon_;
-    QLabel *album_;
-    QLabel *genre_;
+    TElidedLabel *album_;
+    TElidedLabel *genre_;
+    QWidget *rankingRow_;
     QLabel *none_;
     std::array<QLabel *, 5> starLabels_{};
     QLabel *count_;
     QLabel *time_;
     QLabel *cover_;
-    QString artistText_;
     QString artistHint_;
     QString albumHint_;
     bool artistHintEnabled_ = false;

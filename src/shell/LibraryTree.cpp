@@ -46,7 +46,8 @@ TLibraryTree::TLibraryTree(TApplication &app, TProgress &progress, QWidget *pare
       style_(new TLibraryTreeStyle)
 {
     setObjectName(QStringLiteral("TreeView1"));
-    setAccessibleName(objectName());
+    // Heard as the heading above it on the library page.
+    setAccessibleName(QStringLiteral("Drzewo biblioteki"));
     setModel(model_);
     style_->setParent(this);
     setStyle(style_);

@@ -4,6 +4,7 @@
 #include "shell/Program.h"
 #include "shell/Splash.h"
 #include "shell/Translation.h"
+#include "widgets/GlyphRoom.h"
 
 #include <QApplication>
 #include <QFile>
@@ -26,6 +27,9 @@ int main(int argc, char **argv)
     if (QFile::exists(tahoma))
         QFontDatabase::addApplicationFont(tahoma);
     QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
+    // Its accents above capitals and its descenders reach beyond its line:
+    // every label keeps room for them.
+    InstallGlyphRoom(application);
 
     // A second copy asks the running one to come forward and ends here,
     // before it shows anything or touches any file.

@@ -144,7 +144,7 @@ void TMainForm::CreateViewPanel()
     // tree its command set hands over (SetPlaylistTree), an empty one until
     // then.
     playlistTree_ = new QTreeView;
-    NameControl(playlistTree_, QStringLiteral("PlaylistTree"));
+    NameControl(playlistTree_, QStringLiteral("PlaylistTree"), QStringLiteral("Drzewo playlist"));
     playlistTree_->setHeaderHidden(true);
 }
 
@@ -200,7 +200,7 @@ void TMainForm::InstallCommandSets(std::vector<std::unique_ptr<TCommandSet>> set
 void TMainForm::CreateMenus()
 {
     QMenuBar *bar = menuBar();
-    NameControl(bar, QStringLiteral("Pasek menu"));
+    NameControl(bar, QStringLiteral("Pasek menu"), QStringLiteral("Pasek menu"));
     for (const TMainMenu &layout : MenuLayout::MainMenus()) {
         QMenu *menu = bar->addMenu(QString::fromUtf8(layout.Title));
         NameControl(menu, QString::fromUtf8(layout.ObjectName));
@@ -220,7 +220,7 @@ void TMainForm::CreateToolBars()
 {
     auto makeBar = [this](const QString &title) {
         auto *bar = new QToolBar(title, this);
-        NameControl(bar, title);
+        NameControl(bar, title, title);
         bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         bar->setIconSize(QSize(TPictureLibrary::ListPictureSize, TPictureLibrary::ListPictureSize));
         bar->setAllowedAreas(Qt::TopToolBarArea);
@@ -248,8 +248,10 @@ void TMainForm::FillToolBars()
     MenuLayout::Fill(toolBar_, MenuLayout::ToolBar(), *commands_);
     MenuLayout::Fill(playbackBar_, MenuLayout::PlaybackBar(), *commands_);
     for (QToolBar *bar : {toolBar_, playbackBar_}) {
-        if (auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        if (auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"))) {
             more->setToolTip(QStringLiteral("Inne przyciski"));
+            more->setAccessibleName(more->toolTip());
+        }
     }
 }
 

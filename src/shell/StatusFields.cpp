@@ -65,7 +65,7 @@ private:
 TStatusFields::TStatusFields(QStatusBar *bar, const QString &title, std::function<void(bool)> storeShown)
     : QObject(bar), bar_(bar), storeShown_(std::move(storeShown))
 {
-    NameControl(bar, title);
+    NameControl(bar, title, title);
     toggle_ = new QAction(title, this);
     toggle_->setObjectName(title);
     toggle_->setCheckable(true);

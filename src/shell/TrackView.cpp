@@ -48,7 +48,7 @@ TTrackView::TTrackView(TApplication &app, TProgress &progress, QWidget *parent)
       starDelegate_(new TStarDelegate(this))
 {
     setObjectName(QStringLiteral("GridView"));
-    setAccessibleName(objectName());
+    setAccessibleName(QStringLiteral("Lista utworów"));
     // The system's window colour is the ground of lists and text fields,
     // which is QPalette::Base (QPalette::Window is the dialog ground).
     model_->SetWindowColor(palette().color(QPalette::Base));

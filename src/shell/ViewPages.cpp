@@ -116,7 +116,6 @@ void TViewPages::AddHeading(QWidget *page, const QString &caption)
 {
     auto *heading = new QLabel(caption, page);
     heading->setObjectName(QStringLiteral("Heading ") + caption);
-    heading->setAccessibleName(caption);
     QFont font(LinkFontFamily);
     font.setBold(true);
     font.setUnderline(true);

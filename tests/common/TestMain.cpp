@@ -1,4 +1,5 @@
 #include "common/TestSupport.h"
+#include "widgets/GlyphRoom.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -17,5 +18,7 @@ int main(int argc, char **argv)
 
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    // As the program's own start gives them.
+    InstallGlyphRoom(app);
     return RUN_ALL_TESTS();
 }

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -179,7 +180,9 @@ TEST_F(MainFormTest, FirstStartWithEmptyRegistryFillsTreeAndStatusBar)
     EXPECT_EQ(info.Path.HelpFile, appFolder + "help/faq.html");
 
     EXPECT_EQ(form->windowTitle(), "Tonaris");
-    EXPECT_EQ(form->size(), QSize(690, 569));
+    // The first-run size, widened where the two bars need more room.
+    EXPECT_EQ(form->height(), 569);
+    EXPECT_GE(form->width(), 690);
     EXPECT_EQ(form->CurrentPage(), TMainForm::PageStart);
     EXPECT_EQ(form->StatusText(), "Tonaris wersja 3.02");
     EXPECT_EQ(form->ArtistCountText(), "Wykonawców: 2");
@@ -191,6 +194,54 @@ TEST_F(MainFormTest, FirstStartWithEmptyRegistryFillsTreeAndStatusBar)
     // Loading the settings marks the hive as initialised at once.
     EXPECT_EQ(HiveLine(HiveText(), RootKey, "Default"), Dword(0));
     Close(*form);
+}
+
+// The buttons of the tool bar and the playback bar that the window shows
+// in their rows, and those behind a bar's overflow arrow "»".
+QStringList HiddenBarButtons(TMainForm &form)
+{
+    QStringList hidden;
+    for (QToolBar *bar : {form.ToolBar(), form.PlaybackBar()}) {
+        for (QAction *action : bar->actions()) {
+            QWidget *button = bar->widgetForAction(action);
+            if (!action->isSeparator() && button && !button->isVisible())
+                hidden << action->iconText();
+        }
+    }
+    return hidden;
+}
+
+TEST_F(MainFormTest, TheFirstRunWindowShowsEveryButtonOfBothBars)
+{
+    // At the first-run width (690) the two bars sharing a row need more
+    // room than they have with today's fonts: the window widens until every
+    // button shows, up to the screen's width. With a smaller font the
+    // window fits within this test's screen, with the default one it may
+    // take the screen's whole width.
+    const QFont applicationFont = QApplication::font();
+    for (const double points : {7.0, 0.0}) {
+        SCOPED_TRACE(points);
+        QFont font = applicationFont;
+        if (points > 0)
+            font.setPointSizeF(points);
+        QApplication::setFont(font);
+        QFile::remove(hivePath);
+        auto form = Start();
+        QTest::qWait(1);
+        const QStringList hidden = HiddenBarButtons(*form);
+        const int screenWidth = form->screen()->availableGeometry().width();
+        if (points > 0 || form->width() < screenWidth) {
+            EXPECT_TRUE(hidden.isEmpty()) << hidden.join(", ").toStdString();
+            EXPECT_FALSE(form->PlaybackBar()->findChild<QToolButton *>("qt_toolbar_ext_button")->isVisible());
+        }
+        if (points > 0) {
+            EXPECT_GT(form->width(), 690);
+        }
+        // The window keeps its place in the middle of the screen.
+        EXPECT_LE(std::abs(form->geometry().center().x() - form->screen()->availableGeometry().center().x()), 4);
+        Close(*form);
+    }
+    QApplication::setFont(applicationFont);
 }
 
 TEST_F(MainFormTest, FirstActivationRunsOnce)

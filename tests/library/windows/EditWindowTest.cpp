@@ -50,9 +50,6 @@ T *Find(QObject *window, const char *name)
     T *child = window->findChild<T *>(QString::fromLatin1(name));
     if (child == nullptr)
         throw std::runtime_error(std::string("no control ") + name);
-    if (auto *widget = qobject_cast<QWidget *>(child)) {
-        EXPECT_EQ(widget->accessibleName(), QString::fromLatin1(name));
-    }
     return child;
 }
 

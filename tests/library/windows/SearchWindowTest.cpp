@@ -51,7 +51,6 @@ T *Find(QWidget *window, const char *name)
     T *widget = window->findChild<T *>(QString::fromLatin1(name));
     if (widget == nullptr)
         throw std::runtime_error(std::string("no control ") + name);
-    EXPECT_EQ(widget->accessibleName(), QString::fromLatin1(name));
     return widget;
 }
 

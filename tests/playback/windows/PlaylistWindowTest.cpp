@@ -6,6 +6,7 @@
 #include "playback/PlaylistModel.h"
 #include "shell/InfoPanel.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -36,7 +37,8 @@ TEST_F(PlaylistWindowTest, TheTreeAndTheNameListHoldThePlaylistFiles)
     TestSupport::WriteBytes(playlistFolder + "LATO.TNP", {});
     Start();
     EXPECT_EQ(Tree()->objectName(), "PlaylistTree");
-    EXPECT_EQ(Tree()->accessibleName(), "PlaylistTree");
+    // Heard as the heading above it, never by its internal name.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Tree())->text(QAccessible::Name), "Drzewo playlist");
     EXPECT_EQ(Tree()->Names(), (QStringList{"LATO", "Zima"}));
 
     // The edit dialog's playlist page offers the same names; "Anuluj

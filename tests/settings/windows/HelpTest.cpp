@@ -9,11 +9,13 @@
 #include "shell/MainForm.h"
 #include "shell/Program.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -115,7 +117,13 @@ TEST_F(HelpTest, TheAboutWindowShowsTheCurrentVersionAndClosesOnEnter)
             ASSERT_NE(label, nullptr) << v.Name;
             EXPECT_EQ(label->text(), v.Text);
             EXPECT_TRUE(label->font().bold());
-            EXPECT_EQ(label->accessibleName(), v.Name);
+            // A screen reader hears the value, labelled by its caption.
+            QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(label);
+            EXPECT_EQ(heard->text(QAccessible::Name), v.Text);
+            QStringList labels;
+            for (const auto &[other, relation] : heard->relations(QAccessible::Label))
+                labels << other->text(QAccessible::Name);
+            EXPECT_TRUE(labels.filter(QRegularExpression(QStringLiteral(":$"))).size() == 1) << v.Name;
         }
         QStringList groups;
         for (auto *group : about->findChildren<QGroupBox *>())

@@ -28,7 +28,6 @@ T *Find(QWidget *window, const QString &name)
     T *widget = window->findChild<T *>(name);
     if (widget == nullptr)
         throw std::runtime_error("no control " + name.toStdString());
-    EXPECT_EQ(widget->accessibleName(), name);
     return widget;
 }
 
