@@ -118,8 +118,9 @@ TEST(AudioLibraryPeers, PinnedFiguresAreWhatTheToolsSay)
             ASSERT_FALSE(probe.isEmpty());
             const QJsonObject stream = probe.value("streams").toArray().at(0).toObject();
             EXPECT_EQ(stream.value("codec_name").toString(), QString::fromLatin1(c.codec));
-            if (*c.ffprofile)
+            if (*c.ffprofile) {
                 EXPECT_EQ(stream.value("profile").toString(), QString::fromLatin1(c.ffprofile));
+            }
             EXPECT_EQ(stream.value("sample_rate").toString().toInt(), c.sampleRate);
             EXPECT_EQ(stream.value("channels").toInt(), c.channels);
             const int bits = stream.value("bits_per_raw_sample").toString().toInt();
@@ -130,8 +131,9 @@ TEST(AudioLibraryPeers, PinnedFiguresAreWhatTheToolsSay)
                 bytes += packet.toObject().value("size").toString().toLongLong();
             EXPECT_EQ(bytes, c.packetBytes);
         }
-        if (!mediainfo.isEmpty() && c.mediainfoRate > 0)
+        if (!mediainfo.isEmpty() && c.mediainfoRate > 0) {
             EXPECT_EQ(Output(mediainfo, {"--Inform=Audio;%SamplingRate%", path}).trimmed().toInt(), c.mediainfoRate);
+        }
     }
 }
 
@@ -244,8 +246,9 @@ TEST(AudioLibraryPeers, AnMp4TrackIsANumberPairAndAnythingElseIsNotWritten)
         SCOPED_TRACE(step.written);
         const QByteArray bytes = TestSupport::ReadBytes(path);
         EXPECT_EQ(audio.DllWriteTrack(QString::fromLatin1(step.written), path, QStringLiteral("m4a")), step.taken);
-        if (!step.taken)
+        if (!step.taken) {
             EXPECT_EQ(TestSupport::ReadBytes(path), bytes);
+        }
         EXPECT_EQ(MutagenTags(python, path).value("track").toString(), QString::fromLatin1(step.mutagen));
         EXPECT_EQ(audio.DllReadTrack(path, QStringLiteral("m4a")), QString::fromLatin1(step.shown));
     }
