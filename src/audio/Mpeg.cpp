@@ -213,17 +213,20 @@ TagLib::ID3v2::Version Id3v2VersionFor(const TagLib::ID3v2::Tag *tag, bool had)
     return TagLib::ID3v2::v3;
 }
 
-bool WriteMpegTags(TagLib::MPEG::File &file, TField field, const QString &value)
+bool WriteMpegTags(TagLib::MPEG::File &file, const TFieldWrites &fields)
 {
     const bool hadId3v2 = file.hasID3v2Tag();
     int tags = TagLib::MPEG::File::ID3v2;
-    SetId3v2Field(*file.ID3v2Tag(true), field, value);
+    for (const auto &[field, value] : fields)
+        SetId3v2Field(*file.ID3v2Tag(true), field, value);
     if (file.hasID3v1Tag()) {
-        SetId3v1Field(*file.ID3v1Tag(), field, value);
+        for (const auto &[field, value] : fields)
+            SetId3v1Field(*file.ID3v1Tag(), field, value);
         tags |= TagLib::MPEG::File::ID3v1;
     }
     if (file.hasAPETag()) {
-        SetApeField(*file.APETag(), field, value);
+        for (const auto &[field, value] : fields)
+            SetApeField(*file.APETag(), field, value);
         tags |= TagLib::MPEG::File::APE;
     }
     return file.save(tags, TagLib::File::StripNone, Id3v2VersionFor(file.ID3v2Tag(), hadId3v2),
@@ -250,12 +253,12 @@ void ParseMpeg(TagLib::IOStream &stream, TTrackInfo &info)
     }
 }
 
-bool WriteMpeg(TagLib::IOStream &stream, TField field, const QString &value)
+bool WriteMpeg(TagLib::IOStream &stream, const TFieldWrites &fields)
 {
     TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), true, Style);
     if (!file.isValid() || !file.audioProperties() || file.firstFrameOffset() < 0)
         return false;
-    return WriteMpegTags(file, field, value);
+    return WriteMpegTags(file, fields);
 }
 
 } // namespace AudioFormats

@@ -37,14 +37,14 @@ void ParseOptimFrog(TagLib::IOStream &stream, TTrackInfo &info)
         info.Profil = QStringLiteral("OptimFROG ") + ofr.EncoderVersion;
 }
 
-bool WriteOptimFrog(TagLib::IOStream &stream, TField field, const QString &value)
+bool WriteOptimFrog(TagLib::IOStream &stream, const TFieldWrites &fields)
 {
     if (!ReadOptimFrog(stream).Valid)
         return false;
     TagLib::APE::File file(&stream, false);
     if (!file.isValid())
         return false;
-    return WriteApeTrailer(file, field, value);
+    return WriteApeTrailer(file, fields);
 }
 
 } // namespace AudioFormats

@@ -85,12 +85,13 @@ void ParseVorbis(TagLib::IOStream &stream, TTrackInfo &info)
     }
 }
 
-bool WriteVorbis(TagLib::IOStream &stream, TField field, const QString &value)
+bool WriteVorbis(TagLib::IOStream &stream, const TFieldWrites &fields)
 {
     TagLib::Ogg::Vorbis::File file(&stream, true, Style);
     if (!file.isValid() || !file.tag())
         return false;
-    SetXiphField(*file.tag(), field, value);
+    for (const auto &[field, value] : fields)
+        SetXiphField(*file.tag(), field, value);
     return file.save();
 }
 
@@ -107,12 +108,13 @@ void ParseOpus(TagLib::IOStream &stream, TTrackInfo &info)
     }
 }
 
-bool WriteOpus(TagLib::IOStream &stream, TField field, const QString &value)
+bool WriteOpus(TagLib::IOStream &stream, const TFieldWrites &fields)
 {
     TagLib::Ogg::Opus::File file(&stream, true, Style);
     if (!HasAudioStream(file) || !file.tag())
         return false;
-    SetXiphField(*file.tag(), field, value);
+    for (const auto &[field, value] : fields)
+        SetXiphField(*file.tag(), field, value);
     return file.save();
 }
 
@@ -137,16 +139,18 @@ void ParseFlac(TagLib::IOStream &stream, TTrackInfo &info)
     }
 }
 
-bool WriteFlac(TagLib::IOStream &stream, TField field, const QString &value)
+bool WriteFlac(TagLib::IOStream &stream, const TFieldWrites &fields)
 {
     TagLib::FLAC::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), true, Style);
     if (!HasAudioStream(file))
         return false;
-    SetXiphField(*file.xiphComment(true), field, value);
-    if (file.hasID3v2Tag())
-        SetId3v2Field(*file.ID3v2Tag(), field, value);
-    if (file.hasID3v1Tag())
-        SetId3v1Field(*file.ID3v1Tag(), field, value);
+    for (const auto &[field, value] : fields) {
+        SetXiphField(*file.xiphComment(true), field, value);
+        if (file.hasID3v2Tag())
+            SetId3v2Field(*file.ID3v2Tag(), field, value);
+        if (file.hasID3v1Tag())
+            SetId3v1Field(*file.ID3v1Tag(), field, value);
+    }
     return file.save();
 }
 
