@@ -307,7 +307,7 @@ TEST_F(TagEditingTest, EveryBoxCombinationGivesTheFieldByFieldTagsWithOneWritePe
     TCopyCounter copies(folder);
     ASSERT_TRUE(copies.Works());
 
-    const TTagFields fields{"09", "Pieśń", "1987", "Łukasz Żółć", "Ścieżki", "Trash Metal", "Nagrano w Gdańsku"};
+    const TTagFields fields{"09", "1987", "Pieśń", "Łukasz Żółć", "Ścieżki", "Trash Metal", "Nagrano w Gdańsku"};
     const struct {
         const char *name;
         TApplyToAll boxes;
@@ -369,6 +369,10 @@ TEST_F(TagEditingTest, EveryBoxCombinationGivesTheFieldByFieldTagsWithOneWritePe
             if (c.boxes.Album)
                 EXPECT_EQ(written.at(2), fields.Album) << file.toStdString();
         }
-        EXPECT_EQ(FileTags(folder + "02.flac").at(0), fields.Song);
+        const QStringList selectedTags = FileTags(folder + "02.flac");
+        EXPECT_EQ(selectedTags.at(0), fields.Song);
+        EXPECT_EQ(selectedTags.at(6), fields.Track);
+        if (!c.boxes.Any() || c.boxes.Year)
+            EXPECT_EQ(selectedTags.at(3), fields.Year);
     }
 }
