@@ -55,6 +55,9 @@ struct TMeasure {
     long long PeakKb = 0;
 };
 
+// Every case's measurements, round by round.
+using TMeasured = std::map<std::string, std::vector<TMeasure>>;
+
 inline double Now(clockid_t clock)
 {
     timespec t{};
@@ -126,7 +129,9 @@ inline TMeasure RunChild(const QString &program, const std::string &name, const 
 // case, --rounds=N the rounds (the other arguments go to every child);
 // anything else runs the Google Benchmark registrations. The application
 // object is made by the caller.
-inline int Main(int argc, char **argv, const std::vector<TCase> &cases, const std::vector<TRatio> &ratios)
+// report (when given) prints the program's own figures after the tables.
+inline int Main(int argc, char **argv, const std::vector<TCase> &cases, const std::vector<TRatio> &ratios,
+                const std::function<void(const TMeasured &)> &report = {})
 {
     int rounds = 0;
     std::string only;
@@ -158,7 +163,7 @@ inline int Main(int argc, char **argv, const std::vector<TCase> &cases, const st
     }
 
     const QString program = QCoreApplication::applicationFilePath();
-    std::map<std::string, std::vector<TMeasure>> measured;
+    TMeasured measured;
     for (int round = 0; round < rounds; ++round) {
         for (size_t i = 0; i < cases.size(); ++i) {
             const TCase &c = cases[(i + round) % cases.size()];
@@ -191,6 +196,8 @@ inline int Main(int argc, char **argv, const std::vector<TCase> &cases, const st
         std::printf("| %s / %s | %.2f | %.2f |\n", r.Numerator.c_str(), r.Denominator.c_str(), Median(wall),
                     Median(cpu));
     }
+    if (report)
+        report(measured);
     return 0;
 }
 
