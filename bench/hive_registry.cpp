@@ -178,9 +178,11 @@ namespace {
 
 // Memory at start, in processes of their own (--rounds=N): the peak resident
 // set of a process that starts a registry on a hive of each shape and reads
-// one value, above that of the same start on an empty hive. The hives are
-// made by the parent before the rounds, in the folder it names in
-// TONARIS_HIVE_BENCH_DIR.
+// one setting from the Options key as a start of the program does, above that
+// of the same start on a hive of the Options key alone. A second case per
+// shape reads one value from the middle of the large key too (the values of
+// that key before it are then read). The hives are made by the parent before
+// the rounds, in the folder it names in TONARIS_HIVE_BENCH_DIR.
 const struct {
     const char *Name;
     int Keys;
@@ -191,6 +193,17 @@ QString ShapePath(const char *name)
 {
     return qEnvironmentVariable("TONARIS_HIVE_BENCH_DIR") + QLatin1Char('/') + QString::fromLatin1(name) +
            QStringLiteral(".reg");
+}
+
+const QByteArray OptionsBlock =
+    "[HKEY_CURRENT_USER\\Software\\quillforge\\Tonaris\\Options]\n\"ShowID3\"=dword:00000001\n\n";
+
+void Start(const char *name)
+{
+    THiveRegistry registry(ShapePath(name));
+    if (registry.ReadInteger(User, QStringLiteral("Software\\quillforge\\Tonaris\\Options"),
+                             QStringLiteral("ShowID3")) != 1)
+        std::abort();
 }
 
 void StartAndReadOne(const char *name, int keys, int perKey)
@@ -209,9 +222,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     std::vector<BenchRounds::TCase> cases;
-    cases.push_back({"empty start", {}, [] { StartAndReadOne("empty", 0, 0); }, {}, false});
+    cases.push_back({"empty start", {}, [] { Start("empty"); }, {}, false});
     for (const auto &shape : MemoryShapes) {
-        cases.push_back({std::string("start, ") + shape.Name,
+        cases.push_back({std::string("start, ") + shape.Name, {}, [&shape] { Start(shape.Name); }, {}, false});
+        cases.push_back({std::string("start and a middle value, ") + shape.Name,
                          {},
                          [&shape] { StartAndReadOne(shape.Name, shape.Keys, shape.PerKey); },
                          {},
@@ -224,9 +238,9 @@ int main(int argc, char **argv)
     if (rounds) {
         dir = std::make_unique<QTemporaryDir>();
         qputenv("TONARIS_HIVE_BENCH_DIR", QFile::encodeName(dir->path()));
-        BenchSupport::WriteFile(ShapePath("empty"), "Windows Registry Editor Version 5.00\n\n");
+        BenchSupport::WriteFile(ShapePath("empty"), "Windows Registry Editor Version 5.00\n\n" + OptionsBlock);
         for (const auto &shape : MemoryShapes)
-            BenchSupport::WriteFile(ShapePath(shape.Name), MakeHive(shape.Keys, shape.PerKey));
+            BenchSupport::WriteFile(ShapePath(shape.Name), MakeHive(shape.Keys, shape.PerKey) + OptionsBlock);
     }
     const auto report = [](const BenchRounds::TMeasured &measured) {
         std::printf(
@@ -234,14 +248,16 @@ int main(int argc, char **argv)
             "file |\n|---|---|---|---|\n");
         const auto &empty = measured.at("empty start");
         for (const auto &shape : MemoryShapes) {
-            const auto &start = measured.at(std::string("start, ") + shape.Name);
-            const double bytes = double(QFileInfo(ShapePath(shape.Name)).size());
-            std::vector<double> above;
-            for (size_t i = 0; i < start.size() && i < empty.size(); ++i)
-                above.push_back(double(start[i].PeakKb - empty[i].PeakKb) * 1024);
-            const double median = BenchRounds::Median(above);
-            std::printf("| %s | %.2f MB | %.2f MB | %.2f |\n", shape.Name, bytes / 1048576, median / 1048576,
-                        median / bytes);
+            for (const char *what : {"start, ", "start and a middle value, "}) {
+                const auto &start = measured.at(what + std::string(shape.Name));
+                const double bytes = double(QFileInfo(ShapePath(shape.Name)).size());
+                std::vector<double> above;
+                for (size_t i = 0; i < start.size() && i < empty.size(); ++i)
+                    above.push_back(double(start[i].PeakKb - empty[i].PeakKb) * 1024);
+                const double median = BenchRounds::Median(above);
+                std::printf("| %s%s | %.2f MB | %.2f MB | %.2f |\n", what, shape.Name, bytes / 1048576,
+                            median / 1048576, median / bytes);
+            }
         }
     };
     return BenchRounds::Main(argc, argv, cases, {}, report);
