@@ -605,6 +605,11 @@ THiveRegistry::THiveRegistry(QString userHivePath, QString systemHivePath)
 
 THiveRegistry::~THiveRegistry() = default;
 
+QString THiveRegistry::TKey::FoldedText() const
+{
+    return ::FoldedText(*this);
+}
+
 QString THiveRegistry::TKey::PathText() const
 {
     if (Ascii())

@@ -108,8 +108,9 @@ public:
         int32_t NameSize = 0;   // characters of the path
         int32_t FoldedSize = 0; // characters of the folded path; -1: ASCII
         bool Ascii() const { return FoldedSize < 0; }
-        // The path as written.
+        // The path as written, and its folded form.
         QString PathText() const;
+        QString FoldedText() const;
         QList<TValue> Values;
         QHash<QString, qsizetype> ValueIndex; // folded name -> index into Values
         // Value lines not read yet, UTF-8 without their last line feed,
