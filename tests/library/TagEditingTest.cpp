@@ -366,13 +366,15 @@ TEST_F(TagEditingTest, EveryBoxCombinationGivesTheFieldByFieldTagsWithOneWritePe
             const QStringList written = FileTags(folder + file);
             EXPECT_EQ(written, FileTags(reference + file)) << file.toStdString();
             // The save changed what it was to change.
-            if (c.boxes.Album)
+            if (c.boxes.Album) {
                 EXPECT_EQ(written.at(2), fields.Album) << file.toStdString();
+            }
         }
         const QStringList selectedTags = FileTags(folder + "02.flac");
         EXPECT_EQ(selectedTags.at(0), fields.Song);
         EXPECT_EQ(selectedTags.at(6), fields.Track);
-        if (!c.boxes.Any() || c.boxes.Year)
+        if (!c.boxes.Any() || c.boxes.Year) {
             EXPECT_EQ(selectedTags.at(3), fields.Year);
+        }
     }
 }
