@@ -29,9 +29,9 @@ bool WriteTrailer(TFile &file, const TFieldWrites &fields)
 {
     for (const auto &[field, value] : fields)
         SetApeField(*file.APETag(true), field, value);
-    if (file.hasID3v1Tag()) {
+    if (TagLib::ID3v1::Tag *id3v1 = Id3v1Of(file)) {
         for (const auto &[field, value] : fields)
-            SetId3v1Field(*file.ID3v1Tag(), field, value);
+            SetId3v1Field(*id3v1, field, value);
     }
     return file.save();
 }
@@ -45,8 +45,8 @@ void ParseApeTagged(TagLib::IOStream &stream, TTrackInfo &info, TProfile profile
     TFields fields;
     if (file.hasAPETag())
         fields.Fill(FromApe(*file.APETag()));
-    if (file.hasID3v1Tag())
-        fields.Fill(FromId3v1(*file.ID3v1Tag()));
+    if (const TagLib::ID3v1::Tag *id3v1 = Id3v1Of(file))
+        fields.Fill(FromId3v1(*id3v1));
     const auto id3v2 = LeadingId3v2(file, stream);
     if (id3v2)
         fields.Fill(FromId3v2(*id3v2));

@@ -49,6 +49,21 @@ TFields FromId3v1(const TagLib::ID3v1::Tag &tag);
 std::unique_ptr<TagLib::ID3v2::Tag> LeadingId3v2(TagLib::File &file, TagLib::IOStream &stream);
 void SetId3v2Field(TagLib::ID3v2::Tag &tag, TField field, const QString &value);
 void SetId3v1Field(TagLib::ID3v1::Tag &tag, TField field, const QString &value);
+// TagLib reads the comment of an ID3v1 tag without a track number (all 30
+// bytes of the field) as Latin-1, past the string handler, so a Polish
+// comment would read wrong and be written back as question marks: it is read
+// again, through the handler's rules, from the tag at the end of the file.
+void RereadId3v1Comment(TagLib::File &file, TagLib::ID3v1::Tag &tag);
+// The file's ID3v1 tag with its comment read right, or null.
+template <class TFile>
+TagLib::ID3v1::Tag *Id3v1Of(TFile &file)
+{
+    if (!file.hasID3v1Tag())
+        return nullptr;
+    TagLib::ID3v1::Tag *tag = file.ID3v1Tag();
+    RereadId3v1Comment(file, *tag);
+    return tag;
+}
 // A tag keeps its version; a new tag is version 2.3, the one every player
 // reads.
 TagLib::ID3v2::Version Id3v2VersionFor(const TagLib::ID3v2::Tag *tag, bool had);

@@ -108,6 +108,24 @@ TFields FromId3v1(const TagLib::ID3v1::Tag &tag)
     return f;
 }
 
+void RereadId3v1Comment(TagLib::File &file, TagLib::ID3v1::Tag &tag)
+{
+    const auto length = file.length();
+    if (length < 128)
+        return;
+    const auto position = file.tell();
+    file.seek(length - 128);
+    const TagLib::ByteVector data = file.readBlock(128);
+    file.seek(position);
+    if (data.size() != 128 || !data.startsWith("TAG"))
+        return;
+    // Version 1.1 (a zero byte, then the track number): TagLib read the 28
+    // bytes before it through the handler.
+    if (data[125] == 0 && data[126] != 0)
+        return;
+    tag.setComment(ToTagString(DecodeSingleByte(QByteArrayView(data.data() + 97, 30))));
+}
+
 std::unique_ptr<TagLib::ID3v2::Tag> LeadingId3v2(TagLib::File &file, TagLib::IOStream &stream)
 {
     if (EncoderProfile::LeadingId3v2Size(stream) == 0)
@@ -219,9 +237,9 @@ bool WriteMpegTags(TagLib::MPEG::File &file, const TFieldWrites &fields)
     int tags = TagLib::MPEG::File::ID3v2;
     for (const auto &[field, value] : fields)
         SetId3v2Field(*file.ID3v2Tag(true), field, value);
-    if (file.hasID3v1Tag()) {
+    if (TagLib::ID3v1::Tag *id3v1 = Id3v1Of(file)) {
         for (const auto &[field, value] : fields)
-            SetId3v1Field(*file.ID3v1Tag(), field, value);
+            SetId3v1Field(*id3v1, field, value);
         tags |= TagLib::MPEG::File::ID3v1;
     }
     if (file.hasAPETag()) {
@@ -241,8 +259,8 @@ void ParseMpeg(TagLib::IOStream &stream, TTrackInfo &info)
         fields.Fill(FromId3v2(*file.ID3v2Tag()));
     if (file.hasAPETag())
         fields.Fill(FromApe(*file.APETag()));
-    if (file.hasID3v1Tag())
-        fields.Fill(FromId3v1(*file.ID3v1Tag()));
+    if (const TagLib::ID3v1::Tag *id3v1 = Id3v1Of(file))
+        fields.Fill(FromId3v1(*id3v1));
     SetFields(info, fields);
     info.HasID3v1 = file.hasID3v1Tag();
     info.HasID3v2 = file.hasID3v2Tag();

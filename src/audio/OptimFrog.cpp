@@ -20,8 +20,8 @@ void ParseOptimFrog(TagLib::IOStream &stream, TTrackInfo &info)
     TFields fields;
     if (file.hasAPETag())
         fields.Fill(FromApe(*file.APETag()));
-    if (file.hasID3v1Tag())
-        fields.Fill(FromId3v1(*file.ID3v1Tag()));
+    if (const TagLib::ID3v1::Tag *id3v1 = Id3v1Of(file))
+        fields.Fill(FromId3v1(*id3v1));
     SetFields(info, fields);
     info.HasID3v1 = file.hasID3v1Tag();
     info.HasAPE = file.hasAPETag();

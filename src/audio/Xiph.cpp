@@ -128,8 +128,8 @@ void ParseFlac(TagLib::IOStream &stream, TTrackInfo &info)
         fields.Fill(FromXiph(*file.xiphComment()));
     if (file.hasID3v2Tag())
         fields.Fill(FromId3v2(*file.ID3v2Tag()));
-    if (file.hasID3v1Tag())
-        fields.Fill(FromId3v1(*file.ID3v1Tag()));
+    if (const TagLib::ID3v1::Tag *id3v1 = Id3v1Of(file))
+        fields.Fill(FromId3v1(*id3v1));
     SetFields(info, fields);
     info.HasID3v1 = file.hasID3v1Tag();
     info.HasID3v2 = file.hasID3v2Tag();
@@ -144,12 +144,13 @@ bool WriteFlac(TagLib::IOStream &stream, const TFieldWrites &fields)
     TagLib::FLAC::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), true, Style);
     if (!HasAudioStream(file))
         return false;
+    TagLib::ID3v1::Tag *id3v1 = Id3v1Of(file);
     for (const auto &[field, value] : fields) {
         SetXiphField(*file.xiphComment(true), field, value);
         if (file.hasID3v2Tag())
             SetId3v2Field(*file.ID3v2Tag(), field, value);
-        if (file.hasID3v1Tag())
-            SetId3v1Field(*file.ID3v1Tag(), field, value);
+        if (id3v1)
+            SetId3v1Field(*id3v1, field, value);
     }
     return file.save();
 }

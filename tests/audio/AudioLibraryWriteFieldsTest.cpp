@@ -5,6 +5,7 @@
 
 #include "audio/AudioLibrary.h"
 #include "common/TestSupport.h"
+#include "platform/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -274,10 +275,12 @@ TEST(AudioLibraryWriteFields, TheSameTagsAsFieldByFieldWritesInOneCopyPerFile)
             EXPECT_EQ(BindingTags(b), BindingTags(a));
             // An ID3v1 tag, which the readers hide behind the others, the same too.
             const QByteArray endA = TestSupport::ReadBytes(a).right(128);
-            if (endA.startsWith("TAG"))
+            if (endA.startsWith("TAG")) {
                 EXPECT_EQ(TestSupport::ReadBytes(b).right(128), endA);
-            if (all.contains(true))
+            }
+            if (all.contains(true)) {
                 EXPECT_NE(BindingTags(b), before);
+            }
             if (format.mutagen)
                 forMutagen << a << b;
             // No copy is left beside the file.
@@ -343,7 +346,36 @@ TEST(AudioLibraryWriteFields, ARefusedWriteChangesNoByte)
         EXPECT_EQ(TestSupport::ReadBytes(path), bytes);
         EXPECT_EQ(QFileInfo(path).lastModified(), modified);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromLatin1(c.name)});
-        if (c.readOnly)
+        if (c.readOnly) {
             EXPECT_EQ(audio.LastWriteProblem(), QStringLiteral("plik lub jego folder nie pozwala na zapis"));
+        }
     }
+}
+
+// An ID3v1 tag without a track number gives its comment all 30 bytes (here
+// zeros after the text), which TagLib reads as Latin-1: the Polish comment
+// still reads right, and a write of another field keeps its bytes.
+TEST(AudioLibraryId3v1, AWholeWidthCommentReadsAndStaysPolish)
+{
+    QTemporaryDir dir;
+    const QString path = CopyTo(dir.path(), Fixture(QStringLiteral("tiny.mp3")), QStringLiteral("a.mp3"));
+    const QString comment = QString::fromUtf8("Zażółć gęślą jaźń");
+    QByteArray tag(128, '\0');
+    tag.replace(0, 3, "TAG");
+    tag.replace(3, 5, "Tytul");
+    const QByteArray commentBytes = CodePage::EncodeWindows1250(comment);
+    tag.replace(97, commentBytes.size(), commentBytes);
+    tag[127] = char(255);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(tag);
+    file.close();
+
+    TAudioLibrary audio;
+    EXPECT_EQ(audio.DllReadComment(path, QStringLiteral("mp3")), comment);
+    ASSERT_TRUE(audio.DllWriteAlbum(QString::fromUtf8("Żółty"), path, QStringLiteral("mp3")));
+    const QByteArray end = TestSupport::ReadBytes(path).right(128);
+    ASSERT_TRUE(end.startsWith("TAG"));
+    EXPECT_EQ(end.mid(97, commentBytes.size() + 1), commentBytes + '\0');
+    EXPECT_EQ(audio.DllReadComment(path, QStringLiteral("mp3")), comment);
 }
