@@ -6,10 +6,17 @@
 // the same way. Three shapes of 60,000 values: many keys of one value, one
 // key of them all, and 3,000 keys of 20.
 
+#include "BenchRounds.h"
+
+#include "BenchSupport.h"
 #include "platform/AtomicWrite.h"
 #include "platform/HiveRegistry.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -167,4 +174,91 @@ BENCHMARK(ReadAndWritePlain)->Apply(Shapes)->Apply(SmallShapes);
 BENCHMARK(StartAndReadAll)->Apply(Shapes);
 BENCHMARK(ParseAndSerialize)->Apply(Shapes);
 
-BENCHMARK_MAIN();
+namespace {
+
+// Memory at start, in processes of their own (--rounds=N): the peak resident
+// set of a process that starts a registry on a hive of each shape and reads
+// one setting from the Options key as a start of the program does, above that
+// of the same start on a hive of the Options key alone. A second case per
+// shape reads one value from the middle of the large key too (the values of
+// that key before it are then read). The hives are made by the parent before
+// the rounds, in the folder it names in TONARIS_HIVE_BENCH_DIR.
+const struct {
+    const char *Name;
+    int Keys;
+    int PerKey;
+} MemoryShapes[] = {{"60000 keys of 1", 60000, 1}, {"1 key of 60000", 1, 60000}, {"3000 keys of 20", 3000, 20}};
+
+QString ShapePath(const char *name)
+{
+    return qEnvironmentVariable("TONARIS_HIVE_BENCH_DIR") + QLatin1Char('/') + QString::fromLatin1(name) +
+           QStringLiteral(".reg");
+}
+
+const QByteArray OptionsBlock =
+    "[HKEY_CURRENT_USER\\Software\\quillforge\\Tonaris\\Options]\n\"ShowID3\"=dword:00000001\n\n";
+
+void Start(const char *name)
+{
+    THiveRegistry registry(ShapePath(name));
+    if (registry.ReadInteger(User, QStringLiteral("Software\\quillforge\\Tonaris\\Options"),
+                             QStringLiteral("ShowID3")) != 1)
+        std::abort();
+}
+
+void StartAndReadOne(const char *name, int keys, int perKey)
+{
+    THiveRegistry registry(ShapePath(name));
+    const QString value =
+        registry.ReadString(User, QStringLiteral("Software\\quillforge\\Tonaris\\Albumy\\Wykonawca %1").arg(keys / 2),
+                            QStringLiteral("Warto\u015b\u0107 %1").arg(perKey / 2));
+    if (keys > 0 && value.isEmpty())
+        std::abort();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    std::vector<BenchRounds::TCase> cases;
+    cases.push_back({"empty start", {}, [] { Start("empty"); }, {}, false});
+    for (const auto &shape : MemoryShapes) {
+        cases.push_back({std::string("start, ") + shape.Name, {}, [&shape] { Start(shape.Name); }, {}, false});
+        cases.push_back({std::string("start and a middle value, ") + shape.Name,
+                         {},
+                         [&shape] { StartAndReadOne(shape.Name, shape.Keys, shape.PerKey); },
+                         {},
+                         false});
+    }
+    bool rounds = false;
+    for (int i = 1; i < argc; ++i)
+        rounds = rounds || qstrncmp(argv[i], "--rounds=", 9) == 0;
+    std::unique_ptr<QTemporaryDir> dir;
+    if (rounds) {
+        dir = std::make_unique<QTemporaryDir>();
+        qputenv("TONARIS_HIVE_BENCH_DIR", QFile::encodeName(dir->path()));
+        BenchSupport::WriteFile(ShapePath("empty"), "Windows Registry Editor Version 5.00\n\n" + OptionsBlock);
+        for (const auto &shape : MemoryShapes)
+            BenchSupport::WriteFile(ShapePath(shape.Name), MakeHive(shape.Keys, shape.PerKey) + OptionsBlock);
+    }
+    const auto report = [](const BenchRounds::TMeasured &measured) {
+        std::printf(
+            "\n| hive | file | peak RSS above an empty start (median of the rounds) | bytes of memory per byte of "
+            "file |\n|---|---|---|---|\n");
+        const auto &empty = measured.at("empty start");
+        for (const auto &shape : MemoryShapes) {
+            for (const char *what : {"start, ", "start and a middle value, "}) {
+                const auto &start = measured.at(what + std::string(shape.Name));
+                const double bytes = double(QFileInfo(ShapePath(shape.Name)).size());
+                std::vector<double> above;
+                for (size_t i = 0; i < start.size() && i < empty.size(); ++i)
+                    above.push_back(double(start[i].PeakKb - empty[i].PeakKb) * 1024);
+                const double median = BenchRounds::Median(above);
+                std::printf("| %s%s | %.2f MB | %.2f MB | %.2f |\n", what, shape.Name, bytes / 1048576,
+                            median / 1048576, median / bytes);
+            }
+        }
+    };
+    return BenchRounds::Main(argc, argv, cases, {}, report);
+}

@@ -24,7 +24,7 @@ QString Describe(const TKeys &keys)
 {
     QString out;
     for (const THiveRegistry::TKey &key : keys) {
-        out += QStringLiteral("[%1]\n").arg(Fuzz::Shown(key.Path.toString()));
+        out += QStringLiteral("[%1]\n").arg(Fuzz::Shown(key.PathText()));
         for (const THiveRegistry::TValue &value : key.Values)
             out += QStringLiteral("  %1 type=%2 dword=%3 text=%4\n")
                        .arg(Fuzz::Shown(value.Name))
@@ -51,8 +51,8 @@ TKeys InWrittenOrder(TKeys keys)
 {
     keys = AllRead(std::move(keys));
     std::stable_sort(keys.begin(), keys.end(), [](const THiveRegistry::TKey &a, const THiveRegistry::TKey &b) {
-        const QList<QStringView> pa = a.Folded.split(QLatin1Char('\\'));
-        const QList<QStringView> pb = b.Folded.split(QLatin1Char('\\'));
+        const QStringList pa = a.FoldedText().split(QLatin1Char('\\'));
+        const QStringList pb = b.FoldedText().split(QLatin1Char('\\'));
         return std::lexicographical_compare(pa.begin(), pa.end(), pb.begin(), pb.end());
     });
     for (THiveRegistry::TKey &key : keys)
@@ -119,8 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     THiveRegistry registry(path);
     QStringList keys;
     for (const THiveRegistry::TKey &key : first.Keys)
-        if (key.Path.startsWith(QLatin1String("HKEY_CURRENT_USER\\"), Qt::CaseInsensitive))
-            keys << key.Path.mid(18).toString();
+        if (key.PathText().startsWith(QLatin1String("HKEY_CURRENT_USER\\"), Qt::CaseInsensitive))
+            keys << key.PathText().mid(18);
     for (const TStep &step : steps) {
         keys << step.Key;
         const TRegistryRoot root = TRegistryRoot::CurrentUser;

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Fuzz::WriteFile(path, before);
     const TVqfInfo old = Read(path);
 
-    const bool written = WriteVqfText(path, chunk.Id, value);
+    const bool written = WriteVqfText(path, {{chunk.Id, value}});
     const QByteArray after = Fuzz::ReadFile(path);
     if (!written) {
         FUZZ_CHECK(after == before, QStringLiteral("a refused write changed the file"));

@@ -110,7 +110,7 @@ void ParseAac(TagLib::IOStream &stream, TTrackInfo &info)
 // the end when present. Bytes inside the stream that look like a tag (an
 // "ID3" in the audio) are audio, and TagLib's MPEG class, which would take
 // them for a tag, is not used.
-bool WriteAac(TagLib::IOStream &stream, TField field, const QString &value)
+bool WriteAac(TagLib::IOStream &stream, const TFieldWrites &fields)
 {
     TRawFile file(&stream);
     TAacLayout layout = FindTags(stream);
@@ -130,7 +130,8 @@ bool WriteAac(TagLib::IOStream &stream, TField field, const QString &value)
     const bool hadId3v2 = layout.Id3v2Size > 0;
     auto id3v2 = hadId3v2 ? std::make_unique<TagLib::ID3v2::Tag>(&file, 0, TagLib::ID3v2::FrameFactory::instance())
                           : std::make_unique<TagLib::ID3v2::Tag>();
-    SetId3v2Field(*id3v2, field, value);
+    for (const auto &[field, value] : fields)
+        SetId3v2Field(*id3v2, field, value);
     // A tag left without frames goes; one with frames of other kinds (a
     // picture) stays.
     const TagLib::ByteVector id3v2Bytes =
@@ -138,12 +139,14 @@ bool WriteAac(TagLib::IOStream &stream, TField field, const QString &value)
     TagLib::ByteVector id3v1Bytes;
     if (layout.Id3v1At >= 0) {
         TagLib::ID3v1::Tag id3v1(&file, layout.Id3v1At);
-        SetId3v1Field(id3v1, field, value);
+        for (const auto &[field, value] : fields)
+            SetId3v1Field(id3v1, field, value);
         id3v1Bytes = id3v1.render();
     }
     TagLib::ByteVector apeBytes;
     if (ape) {
-        SetApeField(*ape, field, value);
+        for (const auto &[field, value] : fields)
+            SetApeField(*ape, field, value);
         if (!ape->itemListMap().isEmpty())
             apeBytes = ape->render();
     }

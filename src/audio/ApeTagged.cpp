@@ -25,11 +25,14 @@ QString ApeText(const TagLib::APE::Tag &tag, const char *key)
 }
 
 template <class TFile>
-bool WriteTrailer(TFile &file, TField field, const QString &value)
+bool WriteTrailer(TFile &file, const TFieldWrites &fields)
 {
-    SetApeField(*file.APETag(true), field, value);
-    if (file.hasID3v1Tag())
-        SetId3v1Field(*file.ID3v1Tag(), field, value);
+    for (const auto &[field, value] : fields)
+        SetApeField(*file.APETag(true), field, value);
+    if (TagLib::ID3v1::Tag *id3v1 = Id3v1Of(file)) {
+        for (const auto &[field, value] : fields)
+            SetId3v1Field(*id3v1, field, value);
+    }
     return file.save();
 }
 
@@ -42,8 +45,8 @@ void ParseApeTagged(TagLib::IOStream &stream, TTrackInfo &info, TProfile profile
     TFields fields;
     if (file.hasAPETag())
         fields.Fill(FromApe(*file.APETag()));
-    if (file.hasID3v1Tag())
-        fields.Fill(FromId3v1(*file.ID3v1Tag()));
+    if (const TagLib::ID3v1::Tag *id3v1 = Id3v1Of(file))
+        fields.Fill(FromId3v1(*id3v1));
     const auto id3v2 = LeadingId3v2(file, stream);
     if (id3v2)
         fields.Fill(FromId3v2(*id3v2));
@@ -58,12 +61,12 @@ void ParseApeTagged(TagLib::IOStream &stream, TTrackInfo &info, TProfile profile
 }
 
 template <class TFile>
-bool WriteApeTagged(TagLib::IOStream &stream, TField field, const QString &value)
+bool WriteApeTagged(TagLib::IOStream &stream, const TFieldWrites &fields)
 {
     TFile file(&stream, true, Style);
     if (!HasAudioStream(file))
         return false;
-    return WriteTrailer(file, field, value);
+    return WriteTrailer(file, fields);
 }
 
 } // namespace
@@ -121,14 +124,14 @@ long long TrailingTagBytes(bool id3v1, const TagLib::APE::Tag *ape)
     return bytes;
 }
 
-bool WriteApeTrailer(TagLib::APE::File &file, TField field, const QString &value)
+bool WriteApeTrailer(TagLib::APE::File &file, const TFieldWrites &fields)
 {
-    return WriteTrailer(file, field, value);
+    return WriteTrailer(file, fields);
 }
 
-bool WriteApeTrailer(TagLib::MPC::File &file, TField field, const QString &value)
+bool WriteApeTrailer(TagLib::MPC::File &file, const TFieldWrites &fields)
 {
-    return WriteTrailer(file, field, value);
+    return WriteTrailer(file, fields);
 }
 
 void ParseMusepack(TagLib::IOStream &stream, TTrackInfo &info)
@@ -138,9 +141,9 @@ void ParseMusepack(TagLib::IOStream &stream, TTrackInfo &info)
     });
 }
 
-bool WriteMusepack(TagLib::IOStream &stream, TField field, const QString &value)
+bool WriteMusepack(TagLib::IOStream &stream, const TFieldWrites &fields)
 {
-    return WriteApeTagged<TagLib::MPC::File>(stream, field, value);
+    return WriteApeTagged<TagLib::MPC::File>(stream, fields);
 }
 
 void ParseMonkeysAudio(TagLib::IOStream &stream, TTrackInfo &info)
@@ -149,9 +152,9 @@ void ParseMonkeysAudio(TagLib::IOStream &stream, TTrackInfo &info)
         stream, info, [&stream](const TagLib::APE::Properties &) { return EncoderProfile::MonkeysAudio(stream); });
 }
 
-bool WriteMonkeysAudio(TagLib::IOStream &stream, TField field, const QString &value)
+bool WriteMonkeysAudio(TagLib::IOStream &stream, const TFieldWrites &fields)
 {
-    return WriteApeTagged<TagLib::APE::File>(stream, field, value);
+    return WriteApeTagged<TagLib::APE::File>(stream, fields);
 }
 
 void ParseWavPack(TagLib::IOStream &stream, TTrackInfo &info)
@@ -161,9 +164,9 @@ void ParseWavPack(TagLib::IOStream &stream, TTrackInfo &info)
     });
 }
 
-bool WriteWavPack(TagLib::IOStream &stream, TField field, const QString &value)
+bool WriteWavPack(TagLib::IOStream &stream, const TFieldWrites &fields)
 {
-    return WriteApeTagged<TagLib::WavPack::File>(stream, field, value);
+    return WriteApeTagged<TagLib::WavPack::File>(stream, fields);
 }
 
 } // namespace AudioFormats

@@ -118,12 +118,13 @@ void ParseAsf(TagLib::IOStream &stream, TTrackInfo &info)
     }
 }
 
-bool WriteAsf(TagLib::IOStream &stream, TField field, const QString &value)
+bool WriteAsf(TagLib::IOStream &stream, const TFieldWrites &fields)
 {
     TagLib::ASF::File file(&stream, true, Style);
     if (!file.isValid() || !file.tag())
         return false;
-    SetAsfField(*file.tag(), field, value);
+    for (const auto &[field, value] : fields)
+        SetAsfField(*file.tag(), field, value);
     return file.save();
 }
 

@@ -2,7 +2,8 @@
 
 // The format families of the audio binding as its dispatcher and the
 // families themselves see them: each family parses a file from a read
-// stream and writes one field of its tags, and the helpers of the tag kinds
+// stream and writes fields of its tags (all of them, in the order given, in
+// one save), and the helpers of the tag kinds
 // several families share (ID3v2 and ID3v1 in Mpeg.cpp, APE in
 // ApeTagged.cpp).
 
@@ -25,6 +26,7 @@
 namespace AudioFormats {
 
 using TField = TAudioLibrary::TField;
+using TFieldWrites = TAudioLibrary::TFieldWrites;
 using TagText::TFields;
 
 // Stream facts are read as averages over the whole stream.
@@ -47,11 +49,26 @@ TFields FromId3v1(const TagLib::ID3v1::Tag &tag);
 std::unique_ptr<TagLib::ID3v2::Tag> LeadingId3v2(TagLib::File &file, TagLib::IOStream &stream);
 void SetId3v2Field(TagLib::ID3v2::Tag &tag, TField field, const QString &value);
 void SetId3v1Field(TagLib::ID3v1::Tag &tag, TField field, const QString &value);
+// TagLib reads the comment of an ID3v1 tag without a track number (all 30
+// bytes of the field) as Latin-1, past the string handler, so a Polish
+// comment would read wrong and be written back as question marks: it is read
+// again, through the handler's rules, from the tag at the end of the file.
+void RereadId3v1Comment(TagLib::File &file, TagLib::ID3v1::Tag &tag);
+// The file's ID3v1 tag with its comment read right, or null.
+template <class TFile>
+TagLib::ID3v1::Tag *Id3v1Of(TFile &file)
+{
+    if (!file.hasID3v1Tag())
+        return nullptr;
+    TagLib::ID3v1::Tag *tag = file.ID3v1Tag();
+    RereadId3v1Comment(file, *tag);
+    return tag;
+}
 // A tag keeps its version; a new tag is version 2.3, the one every player
 // reads.
 TagLib::ID3v2::Version Id3v2VersionFor(const TagLib::ID3v2::Tag *tag, bool had);
 // ID3v2 (made when missing), and ID3v1 and APE when present.
-bool WriteMpegTags(TagLib::MPEG::File &file, TField field, const QString &value);
+bool WriteMpegTags(TagLib::MPEG::File &file, const TFieldWrites &fields);
 
 // --- APE (ApeTagged.cpp) ----------------------------------------------------
 
@@ -61,49 +78,49 @@ void SetApeField(TagLib::APE::Tag &tag, TField field, const QString &value);
 long long TrailingTagBytes(bool id3v1, const TagLib::APE::Tag *ape);
 // An APE tag (made when missing) and an ID3v1 tag kept when present: the
 // tags at the end of a Musepack, Monkey's Audio or OptimFROG file.
-bool WriteApeTrailer(TagLib::APE::File &file, TField field, const QString &value);
-bool WriteApeTrailer(TagLib::MPC::File &file, TField field, const QString &value);
+bool WriteApeTrailer(TagLib::APE::File &file, const TFieldWrites &fields);
+bool WriteApeTrailer(TagLib::MPC::File &file, const TFieldWrites &fields);
 
 // --- The families -------------------------------------------------------------
 
 void ParseMpeg(TagLib::IOStream &stream, TTrackInfo &info);
-bool WriteMpeg(TagLib::IOStream &stream, TField field, const QString &value);
+bool WriteMpeg(TagLib::IOStream &stream, const TFieldWrites &fields);
 
 void ParseMusepack(TagLib::IOStream &stream, TTrackInfo &info);
-bool WriteMusepack(TagLib::IOStream &stream, TField field, const QString &value);
+bool WriteMusepack(TagLib::IOStream &stream, const TFieldWrites &fields);
 void ParseMonkeysAudio(TagLib::IOStream &stream, TTrackInfo &info);
-bool WriteMonkeysAudio(TagLib::IOStream &stream, TField field, const QString &value);
+bool WriteMonkeysAudio(TagLib::IOStream &stream, const TFieldWrites &fields);
 
 void ParseAsf(TagLib::IOStream &stream, TTrackInfo &info);
-bool WriteAsf(TagLib::IOStream &stream, TField field, const QString &value);
+bool WriteAsf(TagLib::IOStream &stream, const TFieldWrites &fields);
 
 void ParseVorbis(TagLib::IOStream &stream, TTrackInfo &info);
-bool WriteVorbis(TagLib::IOStream &stream, TField field, const QString &value);
+bool WriteVorbis(TagLib::IOStream &stream, const TFieldWrites &fields);
 void ParseFlac(TagLib::IOStream &stream, TTrackInfo &info);
-bool WriteFlac(TagLib::IOStream &stream, TField field, const QString &value);
+bool WriteFlac(TagLib::IOStream &stream, const TFieldWrites &fields);
 
 void ParseWave(TagLib::IOStream &stream, TTrackInfo &info);
-bool WriteWave(TagLib::IOStream &stream, TField field, const QString &value);
+bool WriteWave(TagLib::IOStream &stream, const TFieldWrites &fields);
 void ParseAiff(TagLib::IOStream &stream, TTrackInfo &info);
-bool WriteAiff(TagLib::IOStream &stream, TField field, const QString &value);
+bool WriteAiff(TagLib::IOStream &stream, const TFieldWrites &fields);
 
 void ParseOpus(TagLib::IOStream &stream, TTrackInfo &info);
-bool WriteOpus(TagLib::IOStream &stream, TField field, const QString &value);
+bool WriteOpus(TagLib::IOStream &stream, const TFieldWrites &fields);
 
 void ParseWavPack(TagLib::IOStream &stream, TTrackInfo &info);
-bool WriteWavPack(TagLib::IOStream &stream, TField field, const QString &value);
+bool WriteWavPack(TagLib::IOStream &stream, const TFieldWrites &fields);
 
 void ParseMp4(TagLib::IOStream &stream, TTrackInfo &info);
-bool WriteMp4(TagLib::IOStream &stream, TField field, const QString &value);
+bool WriteMp4(TagLib::IOStream &stream, const TFieldWrites &fields);
 
 void ParseAac(TagLib::IOStream &stream, TTrackInfo &info);
-bool WriteAac(TagLib::IOStream &stream, TField field, const QString &value);
+bool WriteAac(TagLib::IOStream &stream, const TFieldWrites &fields);
 
 void ParseOptimFrog(TagLib::IOStream &stream, TTrackInfo &info);
-bool WriteOptimFrog(TagLib::IOStream &stream, TField field, const QString &value);
+bool WriteOptimFrog(TagLib::IOStream &stream, const TFieldWrites &fields);
 
 // TwinVQ files are rewritten as a whole, so their writer takes the path.
 void ParseVqf(TagLib::IOStream &stream, TTrackInfo &info);
-bool WriteVqf(const QString &path, TField field, const QString &value);
+bool WriteVqf(const QString &path, const TFieldWrites &fields);
 
 } // namespace AudioFormats

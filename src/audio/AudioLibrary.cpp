@@ -33,14 +33,15 @@ QString FormatKey(const QString &fileName)
 namespace {
 
 using TField = TAudioLibrary::TField;
+using TFieldWrites = TAudioLibrary::TFieldWrites;
 
 // The format families by format key.
 struct TFormat {
     const char16_t *Key;
     void (*Parse)(TagLib::IOStream &stream, TTrackInfo &info);
     // A family writes through a read-write stream, or (TwinVQ) by path.
-    bool (*WriteStream)(TagLib::IOStream &stream, TField field, const QString &value);
-    bool (*WritePath)(const QString &path, TField field, const QString &value);
+    bool (*WriteStream)(TagLib::IOStream &stream, const TFieldWrites &fields);
+    bool (*WritePath)(const QString &path, const TFieldWrites &fields);
 };
 
 const TFormat Formats[] = {
@@ -180,13 +181,13 @@ QString ProblemText(AtomicWrite::TFileCopy::TProblem problem)
     return {};
 }
 
-bool WriteFile(const QString &path, const QString &format, TField field, const QString &value)
+bool WriteFile(const QString &path, const QString &format, const TFieldWrites &fields)
 {
     const TFormat *family = FindFormat(format);
     if (!family)
         return false;
     if (family->WritePath)
-        return family->WritePath(path, field, value);
+        return family->WritePath(path, fields);
     const int fd = OpenRegularFileForWriting(QFile::encodeName(path));
     if (fd < 0)
         return false;
@@ -198,7 +199,7 @@ bool WriteFile(const QString &path, const QString &format, TField field, const Q
     }
     if (stream.readOnly())
         return false;
-    return family->WriteStream(stream, field, value);
+    return family->WriteStream(stream, fields);
 }
 
 } // namespace
@@ -308,7 +309,38 @@ bool TAudioLibrary::DllExistsTag(int kind, const QString &path)
 
 bool TAudioLibrary::Write(TField field, const QString &value, const QString &path, const QString &format)
 {
+    bool refused = false;
+    return WriteTogether({{field, value}}, path, format, &refused);
+}
+
+QList<bool> TAudioLibrary::WriteFields(const TFieldWrites &fields, const QString &path, const QString &format)
+{
+    QList<bool> took(fields.size(), false);
+    if (fields.isEmpty())
+        return took;
+    bool refused = false;
+    if (WriteTogether(fields, path, format, &refused)) {
+        took.fill(true);
+        return took;
+    }
+    if (refused || fields.size() == 1)
+        return took;
+    // Some field did not take: each on its own, so that the others still
+    // reach the file. The reason given is the first one known.
+    QString problem;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        took[i] = WriteTogether({fields[i]}, path, format, &refused);
+        if (!took[i] && problem.isEmpty())
+            problem = lastWriteProblem_;
+    }
+    lastWriteProblem_ = problem;
+    return took;
+}
+
+bool TAudioLibrary::WriteTogether(const TFieldWrites &fields, const QString &path, const QString &format, bool *refused)
+{
     lastWriteProblem_.clear();
+    *refused = true;
     // Only a regular file is written: a named pipe would block the open or
     // the first read, a device take the bytes elsewhere.
     const QByteArray native = QFile::encodeName(path);
@@ -317,9 +349,13 @@ bool TAudioLibrary::Write(TField field, const QString &value, const QString &pat
         Forget(path);
         return false;
     }
-    // Tags end their texts at a NUL: such a text would not read back.
-    if (value.contains(QChar(0)))
-        return false;
+    // Tags end their texts at a NUL: such a text would not read back (the
+    // other fields of the write may still).
+    *refused = false;
+    for (const TFieldWrite &write : fields) {
+        if (write.Value.contains(QChar(0)))
+            return false;
+    }
     // The length of the stream as it is now (the parse kept for the file,
     // when its stamp is still the file's).
     const int time = Read(path, format).Time;
@@ -331,12 +367,13 @@ bool TAudioLibrary::Write(TField field, const QString &value, const QString &pat
     AtomicWrite::TFileCopy copy;
     if (!copy.Make(native)) {
         lastWriteProblem_ = ProblemText(copy.Problem());
+        *refused = true;
         return false;
     }
     const QString copyPath = QFile::decodeName(copy.CopyPath());
     bool written = false;
     try {
-        written = WriteFile(copyPath, format, field, value);
+        written = WriteFile(copyPath, format, fields);
     } catch (...) {
         written = false;
     }
@@ -350,11 +387,17 @@ bool TAudioLibrary::Write(TField field, const QString &value, const QString &pat
     if (!made)
         return false;
     const TTrackInfo after = Parse(copyPath, format, made->Size);
-    if (ShownText(field, FieldText(after, field)) != ShownText(field, value) || after.Time != time)
+    if (after.Time != time)
         return false;
+    for (const auto &[field, value] : fields) {
+        if (ShownText(field, FieldText(after, field)) != ShownText(field, value))
+            return false;
+    }
     const bool replaced = copy.Commit();
-    if (!replaced)
+    if (!replaced) {
         lastWriteProblem_ = ProblemText(copy.Problem());
+        *refused = true;
+    }
     Forget(path);
     return replaced;
 }

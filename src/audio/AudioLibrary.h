@@ -4,6 +4,7 @@
 #include "platform/FileStamp.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <list>
@@ -33,6 +34,14 @@ QString FormatKey(const QString &fileName);
 class TAudioLibrary {
 public:
     static constexpr int DefaultCapacity = 4096;
+
+    enum class TField { Title, Artist, Album, Year, Genre, Track, Comment };
+    // One field of a write of several, and the value it is to hold.
+    struct TFieldWrite {
+        TField Field;
+        QString Value;
+    };
+    using TFieldWrites = QList<TFieldWrite>;
 
     explicit TAudioLibrary(int capacity = DefaultCapacity);
     ~TAudioLibrary();
@@ -100,6 +109,18 @@ public:
     bool DllWriteTrack(const QString &value, const QString &path, const QString &format);
     bool DllWriteComment(const QString &value, const QString &path, const QString &format);
 
+    // Several fields of one file written together, as the writes above
+    // would write them one after the other in the order given, and with the
+    // same safety: one copy of the file, one open and save of its tags and
+    // one read-back for all of them. The result holds, for each field in
+    // the order given, whether the file now shows its value. When the file
+    // does not take all of them at once (a field it refuses, a stream that
+    // does not read as before) it is written field by field instead, so the
+    // fields it takes still reach it as single writes would have them; a
+    // file that cannot be written at all (see above) gives false for every
+    // field and keeps every byte.
+    QList<bool> WriteFields(const TFieldWrites &fields, const QString &path, const QString &format);
+
     // Why the last write gave false, in words for the user's message ("brak
     // miejsca na dysku"); empty when it took, or when the file simply did
     // not take the value.
@@ -115,8 +136,6 @@ public:
     // diagnostics and tests of the cache).
     long long ParseCount() const { return parseCount_; }
 
-    enum class TField { Title, Artist, Album, Year, Genre, Track, Comment };
-
 private:
     struct TEntry {
         QString Path;
@@ -126,6 +145,10 @@ private:
     };
 
     bool Write(TField field, const QString &value, const QString &path, const QString &format);
+    // The fields in one copy, write and read-back: true when the file took
+    // them all; false leaves the file as it was, and *refused tells whether
+    // the file itself could not be written (then no field could be).
+    bool WriteTogether(const TFieldWrites &fields, const QString &path, const QString &format, bool *refused);
 
     int capacity_;
     long long parseCount_ = 0;

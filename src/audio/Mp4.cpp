@@ -153,15 +153,17 @@ void ParseMp4(TagLib::IOStream &stream, TTrackInfo &info)
 }
 
 // Written only into a file with a sound track whose sample entry was read.
-bool WriteMp4(TagLib::IOStream &stream, TField field, const QString &value)
+bool WriteMp4(TagLib::IOStream &stream, const TFieldWrites &fields)
 {
     if (!Mp4NestingWithinBounds(stream))
         return false;
     TagLib::MP4::File file(&stream, true, Style);
     if (!file.isValid() || !file.tag() || !ReadMp4Audio(stream).Valid)
         return false;
-    if (!SetMp4Field(*file.tag(), field, value))
-        return false;
+    for (const auto &[field, value] : fields) {
+        if (!SetMp4Field(*file.tag(), field, value))
+            return false;
+    }
     return file.save();
 }
 

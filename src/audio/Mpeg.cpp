@@ -108,6 +108,24 @@ TFields FromId3v1(const TagLib::ID3v1::Tag &tag)
     return f;
 }
 
+void RereadId3v1Comment(TagLib::File &file, TagLib::ID3v1::Tag &tag)
+{
+    const auto length = file.length();
+    if (length < 128)
+        return;
+    const auto position = file.tell();
+    file.seek(length - 128);
+    const TagLib::ByteVector data = file.readBlock(128);
+    file.seek(position);
+    if (data.size() != 128 || !data.startsWith("TAG"))
+        return;
+    // Version 1.1 (a zero byte, then the track number): TagLib read the 28
+    // bytes before it through the handler.
+    if (data[125] == 0 && data[126] != 0)
+        return;
+    tag.setComment(ToTagString(DecodeSingleByte(QByteArrayView(data.data() + 97, 30))));
+}
+
 std::unique_ptr<TagLib::ID3v2::Tag> LeadingId3v2(TagLib::File &file, TagLib::IOStream &stream)
 {
     if (EncoderProfile::LeadingId3v2Size(stream) == 0)
@@ -213,17 +231,20 @@ TagLib::ID3v2::Version Id3v2VersionFor(const TagLib::ID3v2::Tag *tag, bool had)
     return TagLib::ID3v2::v3;
 }
 
-bool WriteMpegTags(TagLib::MPEG::File &file, TField field, const QString &value)
+bool WriteMpegTags(TagLib::MPEG::File &file, const TFieldWrites &fields)
 {
     const bool hadId3v2 = file.hasID3v2Tag();
     int tags = TagLib::MPEG::File::ID3v2;
-    SetId3v2Field(*file.ID3v2Tag(true), field, value);
-    if (file.hasID3v1Tag()) {
-        SetId3v1Field(*file.ID3v1Tag(), field, value);
+    for (const auto &[field, value] : fields)
+        SetId3v2Field(*file.ID3v2Tag(true), field, value);
+    if (TagLib::ID3v1::Tag *id3v1 = Id3v1Of(file)) {
+        for (const auto &[field, value] : fields)
+            SetId3v1Field(*id3v1, field, value);
         tags |= TagLib::MPEG::File::ID3v1;
     }
     if (file.hasAPETag()) {
-        SetApeField(*file.APETag(), field, value);
+        for (const auto &[field, value] : fields)
+            SetApeField(*file.APETag(), field, value);
         tags |= TagLib::MPEG::File::APE;
     }
     return file.save(tags, TagLib::File::StripNone, Id3v2VersionFor(file.ID3v2Tag(), hadId3v2),
@@ -238,8 +259,8 @@ void ParseMpeg(TagLib::IOStream &stream, TTrackInfo &info)
         fields.Fill(FromId3v2(*file.ID3v2Tag()));
     if (file.hasAPETag())
         fields.Fill(FromApe(*file.APETag()));
-    if (file.hasID3v1Tag())
-        fields.Fill(FromId3v1(*file.ID3v1Tag()));
+    if (const TagLib::ID3v1::Tag *id3v1 = Id3v1Of(file))
+        fields.Fill(FromId3v1(*id3v1));
     SetFields(info, fields);
     info.HasID3v1 = file.hasID3v1Tag();
     info.HasID3v2 = file.hasID3v2Tag();
@@ -250,12 +271,12 @@ void ParseMpeg(TagLib::IOStream &stream, TTrackInfo &info)
     }
 }
 
-bool WriteMpeg(TagLib::IOStream &stream, TField field, const QString &value)
+bool WriteMpeg(TagLib::IOStream &stream, const TFieldWrites &fields)
 {
     TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), true, Style);
     if (!file.isValid() || !file.audioProperties() || file.firstFrameOffset() < 0)
         return false;
-    return WriteMpegTags(file, field, value);
+    return WriteMpegTags(file, fields);
 }
 
 } // namespace AudioFormats

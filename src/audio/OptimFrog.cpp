@@ -20,8 +20,8 @@ void ParseOptimFrog(TagLib::IOStream &stream, TTrackInfo &info)
     TFields fields;
     if (file.hasAPETag())
         fields.Fill(FromApe(*file.APETag()));
-    if (file.hasID3v1Tag())
-        fields.Fill(FromId3v1(*file.ID3v1Tag()));
+    if (const TagLib::ID3v1::Tag *id3v1 = Id3v1Of(file))
+        fields.Fill(FromId3v1(*id3v1));
     SetFields(info, fields);
     info.HasID3v1 = file.hasID3v1Tag();
     info.HasAPE = file.hasAPETag();
@@ -37,14 +37,14 @@ void ParseOptimFrog(TagLib::IOStream &stream, TTrackInfo &info)
         info.Profil = QStringLiteral("OptimFROG ") + ofr.EncoderVersion;
 }
 
-bool WriteOptimFrog(TagLib::IOStream &stream, TField field, const QString &value)
+bool WriteOptimFrog(TagLib::IOStream &stream, const TFieldWrites &fields)
 {
     if (!ReadOptimFrog(stream).Valid)
         return false;
     TagLib::APE::File file(&stream, false);
     if (!file.isValid())
         return false;
-    return WriteApeTrailer(file, field, value);
+    return WriteApeTrailer(file, fields);
 }
 
 } // namespace AudioFormats

@@ -84,14 +84,16 @@ void ParseWave(TagLib::IOStream &stream, TTrackInfo &info)
     }
 }
 
-bool WriteWave(TagLib::IOStream &stream, TField field, const QString &value)
+bool WriteWave(TagLib::IOStream &stream, const TFieldWrites &fields)
 {
     TagLib::RIFF::WAV::File file(&stream, true, Style);
     if (!HasAudioStream(file))
         return false;
     const bool hadId3v2 = file.hasID3v2Tag();
-    SetId3v2Field(*file.ID3v2Tag(), field, value);
-    SetInfoField(*file.InfoTag(), field, value);
+    for (const auto &[field, value] : fields) {
+        SetId3v2Field(*file.ID3v2Tag(), field, value);
+        SetInfoField(*file.InfoTag(), field, value);
+    }
     return file.save(TagLib::RIFF::WAV::File::AllTags, TagLib::File::StripNone,
                      Id3v2VersionFor(file.ID3v2Tag(), hadId3v2));
 }
@@ -112,13 +114,14 @@ void ParseAiff(TagLib::IOStream &stream, TTrackInfo &info)
     }
 }
 
-bool WriteAiff(TagLib::IOStream &stream, TField field, const QString &value)
+bool WriteAiff(TagLib::IOStream &stream, const TFieldWrites &fields)
 {
     TagLib::RIFF::AIFF::File file(&stream, true, Style);
     if (!HasAudioStream(file) || !file.tag())
         return false;
     const bool hadId3v2 = file.hasID3v2Tag();
-    SetId3v2Field(*file.tag(), field, value);
+    for (const auto &[field, value] : fields)
+        SetId3v2Field(*file.tag(), field, value);
     return file.save(Id3v2VersionFor(file.tag(), hadId3v2));
 }
 

@@ -30,33 +30,37 @@ void ParseVqf(TagLib::IOStream &stream, TTrackInfo &info)
                           .arg(vqf.Channels == 1 ? QStringLiteral("mono") : QStringLiteral("stereo"));
 }
 
-bool WriteVqf(const QString &path, TField field, const QString &value)
+namespace {
+
+const char *ChunkId(TField field)
 {
-    const char *id = nullptr;
     switch (field) {
     case TField::Title:
-        id = "NAME";
-        break;
+        return "NAME";
     case TField::Artist:
-        id = "AUTH";
-        break;
+        return "AUTH";
     case TField::Album:
-        id = "ALBM";
-        break;
+        return "ALBM";
     case TField::Year:
-        id = "DATE";
-        break;
+        return "DATE";
     case TField::Genre:
-        id = "GENR";
-        break;
+        return "GENR";
     case TField::Comment:
-        id = "COMT";
-        break;
+        return "COMT";
     case TField::Track:
-        id = "TRCK";
         break;
     }
-    return WriteVqfText(path, id, value);
+    return "TRCK";
+}
+
+} // namespace
+
+bool WriteVqf(const QString &path, const TFieldWrites &fields)
+{
+    QList<TVqfText> texts;
+    for (const auto &[field, value] : fields)
+        texts.append({ChunkId(field), value});
+    return WriteVqfText(path, texts);
 }
 
 } // namespace AudioFormats

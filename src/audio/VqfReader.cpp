@@ -160,12 +160,14 @@ TVqfInfo ReadVqf(TagLib::IOStream &stream)
     return info;
 }
 
-bool WriteVqfText(const QString &path, const char *id, const QString &value)
+bool WriteVqfText(const QString &path, const QList<TVqfText> &texts)
 {
     // The reader ends a text at its first NUL, so a text holding one would
     // not read back.
-    if (value.contains(QChar(0)))
-        return false;
+    for (const TVqfText &text : texts) {
+        if (text.Value.contains(QChar(0)))
+            return false;
+    }
     // Writable in place, not merely replaceable through its folder.
     const int fd = OpenRegularFileForWriting(QFile::encodeName(path));
     if (fd < 0)
@@ -196,27 +198,32 @@ bool WriteVqfText(const QString &path, const char *id, const QString &value)
     // The new chunk takes the place of the first chunk of its field (every
     // other one goes, so none read later hides it), else stands before the
     // data size, else after the last chunk.
-    const QByteArray key(id, 4);
-    const QByteArray bytes = TagText::EncodeSingleByte(value.trimmed());
-    std::vector<TChunk> updated;
-    bool placed = false;
-    for (TChunk &chunk : walk.Chunks) {
-        if (SameField(chunk.Id, key)) {
-            if (!placed && !bytes.isEmpty())
+    // Several texts are placed one after the other, as one write each would.
+    std::vector<TChunk> updated = std::move(walk.Chunks);
+    for (const TVqfText &text : texts) {
+        const QByteArray key(text.Id, 4);
+        const QByteArray bytes = TagText::EncodeSingleByte(text.Value.trimmed());
+        std::vector<TChunk> chunks = std::move(updated);
+        updated.clear();
+        bool placed = false;
+        for (TChunk &chunk : chunks) {
+            if (SameField(chunk.Id, key)) {
+                if (!placed && !bytes.isEmpty())
+                    updated.push_back({key, bytes});
+                placed = true;
+                continue;
+            }
+            if (chunk.Id == "DSIZ" && !placed && !bytes.isEmpty()) {
                 updated.push_back({key, bytes});
-            placed = true;
-            continue;
+                placed = true;
+            }
+            updated.push_back(std::move(chunk));
         }
-        if (chunk.Id == "DSIZ" && !placed && !bytes.isEmpty()) {
+        if (!placed && !bytes.isEmpty())
             updated.push_back({key, bytes});
-            placed = true;
-        }
-        updated.push_back(std::move(chunk));
+        if (static_cast<int>(updated.size()) > MaxChunks)
+            return false;
     }
-    if (!placed && !bytes.isEmpty())
-        updated.push_back({key, bytes});
-    if (static_cast<int>(updated.size()) > MaxChunks)
-        return false;
 
     QByteArray rebuilt;
     for (const TChunk &chunk : updated)

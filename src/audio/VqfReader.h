@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace TagLib {
@@ -22,11 +23,17 @@ struct TVqfInfo {
 
 TVqfInfo ReadVqf(TagLib::IOStream &stream);
 
-// Sets the text chunk id ("NAME", "AUTH", "COMT", "ALBM", "DATE", "GENR",
-// "TRCK") of a TwinVQ file to value, as TagText::EncodeSingleByte encodes
-// it; an empty value removes the chunk. The year replaces every "DATE" and
+// A text chunk of a TwinVQ file: its id ("NAME", "AUTH", "COMT", "ALBM",
+// "DATE", "GENR", "TRCK") and the value it is to hold.
+struct TVqfText {
+    const char *Id;
+    QString Value;
+};
+
+// Sets each text chunk of a TwinVQ file to its value, in the order given,
+// as TagText::EncodeSingleByte encodes it; an empty value removes the chunk. The year replaces every "DATE" and
 // "YEAR" chunk. The chunks are rebuilt as the reader walks them, and the
 // file replaced as a whole (a new file, then a rename), the audio data
 // untouched. False, with the file left alone, when the reader does not take
 // the file or it cannot be written.
-bool WriteVqfText(const QString &path, const char *id, const QString &value);
+bool WriteVqfText(const QString &path, const QList<TVqfText> &texts);

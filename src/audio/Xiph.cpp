@@ -85,12 +85,13 @@ void ParseVorbis(TagLib::IOStream &stream, TTrackInfo &info)
     }
 }
 
-bool WriteVorbis(TagLib::IOStream &stream, TField field, const QString &value)
+bool WriteVorbis(TagLib::IOStream &stream, const TFieldWrites &fields)
 {
     TagLib::Ogg::Vorbis::File file(&stream, true, Style);
     if (!file.isValid() || !file.tag())
         return false;
-    SetXiphField(*file.tag(), field, value);
+    for (const auto &[field, value] : fields)
+        SetXiphField(*file.tag(), field, value);
     return file.save();
 }
 
@@ -107,12 +108,13 @@ void ParseOpus(TagLib::IOStream &stream, TTrackInfo &info)
     }
 }
 
-bool WriteOpus(TagLib::IOStream &stream, TField field, const QString &value)
+bool WriteOpus(TagLib::IOStream &stream, const TFieldWrites &fields)
 {
     TagLib::Ogg::Opus::File file(&stream, true, Style);
     if (!HasAudioStream(file) || !file.tag())
         return false;
-    SetXiphField(*file.tag(), field, value);
+    for (const auto &[field, value] : fields)
+        SetXiphField(*file.tag(), field, value);
     return file.save();
 }
 
@@ -126,8 +128,8 @@ void ParseFlac(TagLib::IOStream &stream, TTrackInfo &info)
         fields.Fill(FromXiph(*file.xiphComment()));
     if (file.hasID3v2Tag())
         fields.Fill(FromId3v2(*file.ID3v2Tag()));
-    if (file.hasID3v1Tag())
-        fields.Fill(FromId3v1(*file.ID3v1Tag()));
+    if (const TagLib::ID3v1::Tag *id3v1 = Id3v1Of(file))
+        fields.Fill(FromId3v1(*id3v1));
     SetFields(info, fields);
     info.HasID3v1 = file.hasID3v1Tag();
     info.HasID3v2 = file.hasID3v2Tag();
@@ -137,16 +139,19 @@ void ParseFlac(TagLib::IOStream &stream, TTrackInfo &info)
     }
 }
 
-bool WriteFlac(TagLib::IOStream &stream, TField field, const QString &value)
+bool WriteFlac(TagLib::IOStream &stream, const TFieldWrites &fields)
 {
     TagLib::FLAC::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), true, Style);
     if (!HasAudioStream(file))
         return false;
-    SetXiphField(*file.xiphComment(true), field, value);
-    if (file.hasID3v2Tag())
-        SetId3v2Field(*file.ID3v2Tag(), field, value);
-    if (file.hasID3v1Tag())
-        SetId3v1Field(*file.ID3v1Tag(), field, value);
+    TagLib::ID3v1::Tag *id3v1 = Id3v1Of(file);
+    for (const auto &[field, value] : fields) {
+        SetXiphField(*file.xiphComment(true), field, value);
+        if (file.hasID3v2Tag())
+            SetId3v2Field(*file.ID3v2Tag(), field, value);
+        if (id3v1)
+            SetId3v1Field(*id3v1, field, value);
+    }
     return file.save();
 }
 

@@ -58,19 +58,25 @@ QString TTagEditing::FailedText(const QStringList &lines)
     return QStringLiteral("Nie udało się zapisać tagów do pliku:\n") + lines.join(QLatin1Char('\n'));
 }
 
-bool TTagEditing::WriteField(int field, const QString &value, const QString &path)
+bool TTagEditing::WriteFields(const QString &path, const QList<int> &fields, const TTagFields &values, bool took[])
 {
-    // The binding counts a write only when the field reads back as written
+    // The binding counts a field written only when it reads back as written
     // (in the reader's spelling: the year's number, a genre number's name).
-    using TWrite = bool (TAudioLibrary::*)(const QString &, const QString &, const QString &);
-    static constexpr TWrite Writes[] = {
-        &TAudioLibrary::DllWriteTrack,   &TAudioLibrary::DllWriteYear,  &TAudioLibrary::DllWriteTitle,
-        &TAudioLibrary::DllWriteArtist,  &TAudioLibrary::DllWriteAlbum, &TAudioLibrary::DllWriteGenre,
-        &TAudioLibrary::DllWriteComment,
-    };
-    if (field < FieldTrack || field > FieldComment)
-        return false;
-    return (app_.AudioLibrary().*Writes[field])(value, path, FormatKey(path));
+    using TField = TAudioLibrary::TField;
+    static constexpr TField Fields[] = {TField::Track, TField::Year,  TField::Title,  TField::Artist,
+                                        TField::Album, TField::Genre, TField::Comment};
+    const QString *const valueOf[] = {&values.Track, &values.Year,  &values.Song,   &values.Artist,
+                                      &values.Album, &values.Genre, &values.Comment};
+    TAudioLibrary::TFieldWrites writes;
+    for (const int field : fields)
+        writes.append({Fields[field], *valueOf[field]});
+    const QList<bool> written = app_.AudioLibrary().WriteFields(writes, path, FormatKey(path));
+    bool all = true;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        took[fields[i]] = written[i];
+        all = all && written[i];
+    }
+    return all;
 }
 
 void TTagEditing::Save(const TTagFields &fields, const TApplyToAll &boxes)
@@ -101,24 +107,42 @@ void TTagEditing::Save(const TTagFields &fields, const TApplyToAll &boxes)
         const double step = rows > 0 ? 100.0 / rows : 100.0;
         const QString path = TrackPath();
         const int focused = tracks.SelectedRow();
+        const auto rowPath = [&](int row) { return info.Path.CurrentFolder + tracks.Row(row).Cells[ColumnFileName]; };
 
-        bool took[FieldComment + 1] = {};
-        const auto write = [&](int field, const QString &value) {
-            took[field] = WriteField(field, value, path);
-            if (!took[field])
-                fail(path);
-        };
-        write(FieldTrack, fields.Track);
-        write(FieldSong, fields.Song);
-        if (!all) {
-            write(FieldYear, fields.Year);
-            write(FieldArtist, fields.Artist);
-            write(FieldAlbum, fields.Album);
-            write(FieldGenre, fields.Genre);
-            write(FieldComment, fields.Comment);
+        // The selected file: number and title, and without the boxes the
+        // other five fields, in this order.
+        QList<int> own{FieldTrack, FieldSong};
+        if (!all)
+            own << FieldYear << FieldArtist << FieldAlbum << FieldGenre << FieldComment;
+        // The checked fields, in the order year, artist, album, genre, comment.
+        QList<int> checked;
+        const std::pair<bool, int> boxOrder[] = {{boxes.Year, FieldYear},
+                                                 {boxes.Artist, FieldArtist},
+                                                 {boxes.Album, FieldAlbum},
+                                                 {boxes.Genre, FieldGenre},
+                                                 {boxes.Comment, FieldComment}};
+        for (const auto &[isChecked, field] : boxOrder) {
+            if (isChecked)
+                checked << field;
         }
 
-        if (showId3 && focused >= 0) {
+        // A file is written once: when the boxes reach the selected file
+        // too, its number and title go into the same write as its row's
+        // fields (the focused row's, else the first row listing it).
+        int ownRow = -1;
+        if (all) {
+            if (focused >= 0 && focused < rows && rowPath(focused) == path)
+                ownRow = focused;
+            for (int row = 0; ownRow < 0 && row < rows; ++row) {
+                if (rowPath(row) == path)
+                    ownRow = row;
+            }
+        }
+
+        // The focused row's cells of the selected file's fields that took.
+        const auto showOwn = [&](const bool took[]) {
+            if (!showId3 || focused < 0)
+                return;
             if (took[FieldTrack])
                 tracks.SetCellText(focused, ColumnNumber, NumberCell(fields.Track));
             if (took[FieldSong])
@@ -136,6 +160,13 @@ void TTagEditing::Save(const TTagFields &fields, const TApplyToAll &boxes)
                     if (took[cell.Field])
                         tracks.SetCellText(focused, cell.Column, TagCell(cell.Value));
             }
+        };
+
+        if (ownRow < 0) {
+            bool took[FieldComment + 1] = {};
+            if (!WriteFields(path, own, fields, took))
+                fail(path);
+            showOwn(took);
         }
 
         if (all) {
@@ -143,24 +174,12 @@ void TTagEditing::Save(const TTagFields &fields, const TApplyToAll &boxes)
                 info.Temp.ProgressPosition += step;
                 views_.SetProgress(qRound(info.Temp.ProgressPosition));
                 progress_.ProcessEvents();
-                const QString file = info.Path.CurrentFolder + tracks.Row(row).Cells[ColumnFileName];
+                const QString file = rowPath(row);
                 bool rowTook[FieldComment + 1] = {};
-                const struct {
-                    bool Checked;
-                    int Field;
-                    const QString &Value;
-                } order[] = {{boxes.Year, FieldYear, fields.Year},
-                             {boxes.Artist, FieldArtist, fields.Artist},
-                             {boxes.Album, FieldAlbum, fields.Album},
-                             {boxes.Genre, FieldGenre, fields.Genre},
-                             {boxes.Comment, FieldComment, fields.Comment}};
-                for (const auto &entry : order) {
-                    if (!entry.Checked)
-                        continue;
-                    rowTook[entry.Field] = WriteField(entry.Field, entry.Value, file);
-                    if (!rowTook[entry.Field])
-                        fail(file);
-                }
+                if (!WriteFields(file, row == ownRow ? own + checked : checked, fields, rowTook))
+                    fail(file);
+                if (row == ownRow)
+                    showOwn(rowTook);
                 if (showId3) {
                     const struct {
                         bool Checked;

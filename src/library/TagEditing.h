@@ -46,8 +46,9 @@ public:
 // Reading and saving the tags of the selected track (CurrentFolder +
 // CurrentTrackFile) through the tag library.
 //
-// A write is done when the tag library reports it written and the field
-// reads back as written; any other write is reported: after the always-run
+// Each file is written once, with all of its fields together (one copy, one
+// save, one read-back). A field is written when the tag library reports it
+// written and it reads back as written; any other write is reported: after the always-run
 // last steps a TError names every file whose tags did not take (with the
 // reason, such as a full disk, when the tag library knows it), and the view
 // shows no change for the fields of that file that did not take. The tag
@@ -77,8 +78,9 @@ public:
     static QString FailedLine(const QString &path, const QString &problem = {});
 
 private:
-    // Writes one field and tells whether it took.
-    bool WriteField(int field, const QString &value, const QString &path);
+    // Writes the fields (indexes in the order of TTagFields) into one file
+    // in one go and marks in took those that took; true when all did.
+    bool WriteFields(const QString &path, const QList<int> &fields, const TTagFields &values, bool took[]);
 
     TApplication &app_;
     TProgress &progress_;

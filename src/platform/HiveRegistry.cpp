@@ -298,6 +298,91 @@ void PutValue(THiveRegistry::TKey &key, THiveRegistry::TValue value)
     }
 }
 
+// A key's folded path as it is compared: UTF-16 text, or ASCII bytes
+// folded as they are read.
+struct TFolded {
+    const char *Ascii = nullptr;
+    const char16_t *Utf16 = nullptr;
+    qsizetype Size = 0;
+
+    char16_t At(qsizetype i) const
+    {
+        if (!Ascii)
+            return Utf16[i];
+        const char c = Ascii[i];
+        return char16_t(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+};
+
+TFolded FoldedOf(QStringView text)
+{
+    return {nullptr, text.utf16(), text.size()};
+}
+
+TFolded FoldedOf(const THiveRegistry::TKey &key)
+{
+    if (key.Ascii())
+        return {static_cast<const char *>(key.Name), nullptr, key.NameSize};
+    return {nullptr, static_cast<const char16_t *>(key.Name) + key.NameSize, key.FoldedSize};
+}
+
+// The folded path as text.
+QString FoldedText(const THiveRegistry::TKey &key)
+{
+    const TFolded folded = FoldedOf(key);
+    if (!folded.Ascii)
+        return QStringView(folded.Utf16, folded.Size).toString();
+    QString text(folded.Size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < folded.Size; ++i)
+        text[i] = QChar(folded.At(i));
+    return text;
+}
+
+bool SameFolded(const TFolded &a, const TFolded &b)
+{
+    if (a.Size != b.Size)
+        return false;
+    if (!a.Ascii && !b.Ascii)
+        return QStringView(a.Utf16, a.Size) == QStringView(b.Utf16, b.Size);
+    for (qsizetype i = 0; i < a.Size; ++i) {
+        if (a.At(i) != b.At(i))
+            return false;
+    }
+    return true;
+}
+
+bool FoldedStartsWith(const TFolded &a, QStringView prefix)
+{
+    return a.Size >= prefix.size() && SameFolded({a.Ascii, a.Utf16, prefix.size()}, FoldedOf(prefix));
+}
+
+bool KeyPathLess(QStringView a, QStringView b);
+
+// The same for folded paths of either kind.
+bool KeyPathLess(const TFolded &a, const TFolded &b)
+{
+    if (!a.Ascii && !b.Ascii)
+        return KeyPathLess(QStringView(a.Utf16, a.Size), QStringView(b.Utf16, b.Size));
+    const qsizetype size = std::min(a.Size, b.Size);
+    qsizetype i = 0;
+    if (a.Ascii && b.Ascii) {
+        // Equal bytes fold alike: paths share long beginnings.
+        for (uint64_t x, y; i + 8 <= size; i += 8) {
+            std::memcpy(&x, a.Ascii + i, sizeof x);
+            std::memcpy(&y, b.Ascii + i, sizeof y);
+            if (x != y)
+                break;
+        }
+    }
+    while (i < size && a.At(i) == b.At(i))
+        ++i;
+    if (i == size)
+        return a.Size < b.Size; // a prefix of the other, or equal
+    const char16_t ca = a.At(i) == u'\\' ? 0 : a.At(i);
+    const char16_t cb = b.At(i) == u'\\' ? 0 : b.At(i);
+    return ca < cb;
+}
+
 // Compares two folded key paths part by part, as the registry editor sorts
 // its keys: a backslash ends a part and sorts before every character.
 bool KeyPathLess(QStringView a, QStringView b)
@@ -322,11 +407,13 @@ bool KeyPathLess(QStringView a, QStringView b)
     return ca < cb;
 }
 
-// Text of key paths in chunks, shared by the keys whose paths they hold.
+// Text of key paths in chunks, shared by the keys whose paths they hold and
+// kept in the parse's (or the registry's) list of chunks.
 class TNameText {
 public:
     // Chunks of at least `chunk` characters.
-    explicit TNameText(qsizetype chunk = 32 * 1024) : chunk_(chunk) {}
+    explicit TNameText(THiveRegistry::TNameChunks &chunks, qsizetype chunk = 32 * 1024) : chunks_(chunks), chunk_(chunk)
+    {}
 
     // Gives the key its path and folded path, kept here.
     void Add(THiveRegistry::TKey &key, QStringView path, QStringView folded)
@@ -336,38 +423,37 @@ public:
         std::copy(folded.utf16(), folded.utf16() + folded.size(), at + path.size());
     }
 
-    // The same for a path and folded path in Latin-1 (ASCII).
-    void AddLatin1(THiveRegistry::TKey &key, QByteArrayView path, QByteArrayView folded)
+    // A path in plain ASCII that stays where it is (in the parsed text).
+    static void AddAscii(THiveRegistry::TKey &key, QByteArrayView path)
     {
-        char16_t *at = Take(path.size() + folded.size(), key, path.size());
-        latin1_.appendToBuffer(reinterpret_cast<QChar *>(at), path);
-        latin1_.appendToBuffer(reinterpret_cast<QChar *>(at + path.size()), folded);
+        key.Name = path.data();
+        key.NameSize = int32_t(path.size());
+        key.FoldedSize = -1;
     }
 
 private:
-    // Room for both texts; the key's views and the chunk it holds set.
+    // Room for both texts; the key's name set.
     char16_t *Take(qsizetype size, THiveRegistry::TKey &key, qsizetype pathSize)
     {
         if (size > room_) {
             const qsizetype capacity = std::max(size, chunk_);
-            text_.reset(new char16_t[size_t(capacity)]);
-            next_ = text_.get();
+            chunks_.emplace_back(new char16_t[size_t(std::max<qsizetype>(capacity, 1))]);
+            next_ = chunks_.back().get();
             room_ = capacity;
         }
-        key.Names = text_;
         char16_t *at = next_;
         next_ += size;
         room_ -= size;
-        key.Path = QStringView(at, pathSize);
-        key.Folded = QStringView(at + pathSize, size - pathSize);
+        key.Name = at;
+        key.NameSize = int32_t(pathSize);
+        key.FoldedSize = int32_t(size - pathSize);
         return at;
     }
 
+    THiveRegistry::TNameChunks &chunks_;
     qsizetype chunk_;
-    std::shared_ptr<char16_t[]> text_;
     char16_t *next_ = nullptr;
     qsizetype room_ = 0;
-    QStringDecoder latin1_{QStringDecoder::Latin1, QStringDecoder::Flag::Stateless};
 };
 
 // A list of keys is looked up by a binary search over its first
@@ -381,9 +467,9 @@ struct TKeyLookup {
     {
         const auto end = keys.begin() + Sorted;
         const auto it = std::lower_bound(keys.begin(), end, folded, [](const THiveRegistry::TKey &key, QStringView f) {
-            return KeyPathLess(key.Folded, f);
+            return KeyPathLess(FoldedOf(key), FoldedOf(f));
         });
-        if (it != end && it->Folded == folded)
+        if (it != end && SameFolded(FoldedOf(*it), FoldedOf(folded)))
             return it - keys.begin();
         return Index.isEmpty() ? -1 : Index.value(folded.toString(), -1);
     }
@@ -391,10 +477,10 @@ struct TKeyLookup {
     // Takes keys[i], just added at the end of the list.
     void Added(const QList<THiveRegistry::TKey> &keys, qsizetype i)
     {
-        if (Sorted == i && (i == 0 || KeyPathLess(keys[i - 1].Folded, keys[i].Folded)))
+        if (Sorted == i && (i == 0 || KeyPathLess(FoldedOf(keys[i - 1]), FoldedOf(keys[i]))))
             ++Sorted;
         else
-            Index.insert(keys[i].Folded.toString(), i);
+            Index.insert(FoldedText(keys[i]), i);
     }
 
     void Rebuild(const QList<THiveRegistry::TKey> &keys)
@@ -402,7 +488,7 @@ struct TKeyLookup {
         Sorted = 0;
         Index.clear();
         for (qsizetype i = 0; i < keys.size(); ++i)
-            if (Find(keys, keys[i].Folded) < 0)
+            if (Find(keys, FoldedText(keys[i])) < 0)
                 Added(keys, i);
     }
 };
@@ -419,7 +505,8 @@ struct THiveRegistry::THiveFile {
     QByteArray Raw;
     QList<TKey> Keys;
     TKeyLookup Lookup;
-    QByteArray Text; // the bytes read, which unread value lines point into
+    QByteArray Text; // the bytes read, which unread value lines and ASCII key paths point into
+    TNameChunks Names;
 
     void Clear()
     {
@@ -429,6 +516,7 @@ struct THiveRegistry::THiveFile {
         Keys.clear();
         Lookup = {};
         Text.clear();
+        Names.clear();
     }
 
     TKey *Find(const QString &folded)
@@ -450,7 +538,7 @@ struct THiveRegistry::THiveFile {
     {
         if (TKey *key = FindRead(folded))
             return *key;
-        TNameText(0).Add(Keys.emplace_back(), path, folded);
+        TNameText(Names, 0).Add(Keys.emplace_back(), path, folded);
         Lookup.Added(Keys, Keys.size() - 1);
         return Keys.last();
     }
@@ -497,6 +585,7 @@ struct THiveRegistry::THiveFile {
         Lookup.Sorted = parsed.SortedKeys;
         Lookup.Index = std::move(parsed.KeyIndex);
         Text = std::move(parsed.Text);
+        Names = std::move(parsed.Names);
         Damaged = parsed.BadLines > 0;
         if (Damaged)
             Raw = bytes;
@@ -515,6 +604,18 @@ THiveRegistry::THiveRegistry(QString userHivePath, QString systemHivePath)
 }
 
 THiveRegistry::~THiveRegistry() = default;
+
+QString THiveRegistry::TKey::FoldedText() const
+{
+    return ::FoldedText(*this);
+}
+
+QString THiveRegistry::TKey::PathText() const
+{
+    if (Ascii())
+        return QString::fromLatin1(static_cast<const char *>(Name), NameSize);
+    return QStringView(static_cast<const char16_t *>(Name), NameSize).toString();
+}
 
 QString THiveRegistry::DefaultHivePath()
 {
@@ -685,14 +786,13 @@ bool PlainKeyPath(QByteArrayView inner, TNameText &names, THiveRegistry::TKey &k
         if ((c >= 'a' && c <= 'z' ? char(c - 32) : c) != root[i])
             return false;
     }
-    // ASCII (nearly every path) is checked and folded eight bytes at a
-    // time. Of bytes below 0x80, one is a backslash when its 0x80 bit stays
-    // clear after adding 0x7F to it XOR a backslash; a capital letter is a
-    // byte from 'A' on and not beyond 'Z', whose 0x20 bit the fold sets.
-    char lower[256];
+    // ASCII (nearly every path) is checked eight bytes at a time and stays
+    // where it is, folded when compared. Of bytes below 0x80, one is a
+    // backslash when its 0x80 bit stays clear after adding 0x7F to it XOR a
+    // backslash.
     uint64_t high = 0;
     bool emptyPart = false;
-    if (size <= qsizetype(sizeof lower)) {
+    if (size <= 256) {
         constexpr uint64_t bit7 = 0x8080808080808080ULL;
         qsizetype i = 0;
         uint64_t backslashBefore = 0; // the last byte of the eight before
@@ -702,21 +802,16 @@ bool PlainKeyPath(QByteArrayView inner, TNameText &names, THiveRegistry::TKey &k
             const uint64_t backslashes = ~((x ^ 0x5C5C5C5C5C5C5C5CULL) + 0x7F7F7F7F7F7F7F7FULL) & bit7;
             emptyPart |= ((backslashes << 8 | backslashBefore) & backslashes) != 0;
             backslashBefore = backslashes >> 56;
-            const uint64_t fromA = x + 0x3F3F3F3F3F3F3F3FULL;
-            const uint64_t beyondZ = x + 0x2525252525252525ULL;
-            x |= (fromA & ~beyondZ & bit7) >> 2;
-            qToLittleEndian(x, lower + i);
         }
         for (; i < size; ++i) {
             const char c = data[i];
             high |= uchar(c);
             emptyPart |= c == '\\' && i > 0 && data[i - 1] == '\\';
-            lower[i] = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
         }
         if ((high & bit7) == 0) {
             if (emptyPart)
                 return false;
-            names.AddLatin1(key, inner, QByteArrayView(lower, size));
+            TNameText::AddAscii(key, inner);
             return true;
         }
     }
@@ -733,20 +828,20 @@ bool PlainKeyPath(QByteArrayView inner, TNameText &names, THiveRegistry::TKey &k
 qsizetype KeyOf(QList<THiveRegistry::TKey> &keys, TKeyLookup &lookup, bool &added)
 {
     const qsizetype last = keys.size() - 1;
-    const QStringView folded = keys[last].Folded;
     // A key after the one before, with all keys in order so far, is new.
-    if (lookup.Sorted == last && (last == 0 || KeyPathLess(keys[last - 1].Folded, folded))) {
+    if (lookup.Sorted == last && (last == 0 || KeyPathLess(FoldedOf(keys[last - 1]), FoldedOf(keys[last])))) {
         ++lookup.Sorted;
         added = true;
         return last;
     }
+    const QString folded = FoldedText(keys[last]);
     const qsizetype found = lookup.Find(keys, folded);
     added = found < 0;
     if (!added) {
         keys.removeLast();
         return found;
     }
-    lookup.Index.insert(folded.toString(), last);
+    lookup.Index.insert(folded, last);
     return last;
 }
 
@@ -1098,7 +1193,7 @@ bool ReadLines(TLineReader &reader, bool rawAllowed, THiveRegistry::TParsed &par
     // it: the key line, then raw lines only.
     const char *blockStart = nullptr;
     TKeyLookup lookup;
-    TNameText names;
+    TNameText names(parsed.Names);
     TLine line;
     QString decoded;
     QString continued;
@@ -1294,11 +1389,11 @@ QByteArray THiveRegistry::Serialize(const QList<TKey> &keys, qsizetype sortedKey
             size += key.Block.size();
             continue;
         }
-        size += 3 * key.Path.size() + 4 + key.Raw.size() + 2;
+        size += 3 * key.NameSize + 4 + key.Raw.size() + 2;
         for (const TValue &value : key.Values)
             size += 3 * (value.Name.size() + value.Text.size()) + 24;
     }
-    const auto less = [](const TKey *a, const TKey *b) { return KeyPathLess(a->Folded, b->Folded); };
+    const auto less = [](const TKey *a, const TKey *b) { return KeyPathLess(FoldedOf(*a), FoldedOf(*b)); };
     const qsizetype known = std::clamp<qsizetype>(sortedKeys - 1, 0, qsizetype(order.size()));
     const auto sortedEnd = std::is_sorted_until(order.begin() + known, order.end(), less);
     if (order.end() - sortedEnd <= 64) {
@@ -1331,7 +1426,10 @@ QByteArray THiveRegistry::Serialize(const QList<TKey> &keys, qsizetype sortedKey
         run = {};
         text.resize(0);
         text += u'[';
-        text += key->Path;
+        if (key->Ascii())
+            text += QLatin1StringView(static_cast<const char *>(key->Name), key->NameSize);
+        else
+            text += QStringView(static_cast<const char16_t *>(key->Name), key->NameSize);
         text += QLatin1String("]\n");
         if (!key->Raw.isEmpty()) {
             // Lines never read are written as they stood (Serialize's own
@@ -1470,7 +1568,8 @@ bool THiveRegistry::KeyExists(TRegistryRoot root, const QString &key) const
         return true;
     // A key exists also through a key below it.
     const QString below = folded + QLatin1Char('\\');
-    return std::any_of(file.Keys.begin(), file.Keys.end(), [&](const TKey &k) { return k.Folded.startsWith(below); });
+    return std::any_of(file.Keys.begin(), file.Keys.end(),
+                       [&](const TKey &k) { return FoldedStartsWith(FoldedOf(k), below); });
 }
 
 bool THiveRegistry::DeleteKey(TRegistryRoot root, const QString &key)
@@ -1480,8 +1579,10 @@ bool THiveRegistry::DeleteKey(TRegistryRoot root, const QString &key)
         return false;
     const QString folded = FullPath(root, key).toCaseFolded();
     const QString below = folded + QLatin1Char('\\');
-    const qsizetype removed =
-        file.Keys.removeIf([&](const TKey &k) { return k.Folded == folded || k.Folded.startsWith(below); });
+    const qsizetype removed = file.Keys.removeIf([&](const TKey &k) {
+        const TFolded name = FoldedOf(k);
+        return SameFolded(name, FoldedOf(folded)) || FoldedStartsWith(name, below);
+    });
     if (removed == 0)
         return false;
     file.Lookup.Rebuild(file.Keys);

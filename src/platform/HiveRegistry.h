@@ -10,6 +10,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // The registry kept in a hive file, in the text format of the registry
 // editor:
@@ -96,11 +97,20 @@ public:
         QString Text; // string text, or for Other the data as written after '='
     };
     struct TKey {
-        QStringView Path;   // full path with the root name, e.g. HKEY_CURRENT_USER\Software
-        QStringView Folded; // case-folded path
-        // The text Path and Folded view: the key's own, or shared by the
-        // keys of one parse, each of which holds it.
-        std::shared_ptr<const char16_t[]> Names;
+        // The full path with the root name (HKEY_CURRENT_USER\Software...)
+        // and its case-folded form, for matching. A path read in place that
+        // is plain ASCII stays the bytes of its key line in the parsed text
+        // (TParsed::Text), folded as it is compared (FoldedSize is then -1):
+        // a large hive costs no second copy of its paths. Any other path is
+        // UTF-16 text kept by the parse or the registry (TParsed::Names),
+        // the path followed by its folded form.
+        const void *Name = nullptr;
+        int32_t NameSize = 0;   // characters of the path
+        int32_t FoldedSize = 0; // characters of the folded path; -1: ASCII
+        bool Ascii() const { return FoldedSize < 0; }
+        // The path as written, and its folded form.
+        QString PathText() const;
+        QString FoldedText() const;
         QList<TValue> Values;
         QHash<QString, qsizetype> ValueIndex; // folded name -> index into Values
         // Value lines not read yet, UTF-8 without their last line feed,
@@ -117,8 +127,11 @@ public:
         // added. Such blocks are written back by copying.
         QByteArrayView Block;
     };
+    // The UTF-16 paths of keys, in chunks shared by the keys of a parse.
+    using TNameChunks = std::vector<std::shared_ptr<char16_t[]>>;
     struct TParsed {
-        QByteArray Text; // the file's bytes, which keys' unread lines point into
+        QByteArray Text; // the file's bytes, which keys' unread lines and ASCII paths point into
+        TNameChunks Names;
         QList<TKey> Keys;
         // Keys[0, SortedKeys) are in written order (each after the one
         // before) and found by a binary search; KeyIndex finds the others.

@@ -2,11 +2,17 @@
 
 #include "common/SmallDisk.h"
 
+#include "audio/AudioLibrary.h"
 #include "catalog/TrackRow.h"
 #include "library/TagEditing.h"
 #include "platform/Error.h"
 
+#include <QDir>
+
 #include <map>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace ImportTest;
 using TestSupport::ErrorOf;
@@ -215,6 +221,160 @@ TEST_F(TagEditingTest, TodaysFormatsTakeEveryFieldAndTheBoxesReachThemAll)
         for (const QString &other : views.Files) {
             host.MarlowInfo.Temp.Grid.CurrentTrackFile = other;
             EXPECT_EQ(tags->Read().Album, fields.Album) << other.toStdString();
+        }
+    }
+}
+
+namespace {
+
+// The copies the binding makes beside the files of a folder before it puts
+// them in place (".<name>.tmp<pid>-<n>"), counted as they are created.
+class TCopyCounter {
+public:
+    explicit TCopyCounter(const QString &folder)
+    {
+        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0)
+            inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE);
+    }
+    ~TCopyCounter()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool Works() const { return fd_ >= 0; }
+    // The copies made since the last call, by file name.
+    std::map<QString, int> Take()
+    {
+        std::map<QString, int> copies;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                const QString name = QFile::decodeName(QByteArray(event->len ? event->name : ""));
+                const qsizetype tmp = name.lastIndexOf(QStringLiteral(".tmp"));
+                if (name.startsWith(u'.') && tmp > 0)
+                    ++copies[name.mid(1, tmp - 1)];
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return copies;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// The seven fields, the length and the tag kinds of a file as a new binding
+// reads them, and its ID3v1 tag (which the readers hide behind the others)
+// as bytes.
+QStringList FileTags(const QString &path)
+{
+    TAudioLibrary audio;
+    const TTrackInfo &i = audio.Read(path, FormatKey(path));
+    const QByteArray end = TestSupport::ReadBytes(path).right(128);
+    return {i.Title,
+            i.Artist,
+            i.Album,
+            i.Year,
+            i.Genre,
+            i.Comment,
+            i.Track,
+            QString::number(i.Time),
+            QStringLiteral("%1%2%3").arg(i.HasID3v1).arg(i.HasID3v2).arg(i.HasAPE),
+            end.startsWith("TAG") ? QString::fromLatin1(end.toHex()) : QString()};
+}
+
+} // namespace
+
+// Each file is written once with all of its fields, and holds what the
+// field-by-field writes in the editor's order (number and title of the
+// selected file, then each checked field of each row in the order year,
+// artist, album, genre, comment; without boxes all seven into the selected
+// file) leave in a copy of the album.
+TEST_F(TagEditingTest, EveryBoxCombinationGivesTheFieldByFieldTagsWithOneWritePerFile)
+{
+    folder = base + QStringLiteral("razem/");
+    const QString reference = base + QStringLiteral("po-kolei/");
+    views.Files = {"01.mp3", "02.flac", "03.ogg", "04.m4a", "05.wv"};
+    host.MarlowInfo.Path.CurrentFolder = folder;
+    host.MarlowInfo.Temp.Grid.CurrentTrackFile = QStringLiteral("02.flac");
+    host.ListRows(views.Files, {}, 1);
+    QDir().mkpath(folder);
+    TCopyCounter copies(folder);
+    ASSERT_TRUE(copies.Works());
+
+    const TTagFields fields{"09", "1987", "Pieśń", "Łukasz Żółć", "Ścieżki", "Trash Metal", "Nagrano w Gdańsku"};
+    const struct {
+        const char *name;
+        TApplyToAll boxes;
+    } cases[] = {
+        {"no box", {}},
+        {"album", {false, false, true, false, false}},
+        {"year and comment", {true, false, false, false, true}},
+        {"artist and genre", {false, true, false, true, false}},
+        {"all five", {true, true, true, true, true}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &file : views.Files) {
+            AddTrack(folder, file, {"Stary", "Dawny", "Pop", 1990});
+            AddTrack(reference, file, {"Stary", "Dawny", "Pop", 1990});
+        }
+        copies.Take();
+        EXPECT_EQ(ErrorOf([&] { tags->Save(fields, c.boxes); }), QString());
+        std::map<QString, int> expectedCopies{{"02.flac", 1}};
+        if (c.boxes.Any()) {
+            for (const QString &file : views.Files)
+                expectedCopies[file] = 1;
+        }
+        EXPECT_EQ(copies.Take(), expectedCopies);
+
+        TAudioLibrary audio;
+        const QString selected = reference + "02.flac";
+        const auto write = [&audio](auto method, const QString &value, const QString &path) {
+            (audio.*method)(value, path, FormatKey(path));
+        };
+        write(&TAudioLibrary::DllWriteTrack, fields.Track, selected);
+        write(&TAudioLibrary::DllWriteTitle, fields.Song, selected);
+        if (!c.boxes.Any()) {
+            write(&TAudioLibrary::DllWriteYear, fields.Year, selected);
+            write(&TAudioLibrary::DllWriteArtist, fields.Artist, selected);
+            write(&TAudioLibrary::DllWriteAlbum, fields.Album, selected);
+            write(&TAudioLibrary::DllWriteGenre, fields.Genre, selected);
+            write(&TAudioLibrary::DllWriteComment, fields.Comment, selected);
+        }
+        for (const QString &file : views.Files) {
+            if (!c.boxes.Any())
+                break;
+            const QString path = reference + file;
+            if (c.boxes.Year)
+                write(&TAudioLibrary::DllWriteYear, fields.Year, path);
+            if (c.boxes.Artist)
+                write(&TAudioLibrary::DllWriteArtist, fields.Artist, path);
+            if (c.boxes.Album)
+                write(&TAudioLibrary::DllWriteAlbum, fields.Album, path);
+            if (c.boxes.Genre)
+                write(&TAudioLibrary::DllWriteGenre, fields.Genre, path);
+            if (c.boxes.Comment)
+                write(&TAudioLibrary::DllWriteComment, fields.Comment, path);
+        }
+        for (const QString &file : views.Files) {
+            const QStringList written = FileTags(folder + file);
+            EXPECT_EQ(written, FileTags(reference + file)) << file.toStdString();
+            // The save changed what it was to change.
+            if (c.boxes.Album) {
+                EXPECT_EQ(written.at(2), fields.Album) << file.toStdString();
+            }
+        }
+        const QStringList selectedTags = FileTags(folder + "02.flac");
+        EXPECT_EQ(selectedTags.at(0), fields.Song);
+        EXPECT_EQ(selectedTags.at(6), fields.Track);
+        if (!c.boxes.Any() || c.boxes.Year) {
+            EXPECT_EQ(selectedTags.at(3), fields.Year);
         }
     }
 }

@@ -682,6 +682,36 @@ TEST_F(RegistryTest, KeysAWriteDoesNotTouchKeepTheirLinesAndGoInOrder)
     }
 }
 
+// Keys read from the file (their paths kept as the file's bytes) and keys
+// made since (kept as text) are one list: found in any letter case, a key
+// existing through one below it, deleted with those below it, and written
+// in the registry editor's order (a backslash before every character).
+TEST_F(RegistryTest, KeysReadFromTheFileAndKeysMadeSinceMatchAndSortAlike)
+{
+    PutHive(Header + "[HKEY_CURRENT_USER\\Software\\Ab]\n\"a\"=\"1\"\n\n"
+                     "[HKEY_CURRENT_USER\\Software\\Ab\\Cd]\n\"c\"=\"2\"\n\n"
+                     "[HKEY_CURRENT_USER\\Software\\Ab-x]\n\"x\"=\"3\"\n\n"
+                     "[HKEY_CURRENT_USER\\Software\\Zz\\Deep\\Er]\n\"z\"=\"4\"\n\n");
+    THiveRegistry registry(HivePath());
+    EXPECT_EQ(registry.ReadString(User, QStringLiteral("SOFTWARE\\aB\\cD"), QStringLiteral("C")), QStringLiteral("2"));
+    EXPECT_TRUE(registry.KeyExists(User, QStringLiteral("software\\ZZ")));
+    EXPECT_TRUE(registry.KeyExists(User, QStringLiteral("software\\zz\\DEEP")));
+    EXPECT_FALSE(registry.KeyExists(User, QStringLiteral("software\\Ab\\C")));
+    registry.WriteString(User, QStringLiteral("Software\\ab\\\u0104"), QStringLiteral("q"), QStringLiteral("5"));
+    registry.WriteString(User, QStringLiteral("Software\\AB-X"), QStringLiteral("y"), QStringLiteral("6"));
+    EXPECT_EQ(Hive(), Header + "[HKEY_CURRENT_USER\\Software\\Ab]\n\"a\"=\"1\"\n\n"
+                               "[HKEY_CURRENT_USER\\Software\\Ab\\Cd]\n\"c\"=\"2\"\n\n"
+                               "[HKEY_CURRENT_USER\\Software\\ab\\\xC4\x84]\n\"q\"=\"5\"\n\n"
+                               "[HKEY_CURRENT_USER\\Software\\Ab-x]\n\"x\"=\"3\"\n\"y\"=\"6\"\n\n"
+                               "[HKEY_CURRENT_USER\\Software\\Zz\\Deep\\Er]\n\"z\"=\"4\"\n\n");
+    EXPECT_TRUE(registry.DeleteKey(User, QStringLiteral("SOFTWARE\\AB")));
+    EXPECT_FALSE(registry.KeyExists(User, QStringLiteral("Software\\Ab\\\u0105")));
+    EXPECT_EQ(Hive(), Header + "[HKEY_CURRENT_USER\\Software\\Ab-x]\n\"x\"=\"3\"\n\"y\"=\"6\"\n\n"
+                               "[HKEY_CURRENT_USER\\Software\\Zz\\Deep\\Er]\n\"z\"=\"4\"\n\n");
+    EXPECT_EQ(THiveRegistry(HivePath()).ReadString(User, QStringLiteral("software\\ab-X"), QStringLiteral("Y")),
+              QStringLiteral("6"));
+}
+
 // A value changed in a key nobody has read is changed on its own line, every
 // other line staying as it stood. Where the name may stand on more lines than
 // one (in other letter case, or written with escapes) the key is read from
