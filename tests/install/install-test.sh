@@ -257,13 +257,15 @@ check_package() {
   ! grep -qs ldconfig "$control"/postinst "$control"/postrm "$control"/triggers ||
     fail "the package's scripts run ldconfig"
 
-  # Hardened programs, finding their libraries through their run path.
+  # Hardened programs (read-only relocations bound at start, position
+  # independent; lintian looks at the fortified functions), finding their
+  # libraries through their run path.
   local tree=$work/tree
   dpkg-deb -x "$deb" "$tree"
   for file in usr/bin/tonaris usr/bin/tonaris-cli; do
     readelf -d "$tree/$file" | grep -q 'BIND_NOW\|FLAGS.*NOW' || fail "$file is not linked with -z now"
+    readelf -l "$tree/$file" | grep -q 'GNU_RELRO' || fail "$file is not linked with -z relro"
     readelf -h "$tree/$file" | grep -q 'DYN (' || fail "$file is not a position-independent executable"
-    readelf -s --wide "$tree/$file" | grep -q '__[a-z_]*_chk' || fail "$file calls no fortified function"
   done
   readelf -d "$tree/usr/bin/tonaris" | grep -q 'R\(UN\)\?PATH.*\$ORIGIN/../lib/tonaris' ||
     fail "usr/bin/tonaris finds its libraries through no run path"
