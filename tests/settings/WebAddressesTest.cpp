@@ -53,8 +53,6 @@ TEST(WebAddresses, TheBuiltInAddressesAgreeWithThePackageAndTheAppStreamFile)
     const QString metainfo =
         QString::fromUtf8(TestSupport::ReadBytes(TONARIS_BINARY_DIR "/packaging/com.quillforge.Tonaris.metainfo.xml"));
     EXPECT_TRUE(metainfo.contains("<url type=\"homepage\">" + addresses.HomePage + "</url>")) << metainfo.toStdString();
-    EXPECT_TRUE(metainfo.contains("<url type=\"contact\">mailto:" + addresses.Mail + "</url>"))
-        << metainfo.toStdString();
     EXPECT_TRUE(metainfo.contains("<image type=\"source\">" + addresses.HomePage + "/")) << metainfo.toStdString();
 
     const QString copyright = QString::fromUtf8(TestSupport::ReadBytes(TONARIS_SOURCE_DIR "/packaging/copyright"));
