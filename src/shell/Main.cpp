@@ -84,7 +84,10 @@ int main(int argc, char **argv)
     TSessionEnd sessionEnd(form);
     QObject::connect(&instance, &TSingleInstance::RaiseRequested, form, &TMainForm::RestoreAndRaise);
     QObject::connect(&instance, &TSingleInstance::FolderRequested, form,
-                     [&openImport](const QString &folder) { openImport(folder); });
+                     [&openImport, &sessionEnd](const QString &folder) {
+                         if (!sessionEnd.Ending())
+                             openImport(folder);
+                     });
     mainForm->show();
     if (!arguments.Folder.isEmpty())
         QTimer::singleShot(0, form, [&openImport, folder = arguments.Folder] { openImport(folder); });

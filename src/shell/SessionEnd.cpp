@@ -23,6 +23,8 @@ namespace {
 constexpr std::array<int, 3> EndSignals = {SIGTERM, SIGINT, SIGHUP};
 // A modal window that will not go is hidden after this many rounds.
 constexpr int StubbornRounds = 20;
+// How often windows opened after the end are answered.
+constexpr int SweepIntervalMs = 100;
 
 // The pipe from the signal handler to the event loop; -1 while no TSessionEnd
 // lives.
@@ -137,4 +139,14 @@ void TSessionEnd::CloseWhenNoModalWindow(int round)
     if (window_)
         window_->close();
     QCoreApplication::quit();
+    // A window opened after this (a timer's, a late request's) would hold
+    // its own event loop open past the end: every one is answered too, and
+    // the end asked for again, until the program is gone.
+    auto *sweep = new QTimer(this);
+    connect(sweep, &QTimer::timeout, this, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            Dismiss(modal);
+        QCoreApplication::quit();
+    });
+    sweep->start(SweepIntervalMs);
 }
