@@ -11,7 +11,8 @@
 #   <prefix>/share/metainfo/                the AppStream description
 #   <prefix>/share/icons/hicolor/           the program icon, several sizes and scalable
 #   <prefix>/share/doc/tonaris/copyright    the licence statement
-#   <prefix>/share/man/man1/tonaris-cli.1.gz  the terminal program's manual page
+#   <prefix>/share/man/man1/tonaris.1.gz      the manual pages of the program
+#   <prefix>/share/man/man1/tonaris-cli.1.gz  and of the terminal program
 #
 # The installed program finds libbin.so through its run path
 # ($ORIGIN/../lib/tonaris) and libgraphics.so and the resources relative to its
@@ -27,6 +28,14 @@ set_target_properties(tonaris PROPERTIES INSTALL_RPATH "$ORIGIN/../${TONARIS_LIB
 install(TARGETS tonaris RUNTIME DESTINATION bin)
 install(TARGETS tonaris-cli RUNTIME DESTINATION bin)
 install(FILES ${CMAKE_BINARY_DIR}/man/tonaris-cli.1.gz DESTINATION share/man/man1)
+# The program's manual page names this version and its day.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/tonaris.1.in ${CMAKE_BINARY_DIR}/man/tonaris.1 @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/tonaris.1.gz
+  COMMAND gzip -9 -n -c ${CMAKE_BINARY_DIR}/man/tonaris.1 > ${CMAKE_BINARY_DIR}/man/tonaris.1.gz
+  DEPENDS ${CMAKE_BINARY_DIR}/man/tonaris.1
+  COMMENT "Compressing the manual page of tonaris")
+add_custom_target(tonaris-manpage ALL DEPENDS ${CMAKE_BINARY_DIR}/man/tonaris.1.gz)
+install(FILES ${CMAKE_BINARY_DIR}/man/tonaris.1.gz DESTINATION share/man/man1)
 install(TARGETS bin graphics LIBRARY DESTINATION ${TONARIS_LIBRARY_DIR})
 
 # Read-only resources are kept in resources/ in the layout of the application

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <sys/stat.h>
 
@@ -70,6 +71,31 @@ QString TAttributeEditing::TargetExistsText(const QString &path)
 {
     return QStringLiteral("Plik \"") + QDir::toNativeSeparators(path) +
            QStringLiteral("\" już istnieje. Nazwa utworu nie została zmieniona.");
+}
+
+namespace {
+
+// Whether the trash in the user's data folder can take files (the data
+// folder is made when missing, as the desktop's folders are). A file on
+// another disk may go to that disk's own trash instead. Without it nothing is
+// moved: Qt 6.4 would take the working folder for a trash it cannot find.
+bool HomeTrashUsable()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty() || !QDir().mkpath(data))
+        return false;
+    const QFileInfo trash(data + QStringLiteral("/Trash"));
+    if (trash.exists())
+        return trash.isDir() && trash.isWritable();
+    return QFileInfo(data).isWritable();
+}
+
+} // namespace
+
+QString TAttributeEditing::NoTrashQuestion(const QString &trackFile)
+{
+    return QStringLiteral("Nie można przenieść pliku \"") + trackFile +
+           QStringLiteral("\" do kosza. Czy mam usunąć go na zawsze? Tego nie będzie można cofnąć.");
 }
 
 QString TAttributeEditing::DeleteFailedText(const QString &path)
@@ -241,8 +267,15 @@ bool TAttributeEditing::DeleteTrack()
     if (!question_.AskYesNo(DeleteQuestion(info.Temp.Grid.CurrentTrackFile)))
         return false;
     const QString path = folder + fileName;
-    if (!QFile::remove(path))
-        throw TError(DeleteFailedText(path));
+    // The file goes to the desktop's trash, from where it can be restored;
+    // only where it cannot go there is it deleted for good, when the user
+    // agrees to that too.
+    if (!HomeTrashUsable() || !QFile::moveToTrash(path)) {
+        if (!question_.AskYesNo(NoTrashQuestion(info.Temp.Grid.CurrentTrackFile)))
+            return false;
+        if (!QFile::remove(path))
+            throw TError(DeleteFailedText(path));
+    }
     TAlbumFile(folder).DeleteRanking(fileName);
     views_.ReloadAfterDelete();
     return true;

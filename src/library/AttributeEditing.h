@@ -46,8 +46,8 @@ public:
     TAttributeEditing(TApplication &app, TEditingViews &views, TValueDialog &dialog, TQuestion &question);
 
     // "Zmień nazwę utworu", "Nazwa albumu", "Rok wydania", "Wykonawca",
-    // "Gatunek muzyczny", "Usuń utwór z komputera". True when something was
-    // changed.
+    // "Gatunek muzyczny", "Usuń utwór z komputera" (into the desktop's
+    // trash). True when something was changed.
     bool RenameTrack();
     bool ChangeAlbumTitle();
     bool ChangeReleaseYear();
@@ -67,6 +67,8 @@ public:
     static QString RenameFailedText(const QString &from, const QString &to);
     static QString TargetExistsText(const QString &path);
     static QString DeleteFailedText(const QString &path);
+    // Asked after the question above when the file cannot go to the trash.
+    static QString NoTrashQuestion(const QString &trackFile);
     static QString GenreStatus(int count);
 
 private:

@@ -9,6 +9,7 @@
 #include "library/Picture.h"
 #include "platform/Error.h"
 #include "widgets/ControlName.h"
+#include "widgets/FileDialogs.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -61,11 +62,11 @@ TCoverCommands::TCoverCommands(TFrameHost &host)
       addDialog_(new QFileDialog(host.Window()))
 {
     NameControl(addDialog_, QStringLiteral("AddCoverDialog"));
-    addDialog_->setOption(QFileDialog::DontUseNativeDialog);
     addDialog_->setFileMode(QFileDialog::ExistingFile);
     addDialog_->setAcceptMode(QFileDialog::AcceptOpen);
     addDialog_->setWindowTitle(QString::fromUtf8("Dodaj okładkę albumu"));
     addDialog_->setNameFilters(CoverArt::DialogFilters(CoverArt::AddFilter()));
+    FileDialogs::Prepare(*addDialog_);
     host.Views().SetCoverThumbnailSource([this] { ShowCoverThumbnail(); });
     connect(picture_, &TPicture::DeleteRequested, this, [this] { host_.Commands().Trigger(TCommandId::DeleteCover); });
 }

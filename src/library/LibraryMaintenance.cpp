@@ -4,6 +4,7 @@
 #include "commands/Commands.h"
 #include "commands/FrameHost.h"
 #include "platform/HiveRegistry.h"
+#include "widgets/FileDialogs.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -75,6 +76,12 @@ TLibraryMaintenance::TLibraryMaintenance(TFrameHost &host)
       import_(host.App(), host, *this, *manual_, cleanup_), search_(new TSearch(host.Info(), import_, host.Window()))
 {
     setObjectName(QStringLiteral("LibraryMaintenance"));
+    // The folder chooser starts in the folder chosen before, else in the
+    // user's music folder.
+    search_->SetFolderChooser([](QWidget *parent, const QString &chosenBefore) {
+        return FileDialogs::ChooseFolder(parent, QStringLiteral("Podaj lokalizację:"),
+                                         FileDialogs::StartFolder(chosenBefore));
+    });
     balloonTimer_.setInterval(TTrayBalloon::PollIntervalMs);
     connect(&balloonTimer_, &QTimer::timeout, this, [this] {
         if (balloon_.Poll() != TTrayBalloon::TRoute::Waiting)

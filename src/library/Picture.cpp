@@ -5,6 +5,7 @@
 #include "platform/Jpeg.h"
 #include "widgets/CloseAnimation.h"
 #include "widgets/ControlName.h"
+#include "widgets/FileDialogs.h"
 #include "widgets/JpegImage.h"
 
 #include <QAction>
@@ -212,7 +213,6 @@ TPicture::TPicture(TMarlowInfo &info, QWidget *parent) : QDialog(parent), info_(
 
     saveDialog_ = new QFileDialog(this);
     NameControl(saveDialog_, QStringLiteral("SaveCoverDialog"));
-    saveDialog_->setOption(QFileDialog::DontUseNativeDialog);
     saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
     saveDialog_->setFileMode(QFileDialog::AnyFile);
     // The file written is the chosen name with the cover's extension
@@ -220,6 +220,7 @@ TPicture::TPicture(TMarlowInfo &info, QWidget *parent) : QDialog(parent), info_(
     // about the wrong file.
     saveDialog_->setOption(QFileDialog::DontConfirmOverwrite);
     saveDialog_->setWindowTitle(QString::fromUtf8("Zapisz okładkę jako..."));
+    FileDialogs::Prepare(*saveDialog_);
 
     auto *modes = new QButtonGroup(this);
     modes->addButton(normal_, TCoverView::Normal);

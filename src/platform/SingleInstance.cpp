@@ -9,6 +9,8 @@ const QString TSingleInstance::ProgramLockName = QStringLiteral("net.Marlow_Tona
 
 namespace {
 const QByteArray RaiseMessage = QByteArrayLiteral("raise\n");
+// "open " and the folder's UTF-8 bytes percent-encoded, one line.
+const QByteArray OpenPrefix = QByteArrayLiteral("open ");
 
 QString DefaultFolder()
 {
@@ -42,7 +44,7 @@ QString TSingleInstance::SocketPath() const
     return QDir(folder_).filePath(name_ + QStringLiteral(".socket"));
 }
 
-bool TSingleInstance::Acquire()
+bool TSingleInstance::Acquire(const QString &folder)
 {
     if (primary_)
         return true;
@@ -53,7 +55,7 @@ bool TSingleInstance::Acquire()
     lock_->setStaleLockTime(0);
     if (!lock_->tryLock(0)) {
         lock_.reset();
-        SendRaiseRequest(SocketPath());
+        SendRequest(SocketPath(), folder);
         return false;
     }
     primary_ = true;
@@ -66,11 +68,18 @@ bool TSingleInstance::Acquire()
 
 bool TSingleInstance::SendRaiseRequest(const QString &socketPath, int timeoutMs)
 {
+    return SendRequest(socketPath, {}, timeoutMs);
+}
+
+bool TSingleInstance::SendRequest(const QString &socketPath, const QString &folder, int timeoutMs)
+{
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(timeoutMs))
         return false;
     socket.write(RaiseMessage);
+    if (!folder.isEmpty())
+        socket.write(OpenPrefix + folder.toUtf8().toPercentEncoding() + '\n');
     const bool written = socket.waitForBytesWritten(timeoutMs);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
@@ -86,9 +95,15 @@ void TSingleInstance::OnNewConnection()
         auto readRequest = [this, guarded]() {
             if (!guarded)
                 return;
-            while (guarded->canReadLine()) {
-                if (guarded->readLine() == RaiseMessage)
+            while (guarded && guarded->canReadLine()) {
+                const QByteArray line = guarded->readLine();
+                if (line == RaiseMessage) {
                     emit RaiseRequested();
+                } else if (line.startsWith(OpenPrefix) && line.endsWith('\n')) {
+                    const QByteArray folder = line.mid(OpenPrefix.size()).chopped(1);
+                    if (!folder.isEmpty())
+                        emit FolderRequested(QString::fromUtf8(QByteArray::fromPercentEncoding(folder)));
+                }
             }
         };
         connect(socket, &QLocalSocket::readyRead, this, readRequest);

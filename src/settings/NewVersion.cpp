@@ -87,6 +87,15 @@ const QString TNewVersion::NotAuthenticText = QStringLiteral(
     "Pobrany plik instalacyjny nie ma prawidłowego podpisu wydawcy programu Tonaris. Instalator nie zostanie "
     "uruchomiony, a pobrany plik został usunięty.");
 const QString TNewVersion::NotStartedText = QStringLiteral("Nie udało się uruchomić programu instalacyjnego.");
+const QString TNewVersion::PackageManagerText = QStringLiteral("Nową wersję dostarczy menedżer pakietów systemu.");
+
+namespace {
+#ifdef TONARIS_PACKAGED
+constexpr bool PackagedBuild = true;
+#else
+constexpr bool PackagedBuild = false;
+#endif
+} // namespace
 
 TNewVersion::TNewVersion(TMarlowInfo &info, QWidget *parent)
     : QDialog(parent), info_(info), addresses_(TWebAddresses::Defaults()), publicKey_(UpdateCheck::BuiltInPublicKey()),
@@ -174,7 +183,14 @@ TNewVersion::TNewVersion(TMarlowInfo &info, QWidget *parent)
     connect(http_, &THttpDownload::Done, this, &TNewVersion::TransferDone);
     connect(http_, &THttpDownload::Failed, this, &TNewVersion::TransferFailed);
     connect(http_, &THttpDownload::Progress, this, &TNewVersion::TransferProgress);
+    SetPackaged(PackagedBuild);
     Reset();
+}
+
+void TNewVersion::SetPackaged(bool packaged)
+{
+    packaged_ = packaged;
+    download_->setVisible(!packaged);
 }
 
 TNewVersion::~TNewVersion() = default;
@@ -233,7 +249,8 @@ void TNewVersion::CheckVersion()
 
 void TNewVersion::Download()
 {
-    if (IsTransferRunning() || !download_->isEnabled())
+    // An installed package is updated by the system's package manager only.
+    if (packaged_ || IsTransferRunning() || !download_->isEnabled())
         return;
     request_ = TRequest::Installer;
     const UpdateCheck::TUpdateDescriptor descriptor =
@@ -285,10 +302,10 @@ void TNewVersion::DescriptorArrived()
     const bool isNew = UpdateCheck::IsNewVersion(newVersion_->text(), info_.Info.Version);
     SetNewVersionBold(isNew);
     if (isNew)
-        status_->setText(NewVersionFoundText);
+        status_->setText(packaged_ ? PackageManagerText : NewVersionFoundText);
     // "Pobierz" fetches what the stored descriptor names: only while that is
-    // a new version.
-    download_->setEnabled(isNew);
+    // a new version, and never in a package.
+    download_->setEnabled(isNew && !packaged_);
 }
 
 void TNewVersion::InstallerArrived()

@@ -28,7 +28,10 @@ public:
 
 // "Nowa wersja programu": asks the update server for its update descriptor
 // and, when that names another version than the program's, downloads the
-// installer, checks its signature and offers to start it.
+// installer, checks its signature and offers to start it. A packaged build
+// (TONARIS_PACKAGED) reads and compares the descriptor the same way, but
+// tells that the new version comes through the system's package manager:
+// it downloads and starts nothing, and has no "Pobierz".
 //
 // Controls (objectName = accessibleName): the tool bar ToolBar with
 // CheckAction "Sprawdź wersję", DownloadAction "Pobierz", CloseAction
@@ -53,6 +56,7 @@ public:
     static const QString UpdateQuestion;
     static const QString NotAuthenticText;
     static const QString NotStartedText;
+    static const QString PackageManagerText;
 
     TNewVersion(TMarlowInfo &info, QWidget *parent = nullptr);
     ~TNewVersion() override;
@@ -77,6 +81,10 @@ public:
     void SetLauncher(std::unique_ptr<TInstallerLauncher> launcher);
     void SetAsk(TAsk ask) { ask_ = std::move(ask); }
     void SetWarn(TWarn warn) { warn_ = std::move(warn); }
+    // Whether the program was installed by a package (the build's choice
+    // unless set).
+    void SetPackaged(bool packaged);
+    bool Packaged() const { return packaged_; }
 
     TRequest Request() const { return request_; }
     bool IsTransferRunning() const;
@@ -115,6 +123,7 @@ private:
     TRequest request_ = TRequest::Descriptor;
     THttpDownload *http_;
     bool verifying_ = false; // the installer's signature is being checked
+    bool packaged_ = false;
 
     QToolBar *toolBar_;
     QAction *check_;

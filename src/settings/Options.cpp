@@ -6,6 +6,7 @@
 #include "settings/OptionsModel.h"
 #include "widgets/CloseAnimation.h"
 #include "widgets/ControlName.h"
+#include "widgets/FileDialogs.h"
 #include "widgets/SettingColor.h"
 
 #include <QAction>
@@ -147,7 +148,7 @@ TOptions::TOptions(TMarlowInfo &info, QWidget *parent) : QDialog(parent), info_(
     CreatePages();
     CreateNavigation(navigation);
     chooseFolder_ = [this](const QString &start) {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("Wskaż folder odtwarzacza"), start);
+        return FileDialogs::ChooseFolder(this, QStringLiteral("Wskaż folder odtwarzacza"), start);
     };
 }
 

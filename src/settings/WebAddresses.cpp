@@ -17,8 +17,9 @@ QString WithoutTrailingSlash(QString address)
 
 TWebAddresses TWebAddresses::Defaults()
 {
-    return {QStringLiteral("http://www.quillforge.net"), QStringLiteral("http://www.quillforge.net/tonaris"),
-            QStringLiteral("tonaris@quillforge.net")};
+    // One table for the program, its AppStream file and its package: the
+    // build's project addresses (CMakeLists.txt).
+    return {QStringLiteral(TONARIS_UPDATE_SERVER), QStringLiteral(TONARIS_HOMEPAGE_URL), QStringLiteral(TONARIS_MAIL)};
 }
 
 TWebAddresses TWebAddresses::Load(const TRegistry &registry)

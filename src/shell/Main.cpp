@@ -1,24 +1,60 @@
-// The program's entry: one running copy, the splash while the main window
-// is made, then the event loop.
+// The program's entry: the command line, one running copy, the splash while
+// the main window is made, then the event loop.
 #include "platform/SingleInstance.h"
 #include "shell/Program.h"
+#include "shell/ProgramArguments.h"
+#include "shell/SessionEnd.h"
 #include "shell/Splash.h"
 #include "shell/Translation.h"
 #include "widgets/GlyphRoom.h"
+#include "widgets/ProgramIcon.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+int Print(std::FILE *stream, const QString &text, int exitCode)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fflush(stream);
+    return exitCode;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    // The help and the version need no display: they are answered before
+    // Qt looks for one.
+    switch (TProgramArguments::EarlyAction(argc, argv)) {
+    case TProgramArguments::TAction::Help:
+        return Print(stdout, TProgramArguments::HelpText(), 0);
+    case TProgramArguments::TAction::Version:
+        return Print(stdout, TProgramArguments::VersionText(), 0);
+    default:
+        break;
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tonaris"));
     InstallPolishTranslation(application);
     // The menu entry's name, so the desktop shows the program's icon on its
     // window.
     QApplication::setDesktopFileName(QStringLiteral("com.quillforge.Tonaris"));
+    QApplication::setWindowIcon(ProgramIcon());
+
+    const TProgramArguments arguments = TProgramArguments::Parse(QApplication::arguments().mid(1));
+    if (arguments.Action == TProgramArguments::TAction::Usage)
+        return Print(stderr,
+                     QStringLiteral("tonaris: ") + arguments.Problem + QStringLiteral("\nPomoc: tonaris --help\n"),
+                     TProgramArguments::UsageExitCode);
 
     // The windows are laid out for Tahoma 8 pt; Debian's fonts-wine carries
     // a free Tahoma, which fontconfig does not list by itself. Its bold face
@@ -31,10 +67,10 @@ int main(int argc, char **argv)
     // every label keeps room for them.
     InstallGlyphRoom(application);
 
-    // A second copy asks the running one to come forward and ends here,
-    // before it shows anything or touches any file.
+    // A second copy asks the running one to come forward (and to open its
+    // folder) and ends here, before it shows anything or touches any file.
     TSingleInstance instance;
-    if (!instance.Acquire())
+    if (!instance.Acquire(arguments.Folder))
         return 0;
 
     auto *splash = new TSplash;
@@ -44,8 +80,20 @@ int main(int argc, char **argv)
 
     TMainFormSetup setup;
     setup.Splash = splash;
-    const std::unique_ptr<TMainForm> mainForm = ComposeMainWindow(setup);
-    QObject::connect(&instance, &TSingleInstance::RaiseRequested, mainForm.get(), &TMainForm::RestoreAndRaise);
+    TImportOpener openImport;
+    const std::unique_ptr<TMainForm> mainForm = ComposeMainWindow(setup, &openImport);
+    TMainForm *form = mainForm.get();
+    // Logging out, SIGTERM, SIGINT and SIGHUP close the window as its close
+    // button does.
+    TSessionEnd sessionEnd(form);
+    QObject::connect(&instance, &TSingleInstance::RaiseRequested, form, &TMainForm::RestoreAndRaise);
+    QObject::connect(&instance, &TSingleInstance::FolderRequested, form,
+                     [&openImport, &sessionEnd](const QString &folder) {
+                         if (!sessionEnd.Ending())
+                             openImport(folder);
+                     });
     mainForm->show();
+    if (!arguments.Folder.isEmpty())
+        QTimer::singleShot(0, form, [&openImport, folder = arguments.Folder] { openImport(folder); });
     return QApplication::exec();
 }

@@ -24,6 +24,7 @@
 #include "shell/ViewPages.h"
 #include "widgets/CloseAnimation.h"
 #include "widgets/ControlName.h"
+#include "widgets/ProgramIcon.h"
 #include "widgets/SettingColor.h"
 #include "widgets/ToolTipLook.h"
 
@@ -64,8 +65,7 @@ TMainForm::TMainForm(const TMainFormSetup &setup, QWidget *parent)
     ApplyToolTipLook(font());
     pictures_.LoadInfoIcons(artistIcon_, albumIcon_);
     pictures_.LoadImageLists();
-    if (!pictures_.Picture(TPictureLibrary::AlbumIconNumber).isNull())
-        setWindowIcon(pictures_.Icon(TPictureLibrary::AlbumIconNumber));
+    setWindowIcon(ProgramIcon());
 
     commands_ = new TCommands(this);
     CreateCentre();

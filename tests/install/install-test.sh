@@ -12,7 +12,13 @@
 #   install-test.sh desktop <build folder> <source folder>
 #     desktop-file-validate and appstreamcli validate pass on the installed
 #     menu entry and AppStream file, and the two agree with the installed
-#     program and icon.
+#     program and icon; their untranslated texts are English, the Polish
+#     ones translations; the AppStream release is the program's version.
+#   install-test.sh package <build folder> <source folder>
+#     scripts/package builds the Debian package from debian/ with
+#     dpkg-buildpackage -b; lintian finds no error and no warning in it; it
+#     holds the manual pages and the changelog, keeps its libraries private
+#     (no ldconfig in its scripts) and its programs are hardened.
 #
 # Exits 77 (a skip) when a validator is not installed; scripts/test installs
 # them. TONARIS_KEEP_TEST_PREFIX=1 keeps the temporary folder for a look.
@@ -57,6 +63,7 @@ check_layout() {
     share/metainfo/$app_id.metainfo.xml
     share/icons/hicolor/scalable/apps/tonaris.svg
     share/doc/tonaris/copyright
+    share/man/man1/tonaris.1.gz
     share/man/man1/tonaris-cli.1.gz
   )
   local size number
@@ -176,11 +183,98 @@ check_desktop() {
     fail "the menu entry's icon '$icon' is not installed in the hicolor theme"
   grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
     fail "the AppStream file does not name the menu entry $app_id.desktop"
+
+  # English in the untranslated slot, Polish as the pl translation.
+  local key english polish
+  for key in GenericName Comment Keywords; do
+    english=$(sed -n "s/^$key=//p" "$desktop")
+    polish=$(sed -n "s/^$key\[pl\]=//p" "$desktop")
+    [ -n "$english" ] && [ -n "$polish" ] && [ "$english" != "$polish" ] ||
+      fail "the menu entry's $key has no English text with a Polish translation"
+    ! printf '%s' "$english" | grep -q '[ąćęłńóśźżĄĆĘŁŃÓŚŹŻ]' || fail "the menu entry's $key is not English: $english"
+  done
+  grep -qx 'MimeType=inode/directory;' "$desktop" || fail "the menu entry does not offer itself for folders"
+  grep -q '^Exec=tonaris %f$' "$desktop" || fail "the menu entry does not pass the folder: $(grep ^Exec= "$desktop")"
+  local summary
+  summary=$(sed -n 's|^ *<summary>\(.*\)</summary>|\1|p' "$metainfo")
+  grep -q '<summary xml:lang="pl">' "$metainfo" || fail "the AppStream file has no Polish summary"
+  [ -n "$summary" ] && ! printf '%s' "$summary" | grep -q '[ąćęłńóśźż]' ||
+    fail "the AppStream file's untranslated summary is not English: $summary"
+  ! grep -q '<p>[^<]*[ąćęłńóśźż]' "$metainfo" || fail "an untranslated paragraph of the AppStream file is Polish"
+
+  # The release named is the program's own version.
+  local version
+  version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/tonaris" --version | sed -n 's/^Tonaris wersja //p')
+  [ -n "$version" ] || fail "the installed program does not tell its version"
+  grep -q "<release version=\"$version\"" "$metainfo" ||
+    fail "the AppStream file's release is not the program's version $version"
+}
+
+check_package() {
+  local tool
+  for tool in dpkg-buildpackage:dpkg-dev dh:debhelper lintian:lintian; do
+    if ! command -v "${tool%%:*}" >/dev/null; then
+      echo "SKIPPED: ${tool%%:*} is not installed (Debian package ${tool#*:}; scripts/test installs it)"
+      exit 77
+    fi
+  done
+  # A folder of the build that stays between runs: the package's own build
+  # then finds its compiled objects in ccache.
+  local out=$build/package
+  if ! TONARIS_PACKAGE_DIR=$out "$source/scripts/package" >"$work/package.log" 2>&1; then
+    fail "scripts/package failed:"
+    tail -n 40 "$work/package.log" >&2
+    return
+  fi
+  local deb
+  deb=$(ls "$out"/tonaris_*.deb)
+  local changelog_version project_version
+  changelog_version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
+  project_version=$(sed -n 's/^project(Tonaris VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+  [ "$changelog_version" = "$project_version" ] ||
+    fail "debian/changelog's version $changelog_version is not the project's $project_version"
+  [ "$(dpkg-deb -f "$deb" Version)" = "$project_version" ] || fail "the package's version is not $project_version"
+
+  # lintian: no error and no warning.
+  lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 || true
+  if grep -q '^[EW]: ' "$work/lintian.log"; then
+    fail "lintian reports errors or warnings:"
+    grep '^[EW]: ' "$work/lintian.log" >&2
+  fi
+
+  local contents=$work/contents
+  dpkg-deb --contents "$deb" | awk '{ print $6 }' | sed 's|^\./||' >"$contents"
+  local file
+  for file in usr/bin/tonaris usr/bin/tonaris-cli usr/share/man/man1/tonaris.1.gz usr/share/man/man1/tonaris-cli.1.gz \
+    usr/share/doc/tonaris/changelog.gz usr/share/doc/tonaris/copyright usr/lib/tonaris/libbin.so \
+    usr/lib/tonaris/libgraphics.so usr/share/applications/$app_id.desktop usr/share/metainfo/$app_id.metainfo.xml; do
+    grep -qx "$file" "$contents" || fail "the package does not hold $file"
+  done
+
+  # No ldconfig in the package's scripts: the libraries are the program's own.
+  local control=$work/control
+  dpkg-deb --control "$deb" "$control"
+  ! grep -qs ldconfig "$control"/postinst "$control"/postrm "$control"/triggers ||
+    fail "the package's scripts run ldconfig"
+
+  # Hardened programs (read-only relocations bound at start, position
+  # independent; lintian looks at the fortified functions), finding their
+  # libraries through their run path.
+  local tree=$work/tree
+  dpkg-deb -x "$deb" "$tree"
+  for file in usr/bin/tonaris usr/bin/tonaris-cli; do
+    readelf -d "$tree/$file" | grep -q 'BIND_NOW\|FLAGS.*NOW' || fail "$file is not linked with -z now"
+    readelf -l "$tree/$file" | grep -q 'GNU_RELRO' || fail "$file is not linked with -z relro"
+    readelf -h "$tree/$file" | grep -q 'DYN (' || fail "$file is not a position-independent executable"
+  done
+  readelf -d "$tree/usr/bin/tonaris" | grep -q 'R\(UN\)\?PATH.*\$ORIGIN/../lib/tonaris' ||
+    fail "usr/bin/tonaris finds its libraries through no run path"
 }
 
 case $check in
   layout) check_layout ;;
   desktop) check_desktop ;;
+  package) check_package ;;
   *) echo "unknown check '$check'" >&2; exit 2 ;;
 esac
 [ $failures -eq 0 ] || exit 1

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 using namespace ImportTest;
 using namespace EditingTest;
@@ -397,11 +398,58 @@ TEST_F(AttributeEditingTest, DeletingATrackAsksAndNoKeepsEverything)
     EXPECT_EQ(AlbumFile(first), album);
     EXPECT_TRUE(views.Log.isEmpty());
 
+    // Yes: the file goes into the trash of the data folder the desktop
+    // names, with the record of where it came from.
+    const QString data = temp.path() + "/trash-data";
+    const QByteArray former = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+    const QByteArray bytes = ReadBytes(first + "01 - Intro.mp3");
     question.Answers = {true};
-    EXPECT_TRUE(editing->DeleteTrack());
+    const bool deleted = editing->DeleteTrack();
+    qputenv("XDG_DATA_HOME", former);
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(question.Asked.size(), 2);
     EXPECT_FALSE(QFile::exists(first + "01 - Intro.mp3"));
+    EXPECT_EQ(ReadBytes(data + "/Trash/files/01 - Intro.mp3"), bytes);
+    const QString record = QString::fromUtf8(ReadBytes(data + "/Trash/info/01 - Intro.mp3.trashinfo"));
+    EXPECT_TRUE(record.startsWith("[Trash Info]\n")) << record.toStdString();
+    // The original path, as the desktop's trash can restore it.
+    EXPECT_TRUE(record.contains("\nPath=" + first + "01 - Intro.mp3\n") ||
+                record.contains("\nPath=" + QUrl::toPercentEncoding(first + "01 - Intro.mp3", "/") + "\n"))
+        << record.toStdString();
     EXPECT_EQ(AlbumFile(first),
               IniBytes({"[setup]", "Album=Pierwszy", "Artist=Alfa", "Year=2001", "Genre=Rock", "[ranting]"}));
+    EXPECT_EQ(views.Log, QStringList{"reload"});
+}
+
+TEST_F(AttributeEditingTest, WithoutATrashTheFileIsDeletedOnlyWhenTheUserAgreesAgain)
+{
+    // A data folder that cannot be made (a file stands in its way), so there
+    // is no trash for the file.
+    WriteBytes(temp.path() + "/not-a-folder", "x");
+    const QByteArray former = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", (temp.path() + "/not-a-folder/data").toUtf8());
+    const QByteArray album = AlbumFile(first);
+    const QString noTrash = "Nie można przenieść pliku \"01 - Intro.mp3\" do kosza. Czy mam usunąć go na zawsze? "
+                            "Tego nie będzie można cofnąć.";
+    EXPECT_EQ(TAttributeEditing::NoTrashQuestion("01 - Intro.mp3"), noTrash);
+
+    question.Answers = {true, false};
+    EXPECT_FALSE(editing->DeleteTrack());
+    EXPECT_EQ(question.Asked, (QStringList{"Czy na pewno mam usunąć plik: \"01 - Intro.mp3\"", noTrash}));
+    EXPECT_TRUE(QFile::exists(first + "01 - Intro.mp3"));
+    EXPECT_EQ(AlbumFile(first), album);
+    EXPECT_TRUE(views.Log.isEmpty());
+
+    question.Asked.clear();
+    question.Answers = {true, true};
+    EXPECT_TRUE(editing->DeleteTrack());
+    qputenv("XDG_DATA_HOME", former);
+    EXPECT_EQ(question.Asked.size(), 2);
+    EXPECT_FALSE(QFile::exists(first + "01 - Intro.mp3"));
+    EXPECT_FALSE(QFile::exists(temp.path() + "/not-a-folder/data"));
+    // Nothing went to a trash of Qt's choosing in the working folder.
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath("files/01 - Intro.mp3")));
     EXPECT_EQ(views.Log, QStringList{"reload"});
 }
 
@@ -411,7 +459,8 @@ TEST_F(AttributeEditingTest, ADeleteTheDiskRefusesChangesNothing)
     if (!locked.IsSet())
         GTEST_SKIP() << "no immutable flag here";
     const QByteArray album = AlbumFile(first);
-    question.Answers = {true};
+    // Neither the trash nor deleting for good can take the file.
+    question.Answers = {true, true};
     EXPECT_EQ(ErrorOf([&] { editing->DeleteTrack(); }), TAttributeEditing::DeleteFailedText(first + "01 - Intro.mp3"));
     EXPECT_TRUE(QFile::exists(first + "01 - Intro.mp3"));
     EXPECT_EQ(AlbumFile(first), album);

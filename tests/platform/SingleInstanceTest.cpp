@@ -92,3 +92,28 @@ TEST_F(SingleInstanceTest, TheProgramStartedAgainEndsWithoutTouchingItsSettings)
 }
 
 } // namespace
+
+TEST_F(SingleInstanceTest, ASecondCopyStartedOnAFolderPassesItOn)
+{
+    TSingleInstance first(name, dir.path());
+    ASSERT_TRUE(first.Acquire());
+    QSignalSpy raised(&first, &TSingleInstance::RaiseRequested);
+    QSignalSpy folders(&first, &TSingleInstance::FolderRequested);
+
+    // Blanks, Polish letters, a per cent sign and a line break arrive whole.
+    const QStringList sent = {"/home/ola/Muzyka/Żółć i 100% jazzu", "/srv/a\nb", "/"};
+    for (const QString &folder : sent) {
+        TSingleInstance second(name, dir.path());
+        EXPECT_FALSE(second.Acquire(folder));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return folders.count() == sent.size(); }, 3000));
+    EXPECT_EQ(raised.count(), sent.size());
+    for (qsizetype i = 0; i < sent.size(); ++i)
+        EXPECT_EQ(folders.at(i).at(0).toString(), sent.at(i));
+
+    // A plain second copy raises the window and opens nothing.
+    TSingleInstance plain(name, dir.path());
+    EXPECT_FALSE(plain.Acquire());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return raised.count() == sent.size() + 1; }, 3000));
+    EXPECT_EQ(folders.count(), sent.size());
+}

@@ -36,3 +36,25 @@ TEST(WebAddresses, TheUserHiveComesFirstThenTheSystemHiveThenTheBuiltInAddress)
     EXPECT_EQ(mail.path(), "autor@example.org");
     EXPECT_EQ(QUrlQuery(mail).queryItemValue("subject", QUrl::FullyDecoded), "[3.02] Tonaris");
 }
+
+// The program's built-in addresses are the ones its package and AppStream
+// file name, and all of them go by https.
+TEST(WebAddresses, TheBuiltInAddressesAgreeWithThePackageAndTheAppStreamFile)
+{
+    const TWebAddresses addresses = TWebAddresses::Defaults();
+    for (const QString &address : {addresses.HomePage, addresses.UpdateServer, addresses.ForumUrl()})
+        EXPECT_EQ(QUrl(address).scheme(), "https") << address.toStdString();
+    EXPECT_FALSE(addresses.Mail.isEmpty());
+
+    const QString control = QString::fromUtf8(TestSupport::ReadBytes(TONARIS_SOURCE_DIR "/debian/control"));
+    EXPECT_TRUE(control.contains("\nHomepage: " + addresses.HomePage + "\n")) << control.toStdString();
+    EXPECT_TRUE(control.contains("\nMaintainer: Tonaris <" + addresses.Mail + ">\n")) << control.toStdString();
+
+    const QString metainfo =
+        QString::fromUtf8(TestSupport::ReadBytes(TONARIS_BINARY_DIR "/packaging/com.quillforge.Tonaris.metainfo.xml"));
+    EXPECT_TRUE(metainfo.contains("<url type=\"homepage\">" + addresses.HomePage + "</url>")) << metainfo.toStdString();
+    EXPECT_TRUE(metainfo.contains("<image type=\"source\">" + addresses.HomePage + "/")) << metainfo.toStdString();
+
+    const QString copyright = QString::fromUtf8(TestSupport::ReadBytes(TONARIS_SOURCE_DIR "/packaging/copyright"));
+    EXPECT_TRUE(copyright.contains("\nSource: " + addresses.HomePage + "\n")) << copyright.toStdString();
+}

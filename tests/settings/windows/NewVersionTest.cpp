@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -62,6 +63,9 @@ protected:
             return answer;
         });
         window->SetWarn([this](QWidget *, const QString &text) { log << "warn " + text; });
+        // The build's choice aside, these tests are about the program's own
+        // update; the packaged program's has tests of its own.
+        window->SetPackaged(false);
         window->Reset();
     }
     void Offer(const QString &version, const QByteArray &installer, const QString &signature,
@@ -128,6 +132,39 @@ TEST_F(NewVersionWindowTest, TheDescriptorAnnouncesEveryOtherVersion)
     EXPECT_EQ(server.Requests().size(), std::size(cases));
     EXPECT_EQ(server.Requests().first().Path, "/download/tn/setup.tnn");
     EXPECT_TRUE(log.isEmpty()) << log.join("|").toStdString();
+}
+
+TEST_F(NewVersionWindowTest, APackagedProgramTellsOfANewVersionAndDownloadsNothing)
+{
+    window->SetPackaged(true);
+    const QByteArray installer = Installer();
+    Offer("3.03", installer, key.Sign("3.03", "setup", installer));
+    window->show();
+    EXPECT_FALSE(window->DownloadAction()->isVisible());
+
+    Check();
+    EXPECT_EQ(window->NewVersionText(), "3.03");
+    EXPECT_TRUE(window->NewVersionBold());
+    EXPECT_EQ(window->StatusText(), TNewVersion::PackageManagerText);
+    EXPECT_EQ(TNewVersion::PackageManagerText, "Nową wersję dostarczy menedżer pakietów systemu.");
+    EXPECT_FALSE(window->DownloadAction()->isEnabled());
+
+    // Neither the command nor its action fetch anything: the server saw the
+    // descriptor's request only, and no installer was written or started.
+    window->Download();
+    window->DownloadAction()->trigger();
+    EXPECT_FALSE(window->IsTransferRunning());
+    QTest::qWait(200);
+    EXPECT_EQ(server.Paths(), QList<QByteArray>{"/download/tn/setup.tnn"});
+    EXPECT_FALSE(QFile::exists(InstallerPath()));
+    EXPECT_TRUE(log.isEmpty()) << log.join("|").toStdString();
+
+    // The same version: nothing to tell.
+    Offer("3.02", installer, key.Sign("3.02", "setup", installer));
+    Check();
+    EXPECT_EQ(window->StatusText(), "");
+    EXPECT_EQ(server.Requests().size(), 2);
+    window->hide();
 }
 
 TEST_F(NewVersionWindowTest, AFailedCheckLeavesTheLastResultsStanding)
