@@ -229,8 +229,12 @@ inline void EmbedCover(const QString &path, const QByteArray &jpeg)
 
 inline void MakeSeeds(const QString &folder)
 {
-    if (QFileInfo::exists(folder + QStringLiteral("complete")))
+    // Seeds of an older version lack today's formats: they are made anew.
+    QFile marker(folder + QStringLiteral("complete"));
+    if (marker.open(QIODevice::ReadOnly) && marker.readAll().trimmed() == Version)
         return;
+    marker.close();
+    QDir(folder).removeRecursively();
     const QString script = QStringLiteral(TONARIS_SOURCE_DIR "/bench/make-library-seeds.sh");
     std::fprintf(stderr, "benchmark library: encoding the seeds (%s)\n", qPrintable(script));
     if (QProcess::execute(QStringLiteral("bash"), {script, folder}) != 0)
@@ -470,8 +474,17 @@ inline const TLibrary &Library(int scale)
         made->Base = CacheFolder() + QStringLiteral("library-%1x/").arg(scale);
         made->Root = made->Base + QStringLiteral("Muzyka/");
         if (!Detail::Load(*made)) {
-            *made = TLibrary{scale, made->Base, made->Root, {}, 0};
+            // Made beside the cache's copy, which is replaced only once the
+            // new one is whole: a failure leaves the old one as it was.
+            const QString base = made->Base;
+            const QString making = CacheFolder() + QStringLiteral("library-%1x.making/").arg(scale);
+            *made = TLibrary{scale, making, making + QStringLiteral("Muzyka/"), {}, 0};
             Detail::Make(*made);
+            QDir(base).removeRecursively();
+            if (!QDir().rename(making, base))
+                Detail::Fail("cannot move " + making + " to " + base);
+            made->Base = base;
+            made->Root = base + QStringLiteral("Muzyka/");
         }
         library = std::move(made);
     }

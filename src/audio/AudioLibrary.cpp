@@ -206,14 +206,60 @@ bool WriteFile(const QString &path, const QString &format, const TFieldWrites &f
 
 // ---------------------------------------------------------------------------
 
+struct TAudioLibrary::TPendingWrite {
+    QString Path;
+    std::unique_ptr<AtomicWrite::TFileCopy> Copy;
+};
+
 TAudioLibrary::TAudioLibrary(int capacity) : capacity_(std::max(1, capacity))
 {
     InstallTagLibHandlers();
 }
 
-TAudioLibrary::~TAudioLibrary() = default;
+TAudioLibrary::~TAudioLibrary()
+{
+    // Writes that were checked are not lost with the object.
+    CommitGroup();
+}
+
+void TAudioLibrary::BeginWriteGroup()
+{
+    grouping_ = true;
+}
+
+QList<TAudioLibrary::TFailedWrite> TAudioLibrary::EndWriteGroup()
+{
+    CommitGroup();
+    grouping_ = false;
+    return std::exchange(groupFailures_, {});
+}
+
+bool TAudioLibrary::InGroup(const QString &path) const
+{
+    return std::any_of(pending_.begin(), pending_.end(),
+                       [&](const TPendingWrite &write) { return write.Path == path; });
+}
+
+void TAudioLibrary::CommitGroup()
+{
+    if (pending_.empty())
+        return;
+    std::vector<TPendingWrite> writes = std::exchange(pending_, {});
+    pendingBytes_ = 0;
+    std::vector<AtomicWrite::TFileCopy *> copies;
+    for (const TPendingWrite &write : writes)
+        copies.push_back(write.Copy.get());
+    const std::vector<bool> took = AtomicWrite::TFileCopy::CommitTogether(copies);
+    for (size_t i = 0; i < writes.size(); ++i) {
+        Forget(writes[i].Path);
+        if (!took[i])
+            groupFailures_.append({writes[i].Path, ProblemText(writes[i].Copy->Problem())});
+    }
+}
 const TTrackInfo &TAudioLibrary::Read(const QString &path, const QString &format)
 {
+    if (!pending_.empty() && InGroup(path))
+        CommitGroup();
     const std::optional<TFileStamp> stamp = path.isEmpty() ? std::nullopt : TFileStamp::OfPath(path);
     if (!stamp || !stamp->RegularFile) {
         Forget(path);
@@ -341,6 +387,9 @@ bool TAudioLibrary::WriteTogether(const TFieldWrites &fields, const QString &pat
 {
     lastWriteProblem_.clear();
     *refused = true;
+    // A file of the group is written on from what the group put in it.
+    if (InGroup(path))
+        CommitGroup();
     // Only a regular file is written: a named pipe would block the open or
     // the first read, a device take the bytes elsewhere.
     const QByteArray native = QFile::encodeName(path);
@@ -364,7 +413,8 @@ bool TAudioLibrary::WriteTogether(const TFieldWrites &fields, const QString &pat
     // file only when it reads back right: until then the file is not
     // touched, so a full disk, a kill or a write TagLib refuses leave every
     // byte of it as it was.
-    AtomicWrite::TFileCopy copy;
+    auto owned = std::make_unique<AtomicWrite::TFileCopy>();
+    AtomicWrite::TFileCopy &copy = *owned;
     if (!copy.Make(native)) {
         lastWriteProblem_ = ProblemText(copy.Problem());
         *refused = true;
@@ -392,6 +442,14 @@ bool TAudioLibrary::WriteTogether(const TFieldWrites &fields, const QString &pat
     for (const auto &[field, value] : fields) {
         if (ShownText(field, FieldText(after, field)) != ShownText(field, value))
             return false;
+    }
+    if (grouping_) {
+        copy.StartWriteback();
+        pendingBytes_ += made->Size;
+        pending_.push_back({path, std::move(owned)});
+        if (int(pending_.size()) >= MaxGroupFiles || pendingBytes_ >= MaxGroupBytes)
+            CommitGroup();
+        return true;
     }
     const bool replaced = copy.Commit();
     if (!replaced) {

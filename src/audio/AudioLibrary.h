@@ -8,6 +8,12 @@
 #include <QString>
 
 #include <list>
+#include <memory>
+#include <vector>
+
+namespace AtomicWrite {
+class TFileCopy;
+}
 
 // The format key of an audio file: the last three characters of its name in
 // lower case, "lac" read as "flac" (so "mp3", "mp+", "flac", and "m4a" and
@@ -121,6 +127,26 @@ public:
     // field and keeps every byte.
     QList<bool> WriteFields(const TFieldWrites &fields, const QString &path, const QString &format);
 
+    // The writes made between BeginWriteGroup and EndWriteGroup (a save of a
+    // whole album) are made and read back as always, but their copies are
+    // put in the files' places together (AtomicWrite::TFileCopy::
+    // CommitTogether): one wait for the disk for all of them rather than two
+    // for each file. Until then each file keeps its bytes; a read or another
+    // write of a file of the group first puts the group's copies in place,
+    // and so does a group grown to MaxGroupFiles files or MaxGroupBytes bytes
+    // of copies (it never holds more disk than that). A write counted as
+    // taken within the group that then cannot be put in place (the file was
+    // changed meanwhile, the disk has no room) is listed by EndWriteGroup,
+    // with the reason; its file keeps every byte.
+    struct TFailedWrite {
+        QString Path;
+        QString Problem;
+    };
+    void BeginWriteGroup();
+    QList<TFailedWrite> EndWriteGroup();
+    static constexpr int MaxGroupFiles = 32;
+    static constexpr long long MaxGroupBytes = 512LL << 20;
+
     // Why the last write gave false, in words for the user's message ("brak
     // miejsca na dysku"); empty when it took, or when the file simply did
     // not take the value.
@@ -149,6 +175,16 @@ private:
     // them all; false leaves the file as it was, and *refused tells whether
     // the file itself could not be written (then no field could be).
     bool WriteTogether(const TFieldWrites &fields, const QString &path, const QString &format, bool *refused);
+
+    // Puts the group's copies in place; failures go to groupFailures_.
+    void CommitGroup();
+    bool InGroup(const QString &path) const;
+
+    struct TPendingWrite;
+    bool grouping_ = false;
+    std::vector<TPendingWrite> pending_;
+    long long pendingBytes_ = 0;
+    QList<TFailedWrite> groupFailures_;
 
     int capacity_;
     long long parseCount_ = 0;

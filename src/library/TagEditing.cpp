@@ -8,7 +8,11 @@
 #include "platform/Error.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QtMath>
+
+#include <array>
+#include <vector>
 
 namespace {
 
@@ -162,39 +166,52 @@ void TTagEditing::Save(const TTagFields &fields, const TApplyToAll &boxes)
             }
         };
 
-        if (ownRow < 0) {
-            bool took[FieldComment + 1] = {};
-            if (!WriteFields(path, own, fields, took))
+        // The writes reach the files together at the end (one wait for the
+        // disk for the album); the cells show what the files took then.
+        using TTook = std::array<bool, FieldComment + 1>;
+        TTook ownTook{};
+        std::vector<TTook> rowTook(all ? size_t(rows) : 0, TTook{});
+        {
+            audio.BeginWriteGroup();
+            auto group = qScopeGuard([&] {
+                for (const TAudioLibrary::TFailedWrite &failure : audio.EndWriteGroup()) {
+                    if (!failed.contains(failure.Path)) {
+                        failed << failure.Path;
+                        failedLines << FailedLine(failure.Path, failure.Problem);
+                    }
+                    if (failure.Path == path)
+                        ownTook.fill(false);
+                    for (int row = 0; row < int(rowTook.size()); ++row)
+                        if (rowPath(row) == failure.Path)
+                            rowTook[size_t(row)].fill(false);
+                }
+            });
+            if (ownRow < 0 && !WriteFields(path, own, fields, ownTook.data()))
                 fail(path);
-            showOwn(took);
-        }
-
-        if (all) {
-            for (int row = 0; row < rows; ++row) {
+            for (int row = 0; row < int(rowTook.size()); ++row) {
                 info.Temp.ProgressPosition += step;
                 views_.SetProgress(qRound(info.Temp.ProgressPosition));
                 progress_.ProcessEvents();
                 const QString file = rowPath(row);
-                bool rowTook[FieldComment + 1] = {};
-                if (!WriteFields(file, row == ownRow ? own + checked : checked, fields, rowTook))
+                if (!WriteFields(file, row == ownRow ? own + checked : checked, fields, rowTook[size_t(row)].data()))
                     fail(file);
-                if (row == ownRow)
-                    showOwn(rowTook);
-                if (showId3) {
-                    const struct {
-                        bool Checked;
-                        int Field;
-                        int Column;
-                        const QString &Value;
-                    } cells[] = {{boxes.Genre, FieldGenre, ColumnGenre, fields.Genre},
-                                 {boxes.Artist, FieldArtist, ColumnArtist, fields.Artist},
-                                 {boxes.Album, FieldAlbum, ColumnAlbum, fields.Album},
-                                 {boxes.Year, FieldYear, ColumnYear, fields.Year}};
-                    for (const auto &cell : cells)
-                        if (cell.Checked && rowTook[cell.Field])
-                            tracks.SetCellText(row, cell.Column, TagCell(cell.Value));
-                }
             }
+        }
+
+        showOwn(ownRow < 0 ? ownTook.data() : rowTook[size_t(ownRow)].data());
+        for (int row = 0; showId3 && row < int(rowTook.size()); ++row) {
+            const struct {
+                bool Checked;
+                int Field;
+                int Column;
+                const QString &Value;
+            } cells[] = {{boxes.Genre, FieldGenre, ColumnGenre, fields.Genre},
+                         {boxes.Artist, FieldArtist, ColumnArtist, fields.Artist},
+                         {boxes.Album, FieldAlbum, ColumnAlbum, fields.Album},
+                         {boxes.Year, FieldYear, ColumnYear, fields.Year}};
+            for (const auto &cell : cells)
+                if (cell.Checked && rowTook[size_t(row)][cell.Field])
+                    tracks.SetCellText(row, cell.Column, TagCell(cell.Value));
         }
     } catch (...) {
         error = std::current_exception();

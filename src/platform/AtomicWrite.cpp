@@ -408,6 +408,58 @@ bool TFileCopy::Make(const QByteArray &nativePath)
 
 bool TFileCopy::Commit()
 {
+    return Commit(false, true);
+}
+
+void TFileCopy::StartWriteback()
+{
+    if (copy_.isEmpty())
+        return;
+    const int fd = ::open(copy_.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::close(fd);
+}
+
+std::vector<bool> TFileCopy::CommitTogether(const std::vector<TFileCopy *> &copies)
+{
+    std::vector<bool> took(copies.size(), false);
+    // One flush of each file system holding copies; where that fails, each
+    // copy is flushed on its own by its commit.
+    std::vector<std::pair<unsigned long long, bool>> devices; // device, flushed
+    for (TFileCopy *copy : copies) {
+        if (copy->copy_.isEmpty())
+            continue;
+        const unsigned long long device = copy->stamp_.Device;
+        if (std::any_of(devices.begin(), devices.end(), [&](const auto &d) { return d.first == device; }))
+            continue;
+        bool flushed = false;
+        const int fd = ::open(copy->copy_.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd >= 0) {
+            flushed = ::syncfs(fd) == 0;
+            ::close(fd);
+        }
+        devices.emplace_back(device, flushed);
+    }
+    std::vector<QByteArray> folders;
+    for (size_t i = 0; i < copies.size(); ++i) {
+        TFileCopy &copy = *copies[i];
+        const auto device =
+            std::find_if(devices.begin(), devices.end(), [&](const auto &d) { return d.first == copy.stamp_.Device; });
+        const bool flushed = device != devices.end() && device->second;
+        const QByteArray folder = Split(copy.target_).first;
+        took[i] = copy.Commit(flushed, false);
+        if (took[i] && std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    for (const QByteArray &folder : folders)
+        FlushFolder(folder); // best effort: the new content is in place either way
+    return took;
+}
+
+bool TFileCopy::Commit(bool flushed, bool flushFolder)
+{
     if (copy_.isEmpty() || source_ < 0)
         return Fail(TProblem::Failed);
     // The caller's writer may have replaced the copy by a file of its own.
@@ -426,12 +478,12 @@ bool TFileCopy::Commit()
         ::close(fd);
         return Fail(TProblem::Changed);
     }
-    const bool ok = linkCount_ > 1 ? CommitInPlace(fd) : CommitByRename(fd);
+    const bool ok = linkCount_ > 1 ? CommitInPlace(fd) : CommitByRename(fd, flushed, flushFolder);
     ::close(fd);
     return ok;
 }
 
-bool TFileCopy::CommitByRename(int copyFd)
+bool TFileCopy::CommitByRename(int copyFd, bool flushed, bool flushFolder)
 {
     // The owner first: a change of owner clears the set-id bits of the mode.
     if (uid_ != ::geteuid() || gid_ != ::getegid())
@@ -441,12 +493,17 @@ bool TFileCopy::CommitByRename(int copyFd)
     CopyAttributes(source_, copyFd);
     const timespec times[2] = {{time_t(accessSec_), long(accessNsec_)}, {0, UTIME_NOW}};
     (void)::futimens(copyFd, times);
-    if (::fsync(copyFd) != 0)
+    // The flush also tells of a disk that had no room for the copy's data
+    // after all (a network file system, a copy-on-write one). Copies flushed
+    // together are on the disk already; the owner, mode and times set above
+    // go through the file system's journal before the rename that follows.
+    if (!flushed && ::fsync(copyFd) != 0)
         return Fail(NoRoom(errno) ? TProblem::NoRoom : TProblem::Failed);
     if (::rename(copy_.constData(), target_.constData()) != 0)
         return Fail(NoRoom(errno) ? TProblem::NoRoom : TProblem::Failed);
     copy_.clear();
-    FlushFolder(Split(target_).first); // best effort: the new content is in place either way
+    if (flushFolder)
+        FlushFolder(Split(target_).first); // best effort: the new content is in place either way
     Discard();
     return true;
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <optional>
+#include <vector>
 
 // Replacing a whole file so that readers, a crash and a full disk see the old
 // or the new content, never a mix and never an empty file.
@@ -70,6 +71,11 @@ public:
     // The file the copy stands for (a link resolved).
     const QByteArray &TargetPath() const { return target_; }
 
+    // Starts writing the changed copy to the disk without waiting for it.
+    // Copies committed together (CommitTogether) then wait for the disk once
+    // rather than once each.
+    void StartWriteback();
+
     // Puts the changed copy in the file's place. The file keeps its mode,
     // owner, extended attributes (access lists among them) and access time;
     // its modification time is that of the change, as an in-place write
@@ -92,9 +98,20 @@ public:
     // True when the copy was a reflink clone (for tests and diagnostics).
     bool Cloned() const { return cloned_; }
 
+    // Puts several changed copies in their files' places, each as Commit
+    // does, with one wait for the disk for all of them: their bytes are
+    // forced to the disk together (the file system's flush, each copy's own
+    // where it has none) before the first rename, and each folder is
+    // flushed once after the last. Returns, for each copy, whether it took;
+    // one that did not leaves its file as it was and tells why in Problem().
+    static std::vector<bool> CommitTogether(const std::vector<TFileCopy *> &copies);
+
 private:
     bool Fail(TProblem problem);
-    bool CommitByRename(int copyFd);
+    // Commit, with the copy's bytes already on the disk (flushed) or not,
+    // and the folder flushed here or by the caller.
+    bool Commit(bool flushed, bool flushFolder);
+    bool CommitByRename(int copyFd, bool flushed, bool flushFolder);
     bool CommitInPlace(int copyFd);
 
     QByteArray target_;

@@ -379,3 +379,54 @@ TEST(AudioLibraryId3v1, AWholeWidthCommentReadsAndStaysPolish)
     EXPECT_EQ(end.mid(97, commentBytes.size() + 1), commentBytes + '\0');
     EXPECT_EQ(audio.DllReadComment(path, QStringLiteral("mp3")), comment);
 }
+
+// Writes of a group reach their files together at its end: a file keeps its
+// bytes until then (unless read or written again, which puts the group in
+// place first), and a file changed by someone else after its write was
+// checked keeps that change and is listed with the reason, while the
+// group's other files take their writes.
+TEST(AudioLibraryWriteGroup, FilesTakeTheirWritesAtTheEndAndAFileChangedMeanwhileKeepsTheChange)
+{
+    QTemporaryDir dir;
+    const QStringList names{QStringLiteral("1.mp3"), QStringLiteral("2.flac"), QStringLiteral("3.ogg"),
+                            QStringLiteral("4.mp3")};
+    const QStringList sources{QStringLiteral("lame-v2.mp3"), QStringLiteral("flac-8k.flac"),
+                              QStringLiteral("oggenc-q0.ogg"), QStringLiteral("lame-cbr-id3v1.mp3")};
+    QStringList paths;
+    QList<QByteArray> before;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        paths << CopyTo(dir.path(), Fixture(sources[i]), names[i]);
+        before << TestSupport::ReadBytes(paths.last());
+    }
+    const TFieldWrites write{{TField::Album, QStringLiteral("Żółta płyta")}, {TField::Year, QStringLiteral("1984")}};
+
+    TAudioLibrary audio;
+    audio.BeginWriteGroup();
+    for (const QString &path : paths)
+        EXPECT_EQ(audio.WriteFields(write, path, FormatKey(path)), QList<bool>(2, true)) << qPrintable(path);
+    // Checked, not yet in place: every file still holds its bytes.
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(TestSupport::ReadBytes(paths[i]), before[i]) << qPrintable(paths[i]);
+    // Someone else appends to the second file after its write was checked.
+    {
+        QFile other(paths[1]);
+        ASSERT_TRUE(other.open(QIODevice::Append));
+        other.write("changed elsewhere");
+    }
+    // A read of a file of the group sees the write (the group is put in place).
+    EXPECT_EQ(audio.Read(paths[0], FormatKey(paths[0])).Album, QStringLiteral("Żółta płyta"));
+    EXPECT_NE(TestSupport::ReadBytes(paths[0]), before[0]);
+    const QList<TAudioLibrary::TFailedWrite> failed = audio.EndWriteGroup();
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed[0].Path, paths[1]);
+    EXPECT_EQ(failed[0].Problem, QStringLiteral("plik został w tym czasie zmieniony przez inny program"));
+    EXPECT_EQ(TestSupport::ReadBytes(paths[1]), before[1] + "changed elsewhere");
+    for (const int i : {0, 2, 3}) {
+        TAudioLibrary fresh;
+        const TTrackInfo &info = fresh.Read(paths[i], FormatKey(paths[i]));
+        EXPECT_EQ(info.Album, QStringLiteral("Żółta płyta")) << qPrintable(paths[i]);
+        EXPECT_EQ(info.Year, QStringLiteral("1984")) << qPrintable(paths[i]);
+    }
+    // Nothing is left beside the files.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(), names.size());
+}

@@ -9,6 +9,7 @@
 
 #include <QDir>
 
+#include <functional>
 #include <map>
 
 #include <sys/inotify.h>
@@ -40,7 +41,14 @@ public:
                          });
     }
     void ShowProgress(bool visible) override { Log << QStringLiteral("shown %1").arg(visible); }
-    void SetProgress(int percent) override { Log << QStringLiteral("bar %1").arg(percent); }
+    // Called with the number of the bar's step (0 before the first row).
+    std::function<void(int)> OnStep;
+    void SetProgress(int percent) override
+    {
+        Log << QStringLiteral("bar %1").arg(percent);
+        if (OnStep)
+            OnStep(int(Log.filter(QStringLiteral("bar ")).size()) - 1);
+    }
     void Finish() override { Log << "finish"; }
 };
 
@@ -143,6 +151,33 @@ TEST_F(TagEditingTest, AWriteThatDoesNotTakeIsReportedAndNotShown)
     EXPECT_EQ(views.Cells.at({0, ColumnArtist}), " Artysta");
     // The last steps ran before the message.
     EXPECT_EQ(views.Log.mid(views.Log.size() - 2), (QStringList{"finish", "shown 0"}));
+    EXPECT_FALSE(host.Busy);
+}
+
+// The files of a save take their writes together at its end: a file another
+// program changes after its write was checked keeps that change, is named in
+// the message and keeps its old cells; the others take the write.
+TEST_F(TagEditingTest, AFileChangedByAnotherProgramDuringTheSaveKeepsTheChangeAndIsNamed)
+{
+    const QString first = folder + "01.mp3";
+    views.OnStep = [&](int step) {
+        if (step != 3) // the third row's: the first row's write is checked by now
+            return;
+        QFile other(first);
+        ASSERT_TRUE(other.open(QIODevice::Append));
+        other.write("changed elsewhere");
+    };
+    TApplyToAll boxes;
+    boxes.Artist = true;
+    EXPECT_EQ(ErrorOf([&] { tags->Save(entered, boxes); }),
+              TTagEditing::FailedText(
+                  {TTagEditing::FailedLine(first, "plik został w tym czasie zmieniony przez inny program")}));
+    EXPECT_TRUE(TestSupport::ReadBytes(first).endsWith("changed elsewhere"));
+    EXPECT_EQ(ReadBack("01.mp3").Artist, "Stary");
+    EXPECT_EQ(ReadBack("02.mp3").Artist, "Artysta");
+    EXPECT_EQ(ReadBack("03.mp3").Artist, "Artysta");
+    EXPECT_EQ(views.Cells.count({0, ColumnArtist}), 0u);
+    EXPECT_EQ(views.Cells.at({2, ColumnArtist}), " Artysta");
     EXPECT_FALSE(host.Busy);
 }
 
