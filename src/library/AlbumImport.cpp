@@ -30,6 +30,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -139,7 +140,7 @@ public:
         slot->FileName = fileName;
         byFolder_.insert(folder, slots_.size());
         slots_.push_back(std::move(slot));
-        StartUpTo(reached_ + 1 + window_);
+        StartUpTo(reached_ + 1 + window_, false);
     }
 
     // The scan comes to the folder: the reads ahead of it start.
@@ -149,7 +150,9 @@ public:
         if (at < 0)
             return;
         reached_ = std::max(reached_, at);
-        StartUpTo(reached_ + 1 + window_);
+        // The next few are needed soon: they start now, whole tasks or not.
+        StartUpTo(reached_ + 1 + window_, false);
+        StartUpTo(reached_ + 1 + window_ / 2, true);
     }
 
     // The facts a worker read from the file, when it read this file as it
@@ -248,14 +251,28 @@ private:
         shared.Finished.notify_all();
     }
 
-    void StartUpTo(qsizetype end)
+    // Starts the reads of the slots before end that have not started,
+    // several to a task, so that a worker hands over to the next read
+    // without a wake-up in between. With many workers (a slow file system)
+    // the tasks are smaller, so that every worker has reads to wait on.
+    // A last part smaller than a task waits for more slots unless the scan
+    // needs it now (urgent).
+    void StartUpTo(qsizetype end, bool urgent)
     {
-        for (; started_ < std::min<qsizetype>(end, qsizetype(slots_.size())); ++started_) {
-            std::shared_ptr<TSlot> slot = slots_[started_];
-            int state = Idle;
-            if (!slot->State.compare_exchange_strong(state, Queued))
-                continue;
-            pool_.start([shared = shared_, slot] { Read(*shared, *slot); });
+        end = std::min<qsizetype>(end, qsizetype(slots_.size()));
+        const qsizetype perTask = std::clamp<qsizetype>(window_ / (2 * std::max(1, pool_.maxThreadCount())), 1, 8);
+        while (started_ < end && (urgent || end - started_ >= perTask)) {
+            std::vector<std::shared_ptr<TSlot>> task;
+            for (; started_ < end && qsizetype(task.size()) < perTask; ++started_) {
+                int state = Idle;
+                if (slots_[started_]->State.compare_exchange_strong(state, Queued))
+                    task.push_back(slots_[started_]);
+            }
+            if (!task.empty())
+                pool_.start([shared = shared_, task = std::move(task)] {
+                    for (const std::shared_ptr<TSlot> &slot : task)
+                        Read(*shared, *slot);
+                });
         }
     }
 

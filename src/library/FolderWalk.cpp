@@ -295,24 +295,45 @@ bool TFolderWalk::Walk(const QString &root, const FolderHandler &onFolder, const
     const auto cancel = qScopeGuard([&] { shared->Cancelled = true; });
 
     std::deque<std::shared_ptr<TQueueSlot>> queue;
+    // The folders queued since the last start, listed on the pool several
+    // to a task (siblings, in the walk's order), so that a worker goes on to
+    // the next listing without a wake-up in between; spread over all the
+    // workers when there are few.
+    std::vector<std::shared_ptr<TQueueSlot>> toStart;
+    const auto startListings = [&] {
+        if (pool_ == nullptr || toStart.empty())
+            return;
+        const size_t perTask = std::clamp<size_t>(toStart.size() / size_t(std::max(1, pool_->maxThreadCount())), 1, 8);
+        for (size_t from = 0; from < toStart.size(); from += perTask) {
+            std::vector<std::shared_ptr<TQueueSlot>> task(toStart.begin() + qsizetype(from),
+                                                          toStart.begin() +
+                                                              qsizetype(std::min(from + perTask, toStart.size())));
+            pool_->start([shared, task = std::move(task)] {
+                for (const std::shared_ptr<TQueueSlot> &slot : task) {
+                    int state = TQueueSlot::Queued;
+                    if (shared->Cancelled)
+                        return;
+                    if (!slot->State.compare_exchange_strong(state, TQueueSlot::Running))
+                        continue;
+                    TListing listing = ListFolder(slot->Folder, shared->Rules);
+                    const std::lock_guard lock(shared->Mutex);
+                    slot->Listing = std::move(listing);
+                    slot->Done = true;
+                    shared->Finished.notify_all();
+                }
+            });
+        }
+        toStart.clear();
+    };
     const auto enqueue = [&](TQueuedFolder folder) {
         auto slot = std::make_shared<TQueueSlot>();
         slot->Folder = std::move(folder);
         queue.push_back(slot);
-        if (pool_ == nullptr)
-            return;
-        pool_->start([shared, slot] {
-            int state = TQueueSlot::Queued;
-            if (shared->Cancelled || !slot->State.compare_exchange_strong(state, TQueueSlot::Running))
-                return;
-            TListing listing = ListFolder(slot->Folder, shared->Rules);
-            const std::lock_guard lock(shared->Mutex);
-            slot->Listing = std::move(listing);
-            slot->Done = true;
-            shared->Finished.notify_all();
-        });
+        if (pool_ != nullptr)
+            toStart.push_back(std::move(slot));
     };
     enqueue({rootPath, rootDisplay, rootCanonical});
+    startListings();
     std::set<std::pair<dev_t, ino_t>> entered;
 
     while (!queue.empty()) {
@@ -356,6 +377,7 @@ bool TFolderWalk::Walk(const QString &root, const FolderHandler &onFolder, const
             enqueue({folder.Path + sub.Bytes + '/', folder.Display + shown + QLatin1Char('/'), std::move(canonical),
                      sub.Addressable});
         }
+        startListings();
     }
     return true;
 }
