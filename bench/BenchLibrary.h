@@ -28,6 +28,7 @@
 #include "app/Progress.h"
 #include "audio/AudioLibrary.h"
 #include "library/AlbumImport.h"
+#include "library/FolderWalk.h"
 #include "library/ImportDialogs.h"
 #include "library/LibraryCleanup.h"
 #include "platform/HiveRegistry.h"
@@ -41,6 +42,8 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+
+#include <benchmark/benchmark.h>
 
 #include <taglib/aifffile.h>
 #include <taglib/apefile.h>
@@ -491,14 +494,9 @@ inline const TLibrary &Library(int scale)
     return *library;
 }
 
-// Everything the main window would do, done by nobody.
-class TQuietHost : public TProgress, public TLibraryViews, public TAlbumParametersDialog, public TQuestion {
+// The progress of a long operation, shown to nobody.
+class TQuietProgress : public TProgress {
 public:
-    TApplication App;
-    TMarlowInfo &MarlowInfo = App.Info();
-    TAudioLibrary &Audio = App.AudioLibrary();
-    int Asked = 0;
-
     void SetBusy(bool) override {}
     void ShowProgress(bool) override {}
     void SetProgress(int) override {}
@@ -506,6 +504,15 @@ public:
     void SetLibraryCounts(int, int) override {}
     void ShowStatusBarTemporarily(bool) override {}
     void ProcessEvents() override { QCoreApplication::processEvents(); }
+};
+
+// Everything the main window would do, done by nobody.
+class TQuietHost : public TQuietProgress, public TLibraryViews, public TAlbumParametersDialog, public TQuestion {
+public:
+    TApplication App;
+    TMarlowInfo &MarlowInfo = App.Info();
+    TAudioLibrary &Audio = App.AudioLibrary();
+    int Asked = 0;
 
     void ResetAlbumTotals() override {}
     void ResetViews(bool, bool) override {}
@@ -529,6 +536,34 @@ public:
     }
     bool AskYesNo(const QString &) override { return true; }
 };
+
+// What any cataloguer has to do at least, the floor of the import
+// benchmarks: the import's breadth-first walk reading the tags of the first
+// file of each album folder with TagLib, writing nothing. Returns the albums
+// found.
+inline int FirstFileWalk(const QString &root)
+{
+    int albums = 0;
+    TFolderWalk walk{TFileMasks(AllMasks())};
+    QString last;
+    walk.Walk(
+        root, [](const QString &) { return true; },
+        [&](const QString &name, const QString &folder) {
+            if (folder == last)
+                return true;
+            last = folder;
+            TagLib::FileRef file(QFile::encodeName(folder + name).constData());
+            if (!file.isNull() && file.tag() != nullptr) {
+                benchmark::DoNotOptimize(file.tag()->artist().to8Bit(true));
+                benchmark::DoNotOptimize(file.tag()->album().to8Bit(true));
+                benchmark::DoNotOptimize(file.tag()->year());
+                benchmark::DoNotOptimize(file.tag()->genre().to8Bit(true));
+                ++albums;
+            }
+            return true;
+        });
+    return albums;
+}
 
 // The description files an import wrote into the album folders.
 inline void RemoveDescriptionFiles(const TLibrary &library)

@@ -11,6 +11,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TONARIS_BUILD_DIR:-$root/build}
 cache=${TONARIS_BENCH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tonaris-bench}
+# shellcheck source=bench/beets-import.sh
+source "$root/bench/beets-import.sh"
 scales=${*:-1}
 
 uptime
@@ -29,21 +31,8 @@ for scale in $scales; do
   echo "albums: $(XDG_CONFIG_HOME="$work/config" "$work/tonaris-cli" --json list | sed -n 's/.*"albumCount": \([0-9]*\).*/\1/p')"
   find "$music" -name tonaris.tnv -delete
 
-  cat > "$work/config.yaml" <<CONFIG
-directory: $music
-library: $work/beets.db
-plugins: []
-import:
-  copy: no
-  move: no
-  write: no
-  autotag: no
-  quiet: yes
-CONFIG
   echo "== beets, scale $scale"
-  hyperfine --runs 1 --prepare "rm -f $work/beets.db" \
-    "beet -c $work/config.yaml import -A -q -W -C '$music'" | grep -E "Time|Range" || true
-  echo "items: $(beet -c "$work/config.yaml" ls | wc -l), albums: $(beet -c "$work/config.yaml" ls -a | wc -l)"
+  beets_import "$music"
   rm -rf "$work"
 done
 uptime

@@ -63,32 +63,6 @@ struct TCliFolder {
     }
 };
 
-// The same walk as bench/import.cpp's: the import's breadth-first walk
-// reading the tags of the first file of each album folder.
-int FirstFileWalk(const BenchLibrary::TLibrary &library)
-{
-    int albums = 0;
-    TFolderWalk walk{TFileMasks(BenchLibrary::AllMasks())};
-    QString last;
-    walk.Walk(
-        library.Root, [](const QString &) { return true; },
-        [&](const QString &name, const QString &folder) {
-            if (folder == last)
-                return true;
-            last = folder;
-            TagLib::FileRef file(QFile::encodeName(folder + name).constData());
-            if (!file.isNull() && file.tag() != nullptr) {
-                benchmark::DoNotOptimize(file.tag()->artist().to8Bit(true));
-                benchmark::DoNotOptimize(file.tag()->album().to8Bit(true));
-                benchmark::DoNotOptimize(file.tag()->year());
-                benchmark::DoNotOptimize(file.tag()->genre().to8Bit(true));
-                ++albums;
-            }
-            return true;
-        });
-    return albums;
-}
-
 void BM_CliImportFromTags(benchmark::State &state)
 {
     const BenchLibrary::TLibrary &library = BenchLibrary::Library(int(state.range(0)));
@@ -101,7 +75,7 @@ void BM_CliImportFromTags(benchmark::State &state)
         QDir(cli.Base + QStringLiteral("database")).removeRecursively();
         QElapsedTimer walk;
         walk.start();
-        FirstFileWalk(library);
+        BenchLibrary::FirstFileWalk(library.Root);
         walkSeconds += walk.nsecsElapsed() / 1e9;
         QElapsedTimer import;
         import.start();

@@ -10,6 +10,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TONARIS_BUILD_DIR:-$root/build}
 cache=${TONARIS_BENCH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tonaris-bench}
+# shellcheck source=bench/beets-import.sh
+source "$root/bench/beets-import.sh"
 
 uptime
 # The rounds of separate processes (floor, one thread, workers, tonaris-cli;
@@ -18,23 +20,7 @@ uptime
 "$build/bench/bench_import" --benchmark_filter='BM_(FirstFileWalk|ImportFromTags|ImportFromTagsIndexPerAlbum)/'
 
 for scale in 1 4; do
-  music="$cache/library-${scale}x/Muzyka"
-  work=$(mktemp -d)
-  cat > "$work/config.yaml" <<CONFIG
-directory: $music
-library: $work/beets.db
-plugins: []
-import:
-  copy: no
-  move: no
-  write: no
-  autotag: no
-  quiet: yes
-CONFIG
   echo "== beets, scale $scale"
-  hyperfine --runs 1 --prepare "rm -f $work/beets.db" \
-    "beet -c $work/config.yaml import -A -q -W -C '$music'" --export-json "$work/hyperfine.json" | grep -E "Time|Range" || true
-  echo "items: $(beet -c "$work/config.yaml" ls | wc -l), albums: $(beet -c "$work/config.yaml" ls -a | wc -l)"
-  rm -rf "$work"
+  beets_import "$cache/library-${scale}x/Muzyka"
 done
 uptime

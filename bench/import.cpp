@@ -96,37 +96,11 @@ void Rates(benchmark::State &state, const BenchLibrary::TLibrary &library)
         double(static_cast<int>(library.Albums.size())) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// What any cataloguer has to do at least: walk the tree and read the tags of
-// the first file of each album folder. Returns the albums found.
-int FirstFileWalk(const BenchLibrary::TLibrary &library)
-{
-    int albums = 0;
-    TFolderWalk walk{TFileMasks(BenchLibrary::AllMasks())};
-    QString last;
-    walk.Walk(
-        library.Root, [](const QString &) { return true; },
-        [&](const QString &name, const QString &folder) {
-            if (folder == last)
-                return true;
-            last = folder;
-            TagLib::FileRef file(QFile::encodeName(folder + name).constData());
-            if (!file.isNull() && file.tag() != nullptr) {
-                benchmark::DoNotOptimize(file.tag()->artist().to8Bit(true));
-                benchmark::DoNotOptimize(file.tag()->album().to8Bit(true));
-                benchmark::DoNotOptimize(file.tag()->year());
-                benchmark::DoNotOptimize(file.tag()->genre().to8Bit(true));
-                ++albums;
-            }
-            return true;
-        });
-    return albums;
-}
-
 void BM_FirstFileWalk(benchmark::State &state)
 {
     const BenchLibrary::TLibrary &library = BenchLibrary::Library(int(state.range(0)));
     for (auto _ : state) {
-        const int albums = FirstFileWalk(library);
+        const int albums = BenchLibrary::FirstFileWalk(library.Root);
         if (albums != static_cast<int>(library.Albums.size()))
             throw std::runtime_error("the walk found " + std::to_string(albums) + " albums");
     }
@@ -148,7 +122,7 @@ void BM_ImportFromTags(benchmark::State &state)
         TImportRig rig(app); // a fresh binding: no parse cached
         QElapsedTimer walk;
         walk.start();
-        FirstFileWalk(library);
+        BenchLibrary::FirstFileWalk(library.Root);
         walkSeconds += walk.nsecsElapsed() / 1e9;
         QElapsedTimer import;
         import.start();

@@ -123,30 +123,6 @@ void RemoveDescriptionFiles(const QString &root)
 
 // ----------------------------------------------------------------- children
 
-int FirstFileWalk(const QString &root)
-{
-    int albums = 0;
-    TFolderWalk walk{TFileMasks(BenchLibrary::AllMasks())};
-    QString last;
-    walk.Walk(
-        root, [](const QString &) { return true; },
-        [&](const QString &name, const QString &folder) {
-            if (folder == last)
-                return true;
-            last = folder;
-            TagLib::FileRef file(QFile::encodeName(folder + name).constData());
-            if (!file.isNull() && file.tag() != nullptr) {
-                benchmark::DoNotOptimize(file.tag()->artist().to8Bit(true));
-                benchmark::DoNotOptimize(file.tag()->album().to8Bit(true));
-                benchmark::DoNotOptimize(file.tag()->year());
-                benchmark::DoNotOptimize(file.tag()->genre().to8Bit(true));
-                ++albums;
-            }
-            return true;
-        });
-    return albums;
-}
-
 // The user of the rounds: a second disc asked about gets its folder's name.
 class TDiscAnswers : public BenchLibrary::TQuietHost {
 public:
@@ -351,7 +327,7 @@ int main(int argc, char **argv)
         if (mode == QLatin1String("start"))
             return 0;
         if (mode == QLatin1String("walk")) {
-            std::printf("albums %d\n", FirstFileWalk(arguments.value(2)));
+            std::printf("albums %d\n", BenchLibrary::FirstFileWalk(arguments.value(2)));
             return 0;
         }
         if (mode == QLatin1String("import"))

@@ -131,46 +131,8 @@ void BM_LibrarySummary(benchmark::State &state)
     state.counters["files"] = tracks;
 }
 
-void BM_BareTagLibLoop(benchmark::State &state)
-{
-    const TSummaryLibrary &library = Library();
-    for (auto _ : state) {
-        long long seconds = 0, bitrate = 0;
-        double size = 0;
-        for (const QString &path : library.Files) {
-            const QByteArray name = QFile::encodeName(path);
-            TagLib::FileRef ref(name.constData());
-            if (ref.isNull())
-                continue;
-            if (const TagLib::AudioProperties *p = ref.audioProperties()) {
-                seconds += p->lengthInMilliseconds() / 1000;
-                bitrate += p->bitrate();
-            }
-            size += ref.file()->length() / 1048576.0;
-        }
-        benchmark::DoNotOptimize(seconds);
-        benchmark::DoNotOptimize(bitrate);
-        benchmark::DoNotOptimize(size);
-    }
-    state.SetItemsProcessed(state.iterations() * library.Files.size());
-    state.counters["files"] = library.Files.size();
-}
-
-BENCHMARK(BM_LibrarySummary)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_BareTagLibLoop)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-
-// One run of each, for the rounds.
-void RunSummary()
-{
-    const TSummaryLibrary &library = Library();
-    THiveRegistry registry(library.Base + QStringLiteral("Tonaris.reg"));
-    TQuietProgress progress;
-    TAudioLibrary audio;
-    TLibrarySummary summary(audio, registry, TimeText);
-    if (!summary.Run(library.IndexPath, 0, progress) || summary.Totals().Tracks != library.Files.size())
-        std::abort();
-}
-
+// The floor of the summary: TagLib's own file reading of every file's length,
+// bit rate and size.
 void RunBareLoop()
 {
     const TSummaryLibrary &library = Library();
@@ -190,6 +152,30 @@ void RunBareLoop()
     benchmark::DoNotOptimize(seconds);
     benchmark::DoNotOptimize(bitrate);
     benchmark::DoNotOptimize(size);
+}
+
+void BM_BareTagLibLoop(benchmark::State &state)
+{
+    const TSummaryLibrary &library = Library();
+    for (auto _ : state)
+        RunBareLoop();
+    state.SetItemsProcessed(state.iterations() * library.Files.size());
+    state.counters["files"] = library.Files.size();
+}
+
+BENCHMARK(BM_LibrarySummary)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BareTagLibLoop)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// One run of each, for the rounds.
+void RunSummary()
+{
+    const TSummaryLibrary &library = Library();
+    THiveRegistry registry(library.Base + QStringLiteral("Tonaris.reg"));
+    TQuietProgress progress;
+    TAudioLibrary audio;
+    TLibrarySummary summary(audio, registry, TimeText);
+    if (!summary.Run(library.IndexPath, 0, progress) || summary.Totals().Tracks != library.Files.size())
+        std::abort();
 }
 
 } // namespace

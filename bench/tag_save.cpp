@@ -124,15 +124,10 @@ void RemoveWork()
     QDir(WorkFolder()).removeRecursively();
 }
 
-class TQuietEditor : public TProgress, public TTagEditorViews {
+class TQuietEditor : public BenchLibrary::TQuietProgress, public TTagEditorViews {
 public:
-    void SetBusy(bool) override {}
     void ShowProgress(bool) override {}
     void SetProgress(int) override {}
-    void SetStatusText(const QString &) override {}
-    void SetLibraryCounts(int, int) override {}
-    void ShowStatusBarTemporarily(bool) override {}
-    void ProcessEvents() override { QCoreApplication::processEvents(); }
     void Finish() override {}
 };
 

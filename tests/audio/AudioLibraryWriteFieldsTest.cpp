@@ -4,6 +4,7 @@
 // for the whole write, and a refused write that changes no byte.
 
 #include "audio/AudioLibrary.h"
+#include "common/CopyCounter.h"
 #include "common/TestSupport.h"
 #include "platform/CodePage.h"
 
@@ -22,12 +23,13 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 
-#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <vector>
 
 namespace {
+
+using TestSupport::TCopyCounter;
 
 using TField = TAudioLibrary::TField;
 using TFieldWrites = TAudioLibrary::TFieldWrites;
@@ -106,46 +108,6 @@ QStringList BindingTags(const QString &path)
             QString::number(i.HasID3v2),
             QString::number(i.HasAPE)};
 }
-
-// The copies a write makes beside a file (the temporary files of
-// AtomicWrite, ".<name>.tmp<pid>-<n>"), counted as they are created.
-class TCopyCounter {
-public:
-    explicit TCopyCounter(const QString &folder)
-    {
-        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (fd_ >= 0)
-            inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO);
-    }
-    ~TCopyCounter()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    bool Works() const { return fd_ >= 0; }
-    // The copies made since the last call.
-    int Take()
-    {
-        int copies = 0;
-        alignas(inotify_event) char buffer[64 * 1024];
-        for (;;) {
-            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
-            if (got <= 0)
-                break;
-            for (ssize_t at = 0; at < got;) {
-                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
-                const QByteArray name(event->len ? event->name : "");
-                if ((event->mask & IN_CREATE) && name.startsWith('.') && name.contains(".tmp"))
-                    ++copies;
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-        return copies;
-    }
-
-private:
-    int fd_ = -1;
-};
 
 // Writes the fields one by one, as the single writes do.
 QList<bool> OneByOne(TAudioLibrary &audio, const TFieldWrites &fields, const QString &path)

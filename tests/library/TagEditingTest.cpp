@@ -1,5 +1,6 @@
 #include "library/ImportFakes.h"
 
+#include "common/CopyCounter.h"
 #include "common/SmallDisk.h"
 
 #include "audio/AudioLibrary.h"
@@ -12,7 +13,6 @@
 #include <functional>
 #include <map>
 
-#include <sys/inotify.h>
 #include <unistd.h>
 
 using namespace ImportTest;
@@ -24,6 +24,8 @@ static void PrintTo(const TTagFields &f, std::ostream *out)
 }
 
 namespace {
+
+using TestSupport::TCopyCounter;
 
 // The editor's progress shown and its last steps; the cells of the listed
 // rows that a save set.
@@ -262,47 +264,6 @@ TEST_F(TagEditingTest, TodaysFormatsTakeEveryFieldAndTheBoxesReachThemAll)
 
 namespace {
 
-// The copies the binding makes beside the files of a folder before it puts
-// them in place (".<name>.tmp<pid>-<n>"), counted as they are created.
-class TCopyCounter {
-public:
-    explicit TCopyCounter(const QString &folder)
-    {
-        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (fd_ >= 0)
-            inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE);
-    }
-    ~TCopyCounter()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    bool Works() const { return fd_ >= 0; }
-    // The copies made since the last call, by file name.
-    std::map<QString, int> Take()
-    {
-        std::map<QString, int> copies;
-        alignas(inotify_event) char buffer[64 * 1024];
-        for (;;) {
-            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
-            if (got <= 0)
-                break;
-            for (ssize_t at = 0; at < got;) {
-                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
-                const QString name = QFile::decodeName(QByteArray(event->len ? event->name : ""));
-                const qsizetype tmp = name.lastIndexOf(QStringLiteral(".tmp"));
-                if (name.startsWith(u'.') && tmp > 0)
-                    ++copies[name.mid(1, tmp - 1)];
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-        return copies;
-    }
-
-private:
-    int fd_ = -1;
-};
-
 // The seven fields, the length and the tag kinds of a file as a new binding
 // reads them, and its ID3v1 tag (which the readers hide behind the others)
 // as bytes.
@@ -359,14 +320,14 @@ TEST_F(TagEditingTest, EveryBoxCombinationGivesTheFieldByFieldTagsWithOneWritePe
             AddTrack(folder, file, {"Stary", "Dawny", "Pop", 1990});
             AddTrack(reference, file, {"Stary", "Dawny", "Pop", 1990});
         }
-        copies.Take();
+        copies.TakeByFile();
         EXPECT_EQ(ErrorOf([&] { tags->Save(fields, c.boxes); }), QString());
         std::map<QString, int> expectedCopies{{"02.flac", 1}};
         if (c.boxes.Any()) {
             for (const QString &file : views.Files)
                 expectedCopies[file] = 1;
         }
-        EXPECT_EQ(copies.Take(), expectedCopies);
+        EXPECT_EQ(copies.TakeByFile(), expectedCopies);
 
         TAudioLibrary audio;
         const QString selected = reference + "02.flac";
