@@ -130,8 +130,9 @@ public:
     // The writes made between BeginWriteGroup and EndWriteGroup (a save of a
     // whole album) are made and read back as always, but their copies are
     // put in the files' places together (AtomicWrite::TFileCopy::
-    // CommitTogether): one wait for the disk for all of them rather than two
-    // for each file. Until then each file keeps its bytes; a read or another
+    // CommitTogether): each copy's bytes start for the disk as soon as it is
+    // checked, and each folder is flushed once for all of them rather than
+    // once for each file. Until then each file keeps its bytes; a read or another
     // write of a file of the group first puts the group's copies in place,
     // and so does a group grown to MaxGroupFiles files or MaxGroupBytes bytes
     // of copies (it never holds more disk than that). A write counted as

@@ -408,7 +408,7 @@ bool TFileCopy::Make(const QByteArray &nativePath)
 
 bool TFileCopy::Commit()
 {
-    return Commit(false, true);
+    return Commit(true);
 }
 
 void TFileCopy::StartWriteback()
@@ -424,32 +424,17 @@ void TFileCopy::StartWriteback()
 
 std::vector<bool> TFileCopy::CommitTogether(const std::vector<TFileCopy *> &copies)
 {
+    // Every copy's bytes start for the disk (again, for a caller that has
+    // not started them) before the first flush waits, so the flushes mostly
+    // find them written.
+    for (TFileCopy *copy : copies)
+        copy->StartWriteback();
     std::vector<bool> took(copies.size(), false);
-    // One flush of each file system holding copies; where that fails, each
-    // copy is flushed on its own by its commit.
-    std::vector<std::pair<unsigned long long, bool>> devices; // device, flushed
-    for (TFileCopy *copy : copies) {
-        if (copy->copy_.isEmpty())
-            continue;
-        const unsigned long long device = copy->stamp_.Device;
-        if (std::any_of(devices.begin(), devices.end(), [&](const auto &d) { return d.first == device; }))
-            continue;
-        bool flushed = false;
-        const int fd = ::open(copy->copy_.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd >= 0) {
-            flushed = ::syncfs(fd) == 0;
-            ::close(fd);
-        }
-        devices.emplace_back(device, flushed);
-    }
     std::vector<QByteArray> folders;
     for (size_t i = 0; i < copies.size(); ++i) {
         TFileCopy &copy = *copies[i];
-        const auto device =
-            std::find_if(devices.begin(), devices.end(), [&](const auto &d) { return d.first == copy.stamp_.Device; });
-        const bool flushed = device != devices.end() && device->second;
         const QByteArray folder = Split(copy.target_).first;
-        took[i] = copy.Commit(flushed, false);
+        took[i] = copy.Commit(false);
         if (took[i] && std::find(folders.begin(), folders.end(), folder) == folders.end())
             folders.push_back(folder);
     }
@@ -458,7 +443,7 @@ std::vector<bool> TFileCopy::CommitTogether(const std::vector<TFileCopy *> &copi
     return took;
 }
 
-bool TFileCopy::Commit(bool flushed, bool flushFolder)
+bool TFileCopy::Commit(bool flushFolder)
 {
     if (copy_.isEmpty() || source_ < 0)
         return Fail(TProblem::Failed);
@@ -478,12 +463,12 @@ bool TFileCopy::Commit(bool flushed, bool flushFolder)
         ::close(fd);
         return Fail(TProblem::Changed);
     }
-    const bool ok = linkCount_ > 1 ? CommitInPlace(fd) : CommitByRename(fd, flushed, flushFolder);
+    const bool ok = linkCount_ > 1 ? CommitInPlace(fd) : CommitByRename(fd, flushFolder);
     ::close(fd);
     return ok;
 }
 
-bool TFileCopy::CommitByRename(int copyFd, bool flushed, bool flushFolder)
+bool TFileCopy::CommitByRename(int copyFd, bool flushFolder)
 {
     // The owner first: a change of owner clears the set-id bits of the mode.
     if (uid_ != ::geteuid() || gid_ != ::getegid())
@@ -494,10 +479,8 @@ bool TFileCopy::CommitByRename(int copyFd, bool flushed, bool flushFolder)
     const timespec times[2] = {{time_t(accessSec_), long(accessNsec_)}, {0, UTIME_NOW}};
     (void)::futimens(copyFd, times);
     // The flush also tells of a disk that had no room for the copy's data
-    // after all (a network file system, a copy-on-write one). Copies flushed
-    // together are on the disk already; the owner, mode and times set above
-    // go through the file system's journal before the rename that follows.
-    if (!flushed && ::fsync(copyFd) != 0)
+    // after all (a network file system, a copy-on-write one).
+    if (::fsync(copyFd) != 0)
         return Fail(NoRoom(errno) ? TProblem::NoRoom : TProblem::Failed);
     if (::rename(copy_.constData(), target_.constData()) != 0)
         return Fail(NoRoom(errno) ? TProblem::NoRoom : TProblem::Failed);

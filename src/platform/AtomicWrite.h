@@ -99,19 +99,18 @@ public:
     bool Cloned() const { return cloned_; }
 
     // Puts several changed copies in their files' places, each as Commit
-    // does, with one wait for the disk for all of them: their bytes are
-    // forced to the disk together (the file system's flush, each copy's own
-    // where it has none) before the first rename, and each folder is
-    // flushed once after the last. Returns, for each copy, whether it took;
-    // one that did not leaves its file as it was and tells why in Problem().
+    // does (each copy flushed before its rename), but with the bytes of all
+    // of them sent to the disk before the first flush waits, and each
+    // folder flushed once after the last rename rather than after each.
+    // Returns, for each copy, whether it took; one that did not leaves its
+    // file as it was and tells why in Problem().
     static std::vector<bool> CommitTogether(const std::vector<TFileCopy *> &copies);
 
 private:
     bool Fail(TProblem problem);
-    // Commit, with the copy's bytes already on the disk (flushed) or not,
-    // and the folder flushed here or by the caller.
-    bool Commit(bool flushed, bool flushFolder);
-    bool CommitByRename(int copyFd, bool flushed, bool flushFolder);
+    // Commit, with the folder flushed here or by the caller.
+    bool Commit(bool flushFolder);
+    bool CommitByRename(int copyFd, bool flushFolder);
     bool CommitInPlace(int copyFd);
 
     QByteArray target_;
