@@ -30,7 +30,8 @@ QLabel *Value(const QString &text, const QString &name, QWidget *parent)
 QGroupBox *TextGroup(const QString &title, const QString &name, const QString &text, QWidget *parent)
 {
     auto *group = new QGroupBox(title, parent);
-    NameControl(group, name);
+    // Heard by its own title, not by the frame's around it.
+    NameControl(group, name, title);
     auto *layout = new QVBoxLayout(group);
     auto *label = new QLabel(text, group);
     label->setWordWrap(true);

@@ -3,6 +3,7 @@
 #include "common/MainWindow.h"
 #include "common/TestSupport.h"
 #include "platform/HiveRegistry.h"
+#include "shell/InfoPanel.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -246,6 +247,69 @@ TEST(AccessibleNames, EveryMenuItemSaysItsOwnPolishText)
     for (QMenu *menu : {form->ArtistMenu(), form->AlbumMenu(), form->TrackMenu(), form->TrayMenu()})
         EXPECT_TRUE(menus.contains(menu));
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The faults of the window's accessible tree, hidden parts included (a
+// screen reader's tree lists them too): a picture that says nothing, a
+// hidden label that says nothing (an empty label where the user sees none),
+// and a group that says another title than its own (a group inside a group
+// is heard by the outer one's title unless it is given its own). An empty
+// label that shows is a place for a text to come (a status line) and is
+// left alone.
+void TreeFaults(QAccessibleInterface *face, const QString &window, QStringList &faults, int &labels)
+{
+    if (!face)
+        return;
+    QObject *object = face->object();
+    const QString name = face->text(QAccessible::Name).trimmed();
+    const QString what = object ? QStringLiteral("%1 \"%2\"")
+                                      .arg(QString::fromLatin1(object->metaObject()->className()), object->objectName())
+                                : QStringLiteral("?");
+    const QAccessible::Role role = face->role();
+    auto *widget = qobject_cast<QWidget *>(object);
+    const bool hidden = face->state().invisible || (widget && widget->isHidden());
+    if (role == QAccessible::StaticText || role == QAccessible::Graphic) {
+        ++labels;
+        if (name.isEmpty() && (role == QAccessible::Graphic || hidden))
+            faults << window + QStringLiteral(": ") + what + (hidden ? QStringLiteral(" (hidden)") : QString()) +
+                          QStringLiteral(" says nothing");
+    }
+    if (auto *group = qobject_cast<QGroupBox *>(object)) {
+        const QString title = QString(group->title()).remove(QLatin1Char('&')).trimmed();
+        if (!title.isEmpty() && name != title)
+            faults << window + QStringLiteral(": ") + what + QStringLiteral(" titled \"") + title +
+                          QStringLiteral("\" says \"") + name + QLatin1Char('"');
+    }
+    for (int i = 0; i < face->childCount(); ++i)
+        TreeFaults(face->child(i), window, faults, labels);
+}
+
+TEST(AccessibleNames, NoPictureOrHiddenLabelSaysNothingAndGroupsSayTheirTitles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto form = TestSupport::OpenMainWindow(dir.filePath("app") + QLatin1Char('/'), dir.filePath("user.reg"));
+    QStringList faults;
+    int labels = 0;
+    // The info panel with an album of three and a half stars: the stars show,
+    // "brak" and the mini cover are hidden.
+    TAlbumRankingDisplay ranking;
+    ranking.Stars = {TStarImage::Full, TStarImage::Full, TStarImage::Full, TStarImage::Half, TStarImage::Hidden};
+    ranking.NoRankingVisible = false;
+    form->InfoPanel()->SetRankingDisplay(ranking);
+    TestSupport::ForEveryWindow(*form, [&](QWidget *window) {
+        TreeFaults(QAccessible::queryAccessibleInterface(window), window->windowTitle(), faults, labels);
+    });
+    // Before: no star shows, "brak" does.
+    form->InfoPanel()->SetRankingDisplay(TAlbumRankingDisplay{});
+    TreeFaults(QAccessible::queryAccessibleInterface(form.get()), QStringLiteral("Tonaris, no ranking"), faults,
+               labels);
+    EXPECT_GT(labels, 100);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << "\n" << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
