@@ -3,6 +3,8 @@
 #include "app/MarlowInfo.h"
 #include "widgets/CloseAnimation.h"
 #include "widgets/ControlName.h"
+#include "widgets/LinesLabel.h"
+#include "widgets/WindowFit.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -21,10 +23,8 @@ namespace {
 QLabel *InstructionLabel(QWidget *parent)
 {
     // The note's line breaks are written "\r\n"; a label breaks at "\n".
-    auto *label =
-        new QLabel(TManualSearch::InstructionText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")), parent);
-    label->setWordWrap(true);
-    return label;
+    return new TLinesLabel(TManualSearch::InstructionText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                           parent);
 }
 
 } // namespace
@@ -127,8 +127,7 @@ TManualSearch::TManualSearch(TMarlowInfo &info, QWidget *parent) : QDialog(paren
     {
         auto *required = new QGroupBox(QStringLiteral("Wymagane informacje:"), duplicatePage_);
         auto *grid = new QGridLayout(required);
-        auto *text = new QLabel(DuplicateText(), required);
-        text->setWordWrap(true);
+        auto *text = new TLinesLabel(DuplicateText(), required);
         NameControl(text, QStringLiteral("DuplicateText"));
         grid->addWidget(text, 0, 0);
         duplicateArtistEdit_ = new QLineEdit(required);
@@ -184,6 +183,8 @@ TManualSearch::TManualSearch(TMarlowInfo &info, QWidget *parent) : QDialog(paren
     }
 
     resize(560, 380);
+    // Higher when the texts need it at a larger font or a narrower window.
+    KeepHeightForWidth(this);
     ShowPage(parametersPage_);
 }
 

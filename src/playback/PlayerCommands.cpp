@@ -234,7 +234,9 @@ void TPlayerCommands::FillRecentAlbums()
         return;
     recentMenu_->clear();
     for (const QString &text : RecentAlbums::FillRecentAlbums(host_.Registry())) {
-        QAction *entry = recentMenu_->addAction(text);
+        // Names are shown as written: an '&' ("Simon & Garfunkel") marks no
+        // shortcut letter.
+        QAction *entry = recentMenu_->addAction(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
         QObject::connect(entry, &QAction::triggered, recentMenu_,
                          [this, text] { CommandGuard::RunGuarded([this, text] { OpenRecentAlbum(text); }); });
     }

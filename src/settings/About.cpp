@@ -4,6 +4,8 @@
 #include "settings/WebAddresses.h"
 #include "widgets/CloseAnimation.h"
 #include "widgets/ControlName.h"
+#include "widgets/LinesLabel.h"
+#include "widgets/WindowFit.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -30,11 +32,10 @@ QLabel *Value(const QString &text, const QString &name, QWidget *parent)
 QGroupBox *TextGroup(const QString &title, const QString &name, const QString &text, QWidget *parent)
 {
     auto *group = new QGroupBox(title, parent);
-    NameControl(group, name);
+    // Heard by its own title, not by the frame's around it.
+    NameControl(group, name, title);
     auto *layout = new QVBoxLayout(group);
-    auto *label = new QLabel(text, group);
-    label->setWordWrap(true);
-    layout->addWidget(label);
+    layout->addWidget(new TLinesLabel(text, group));
     return group;
 }
 
@@ -44,7 +45,6 @@ TAbout::TAbout(TMarlowInfo &info, QWidget *parent) : QDialog(parent), info_(info
 {
     setObjectName(QStringLiteral("About"));
     setWindowTitle(QStringLiteral("O programie..."));
-    setFixedSize(496, 457);
 
     auto *outer = new QVBoxLayout(this);
     auto *frame = new QGroupBox(QStringLiteral("Tonaris"), this);
@@ -98,6 +98,8 @@ TAbout::TAbout(TMarlowInfo &info, QWidget *parent) : QDialog(parent), info_(info
                                     "używania programu. Kopiowanie lub przywłaszczanie programu jest karalne."),
                   frame));
     layout->addStretch(1);
+    // 496 x 457, or as large as its texts need at a larger font.
+    KeepFixedSizeFitting(this, QSize(496, 457));
 }
 
 int TAbout::Open(const TWebAddresses &addresses)
@@ -105,6 +107,7 @@ int TAbout::Open(const TWebAddresses &addresses)
     version_->setText(info_.Info.Version);
     mail_->setText(addresses.Mail);
     homePage_->setText(addresses.HomePage);
+    FitWindow(this);
     if (QScreen *screen = parentWidget() ? parentWidget()->screen() : QApplication::primaryScreen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());

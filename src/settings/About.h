@@ -6,7 +6,8 @@ class QLabel;
 struct TMarlowInfo;
 struct TWebAddresses;
 
-// "O programie...": the about window. Fixed size, centred; Enter closes it.
+// "O programie...": the about window. Fixed size (496 x 457, larger when its
+// texts need it at a larger font), centred; Enter closes it.
 // Values (objectName = accessibleName): NameValue, VersionValue,
 // AuthorValue, MailValue, HomePageValue; groups ComponentsGroup,
 // CooperationGroup, RightsGroup.

@@ -67,7 +67,7 @@ TThemes::TThemes(TMarlowInfo &info, QWidget *parent) : QDialog(parent), info_(in
     label->setBuddy(list_);
     row->addWidget(list_, 1);
     preview_ = new QLabel(this);
-    NameControl(preview_, QStringLiteral("Preview"));
+    NameControl(preview_, QStringLiteral("Preview"), QString::fromUtf8("Podgląd schematu"));
     preview_->setFixedSize(PreviewWidth, PreviewHeight);
     preview_->setAlignment(Qt::AlignCenter);
     row->addWidget(preview_, 0, Qt::AlignTop);

@@ -2,6 +2,7 @@
 
 #include "widgets/ElidedLabel.h"
 #include "widgets/StarPainter.h"
+#include "widgets/StarRow.h"
 
 #include "Bin.h"
 #include "app/Application.h"
@@ -130,8 +131,10 @@ TInfoPanel::TInfoPanel(TApplication &app, TProgress &progress, QWidget *parent)
     auto *box1 = new QGridLayout(boxes_[0]);
     box1->setContentsMargins(6, 4, 6, 4);
     artistIcon_ = MakeLabel({}, QStringLiteral("ArtistIcon"), boxes_[0]);
+    artistIcon_->setAccessibleName(QStringLiteral("Ikona wykonawcy"));
     artist_ = MakeValue(ArtistReset, QStringLiteral("ArtistLabel"), boxes_[0]);
     albumIcon_ = MakeLabel({}, QStringLiteral("AlbumIcon"), boxes_[0]);
+    albumIcon_->setAccessibleName(QStringLiteral("Ikona albumu"));
     album_ = MakeValue(AlbumReset, QStringLiteral("AlbumLabel"), boxes_[0]);
     artist_->setMinimumWidth(20);
     album_->setMinimumWidth(20);
@@ -161,12 +164,10 @@ TInfoPanel::TInfoPanel(TApplication &app, TProgress &progress, QWidget *parent)
     auto *ranking = new QHBoxLayout(rankingRow);
     ranking->setContentsMargins(0, 0, 0, 0);
     ranking->setSpacing(0);
-    for (int i = 0; i < 5; ++i) {
-        starLabels_[i] = MakeLabel({}, QStringLiteral("Star%1").arg(i + 1), rankingRow);
-        starLabels_[i]->setFixedSize(StarSize, StarSize);
-        starLabels_[i]->hide();
-        ranking->addWidget(starLabels_[i]);
-    }
+    starRow_ = new TStarRow(StarSize, rankingRow);
+    starRow_->setObjectName(QStringLiteral("RankingStars"));
+    starRow_->hide();
+    ranking->addWidget(starRow_);
     none_ = MakeLabel(QStringLiteral("brak"), QStringLiteral("RankingNoneLabel"), rankingRow);
     ranking->addWidget(none_);
     ranking->addStretch(1);
@@ -200,6 +201,7 @@ TInfoPanel::TInfoPanel(TApplication &app, TProgress &progress, QWidget *parent)
     auto *box3 = new QHBoxLayout(boxes_[2]);
     box3->setContentsMargins(3, 3, 3, 3);
     cover_ = MakeLabel({}, QStringLiteral("CoverThumbnail"), boxes_[2]);
+    cover_->setAccessibleName(QString::fromUtf8("Miniatura okładki albumu"));
     cover_->setFixedSize(CoverSize);
     cover_->hide();
     box3->addWidget(cover_);
@@ -260,23 +262,13 @@ void TInfoPanel::ResetAlbumInfo(bool playlistView)
 void TInfoPanel::SetRankingDisplay(const TAlbumRankingDisplay &display)
 {
     stars_ = display.Stars;
-    for (int i = 0; i < 5; ++i) {
-        switch (stars_[i]) {
-        case TStarImage::Hidden:
-            starLabels_[i]->hide();
-            break;
-        case TStarImage::Full:
-            starLabels_[i]->setPixmap(fullStar_);
-            starLabels_[i]->show();
-            break;
-        case TStarImage::Half:
-            starLabels_[i]->setPixmap(halfStar_);
-            starLabels_[i]->show();
-            break;
-        }
-    }
+    starRow_->SetPictures(fullStar_, halfStar_);
+    starRow_->SetStars(stars_);
+    starRow_->setVisible(starRow_->ShownCount() > 0);
     none_->setVisible(display.NoRankingVisible);
-    rankingRow_->setAccessibleName(RankingSpoken(stars_, display.NoRankingVisible));
+    const QString spoken = RankingSpoken(stars_, display.NoRankingVisible);
+    rankingRow_->setAccessibleName(spoken);
+    starRow_->setAccessibleName(spoken);
 }
 
 int TInfoPanel::ShowAlbumRanking(int rows)

@@ -13,6 +13,7 @@ class TApplication;
 class TProgress;
 class TGradientFrame;
 class TElidedLabel;
+class TStarRow;
 
 // The info panel above the track list: three framed boxes.
 //  1: artist icon + artist label (bold), album icon + album label;
@@ -22,7 +23,10 @@ class TElidedLabel;
 // Artist, album and genre too long for their place end in an ellipsis and
 // show whole in their tool tips; a screen reader hears every text whole.
 // objectNames: "ArtistLabel", "AlbumLabel", "GenreLabel", "RankingNoneLabel",
-// "Star1".."Star5", "TrackCountLabel", "AlbumTimeLabel", "CoverThumbnail".
+// "RankingStars", "TrackCountLabel", "AlbumTimeLabel", "CoverThumbnail".
+// The pictures are heard too: the artist and album icons as "Ikona
+// wykonawcy" and "Ikona albumu", the stars as the ranking ("Ranking: 3,5 z 5"), the mini
+// cover as "Miniatura okładki albumu".
 class TInfoPanel : public QWidget {
     Q_OBJECT
 
@@ -98,7 +102,7 @@ private:
     TElidedLabel *genre_;
     QWidget *rankingRow_;
     QLabel *none_;
-    std::array<QLabel *, 5> starLabels_{};
+    TStarRow *starRow_;
     QLabel *count_;
     QLabel *time_;
     QLabel *cover_;

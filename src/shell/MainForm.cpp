@@ -24,6 +24,7 @@
 #include "shell/ViewPages.h"
 #include "widgets/CloseAnimation.h"
 #include "widgets/ControlName.h"
+#include "widgets/HoverRepair.h"
 #include "widgets/ProgramIcon.h"
 #include "widgets/SettingColor.h"
 #include "widgets/ToolTipLook.h"
@@ -248,6 +249,7 @@ void TMainForm::FillToolBars()
     MenuLayout::Fill(toolBar_, MenuLayout::ToolBar(), *commands_);
     MenuLayout::Fill(playbackBar_, MenuLayout::PlaybackBar(), *commands_);
     for (QToolBar *bar : {toolBar_, playbackBar_}) {
+        RepairHoverAfterModal(bar);
         if (auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"))) {
             more->setToolTip(QStringLiteral("Inne przyciski"));
             more->setAccessibleName(more->toolTip());

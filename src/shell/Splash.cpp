@@ -36,7 +36,8 @@ TSplash::TSplash(QString graphicsLibrary, QWidget *parent)
     setPalette(palette);
 
     picture_ = new QLabel(this);
-    NameControl(picture_, QStringLiteral("SplashPicture"));
+    // Heard as what it shows: the name and the version.
+    NameControl(picture_, QStringLiteral("SplashPicture"), QStringLiteral("Tonaris wersja ") + Version::Text());
     picture_->setGeometry(0, 0, SplashWidth, SplashHeight);
 
     // The picture carries the version itself; this label stands in for it
@@ -50,7 +51,7 @@ TSplash::TSplash(QString graphicsLibrary, QWidget *parent)
     for (int step = 0; step < 2; ++step) {
         const int top = StepsTop + step * 24;
         states_[step] = new QLabel(this);
-        NameControl(states_[step], names[step] + QStringLiteral("State"));
+        NameControl(states_[step], names[step] + QStringLiteral("State"), QString::fromUtf8("niezakończone"));
         states_[step]->setGeometry(24, top, StateSize, StateSize);
         states_[step]->setPixmap(StatePicture(0));
         labels_[step] = new QLabel(captions[step], this);
@@ -108,6 +109,7 @@ void TSplash::SetStepDone(TStep step)
 {
     done_[step] = true;
     states_[step]->setPixmap(StatePicture(1));
+    states_[step]->setAccessibleName(QString::fromUtf8("zakończone"));
     if (isVisible())
         repaint();
 }

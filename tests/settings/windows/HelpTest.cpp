@@ -102,7 +102,11 @@ TEST_F(HelpTest, TheAboutWindowShowsTheCurrentVersionAndClosesOnEnter)
     auto *about = form->findChild<TAbout *>("About");
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->windowTitle(), "O programie...");
-    EXPECT_EQ(about->size(), QSize(496, 457));
+    // A fixed size, 496 x 457 at the program's font (shell's WindowFitTest)
+    // and larger where this suite's font needs it.
+    EXPECT_EQ(about->minimumSize(), about->maximumSize());
+    EXPECT_GE(about->width(), 496);
+    EXPECT_GE(about->height(), 457);
     form->Info().Info.Version = "9.99";
     form->Registry().WriteString(TRegistryRoot::CurrentUser, QString::fromLatin1(WebAddressesKey), "Mail",
                                  "autor@example.org");
