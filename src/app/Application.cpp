@@ -155,9 +155,13 @@ void TApplication::ListAlbumTracks(TProgress &progress)
 {
     tracks_.Clear();
     const QString folder = info_.Path.CurrentFolder;
-    info_.Album.TrackCount = CountAudioFiles(folder);
+    // One listing for the count and the rows; files whose names cannot be
+    // opened are not rows, and the listing names them.
+    const TAudioFolder listing = ListAudioFolder(folder);
+    tracks_.SetUnlistedFiles(folder, listing.Unlisted);
+    info_.Album.TrackCount = static_cast<int>(listing.Files.size());
     info_.Temp.ProgressStep = info_.Album.TrackCount > 0 ? 100.0 / info_.Album.TrackCount : 100.0;
-    for (const QString &file : FindAudioFiles(folder))
+    for (const QString &file : listing.Files)
         AddTrackRow(progress, folder, file);
     progress.SetProgress(100);
 }

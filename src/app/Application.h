@@ -82,7 +82,8 @@ public:
     void AddTrackRow(TProgress &progress, const QString &folder, const QString &fileName,
                      bool fullPathInFileColumn = false);
     // Lists every audio file of CurrentFolder into Tracks() (emptied first)
-    // with the progress running to 100.
+    // with the progress running to 100; files whose names are not text the
+    // program can open them by are no rows but Tracks().UnlistedFiles().
     void ListAlbumTracks(TProgress &progress);
     // The whole listing of the album node (artist, node text): totals reset,
     // album resolved, tracks listed, LastShownAlbum set; rankings of vanished

@@ -1,5 +1,6 @@
 #include "app/TrackListing.h"
 
+#include "catalog/AudioFiles.h"
 #include "platform/PolishOrder.h"
 
 #include <algorithm>
@@ -105,11 +106,22 @@ void TTrackListing::SetSelectedRow(int row)
 void TTrackListing::Clear()
 {
     selected_ = QPersistentModelIndex();
+    SetUnlistedFiles({}, {});
     if (rows_.isEmpty())
         return;
     beginResetModel();
     rows_.clear();
     endResetModel();
+}
+
+void TTrackListing::SetUnlistedFiles(const QString &folder, const QStringList &unlisted)
+{
+    const QString text = ::UnlistedFilesText(folder, unlisted);
+    if (unlisted == unlisted_ && text == unlistedText_)
+        return;
+    unlisted_ = unlisted;
+    unlistedText_ = text;
+    emit UnlistedFilesChanged();
 }
 
 void TTrackListing::AppendRow(const TTrackRow &row)

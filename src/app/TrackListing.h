@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QPersistentModelIndex>
+#include <QStringList>
 #include <QVector>
 
 // The listed tracks as a table model: one TTrackRow per listed file, the
@@ -34,7 +35,7 @@ public:
     void SetCellText(int row, int column, const QString &text) override;
     void RemoveRow(int row) override;
 
-    // Removes every row (and the selection).
+    // Removes every row (and the selection, and the unlisted files).
     void Clear();
     void AppendRow(const TTrackRow &row);
     // Selects a row; -1 or a row outside the list clears the selection.
@@ -43,7 +44,20 @@ public:
     // outside the list.
     QString CellText(int row, int column) const;
 
+    // The audio files of the listed album that are not rows because of
+    // their names (TAudioFolder::Unlisted), and the message telling the user
+    // of them (UnlistedFilesText; empty when there are none).
+    void SetUnlistedFiles(const QString &folder, const QStringList &unlisted);
+    const QStringList &UnlistedFiles() const { return unlisted_; }
+    const QString &UnlistedFilesText() const { return unlistedText_; }
+
+signals:
+    // The unlisted files changed (set, or cleared with the rows).
+    void UnlistedFilesChanged();
+
 private:
     QVector<TTrackRow> rows_;
     QPersistentModelIndex selected_;
+    QStringList unlisted_;
+    QString unlistedText_;
 };

@@ -1,5 +1,7 @@
 #include "catalog/AudioFiles.h"
 
+#include "platform/FileName.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -16,8 +18,11 @@ constexpr const char16_t *AlbumExtensions[] = {
     u".aac", u".ofr", u".flac", u".m4a", u".opus", u".wv",  u".aif", u".aiff",
 };
 
-template <typename F>
-void ForEachAudioFile(const QString &folder, F &&visit)
+// Calls visit(name) for every file of the album folder whose name is text,
+// and unlisted(bytes) for every other one, in the order the file system
+// lists them.
+template <typename F, typename U>
+void ForEachAudioFile(const QString &folder, F &&visit, U &&unlisted)
 {
     if (folder.isEmpty())
         return;
@@ -32,7 +37,11 @@ void ForEachAudioFile(const QString &folder, F &&visit)
     while (const dirent *entry = ::readdir(dir)) {
         if (entry->d_type == DT_DIR || std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
-        const QString name = QFile::decodeName(entry->d_name);
+        const QByteArray bytes(entry->d_name);
+        // The extension decides whether it is an audio file, whatever the
+        // rest of the name is.
+        QString name;
+        const bool addressable = FileName::Decode(bytes, name);
         if (!IsAlbumAudioFileName(name))
             continue;
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
@@ -40,7 +49,10 @@ void ForEachAudioFile(const QString &folder, F &&visit)
             if (::fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode))
                 continue;
         }
-        visit(name);
+        if (addressable)
+            visit(name);
+        else
+            unlisted(bytes);
     }
     ::closedir(dir);
 }
@@ -60,9 +72,32 @@ bool IsAlbumAudioFileName(const QString &fileName)
 QStringList FindAudioFiles(const QString &folder)
 {
     QStringList names;
-    ForEachAudioFile(folder, [&](const QString &name) { names.append(name); });
+    ForEachAudioFile(
+        folder, [&](const QString &name) { names.append(name); }, [](const QByteArray &) {});
     std::sort(names.begin(), names.end(), FileNameLess);
     return names;
+}
+
+TAudioFolder ListAudioFolder(const QString &folder)
+{
+    TAudioFolder listing;
+    ForEachAudioFile(
+        folder, [&](const QString &name) { listing.Files.append(name); },
+        [&](const QByteArray &bytes) { listing.Unlisted.append(FileName::Shown(bytes)); });
+    std::sort(listing.Files.begin(), listing.Files.end(), FileNameLess);
+    std::sort(listing.Unlisted.begin(), listing.Unlisted.end(), FileNameLess);
+    return listing;
+}
+
+QString UnlistedFilesText(const QString &folder, const QStringList &unlisted)
+{
+    if (unlisted.isEmpty())
+        return {};
+    return FileName::ListText(QStringLiteral("Tych plików z folderu albumu %1 nie ma na liście utworów: ich nazwy "
+                                             "nie są zapisane w UTF-8, więc program nie może ich otworzyć. Zmień "
+                                             "ich nazwy i otwórz album ponownie.")
+                                  .arg(folder),
+                              unlisted);
 }
 
 bool FileNameLess(const QString &a, const QString &b)
@@ -74,6 +109,7 @@ bool FileNameLess(const QString &a, const QString &b)
 int CountAudioFiles(const QString &folder)
 {
     int count = 0;
-    ForEachAudioFile(folder, [&](const QString &) { ++count; });
+    ForEachAudioFile(
+        folder, [&](const QString &) { ++count; }, [](const QByteArray &) {});
     return count;
 }

@@ -28,7 +28,9 @@ public:
                            "tytuł, czas, ranking, bitrate, format, rozmiar i nazwa pliku; potem\n"
                            "gatunek, liczba utworów, czas trwania, rozmiar i ranking albumu. Folder\n"
                            "musi być albumem biblioteki. Rankingi plików, których już nie ma,\n"
-                           "zostają usunięte z pliku opisu albumu, jak przy otwarciu albumu w oknie."));
+                           "zostają usunięte z pliku opisu albumu, jak przy otwarciu albumu w oknie.\n"
+                           "Pliki, których nazwy nie są zapisane w UTF-8, nie są utworami: program\n"
+                           "nie może ich otworzyć i wymienia je na standardowym wyjściu błędów."));
         TTerminal &terminal = context.Terminal();
         if (ParseOrHelp(line, arguments, 1, 1, terminal))
             return ExitCode::Ok;
@@ -40,6 +42,9 @@ public:
 
         const TMarlowInfo &info = app.Info();
         const TTrackListing &tracks = app.Tracks();
+        // Files the listing could not take are named, beside any output.
+        if (!tracks.UnlistedFilesText().isEmpty())
+            terminal.Message(tracks.UnlistedFilesText());
         TAlbumRankingFigures figures;
         figures.RankedCount = info.Temp.RankedCount;
         figures.RankingSum = info.Album.RankingSum;

@@ -327,14 +327,10 @@ TSearchAlbum TAlbumImport::CompleteFromFolderPath(const TSearchAlbum &candidate,
 
 QString TAlbumImport::RefusedNamesText(const QStringList &shownPaths)
 {
-    QString text = QStringLiteral("Tych folderów i plików nie dodano do biblioteki: ich nazwy nie są zapisane w "
-                                  "UTF-8, więc program nie może ich otworzyć. Zmień ich nazwy i dodaj albumy "
-                                  "ponownie.");
-    for (const QString &path : shownPaths.mid(0, MaxRefusedShown))
-        text += QLatin1Char('\n') + path;
-    if (shownPaths.size() > MaxRefusedShown)
-        text += QStringLiteral("\n… i jeszcze ") + QString::number(shownPaths.size() - MaxRefusedShown);
-    return text;
+    return FileName::ListText(QStringLiteral("Tych folderów i plików nie dodano do biblioteki: ich nazwy nie są "
+                                             "zapisane w UTF-8, więc program nie może ich otworzyć. Zmień ich "
+                                             "nazwy i dodaj albumy ponownie."),
+                              shownPaths);
 }
 
 QString TAlbumImport::BalloonText(int artists, int albums)

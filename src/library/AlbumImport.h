@@ -3,6 +3,7 @@
 #include "app/MarlowInfo.h"
 #include "catalog/LibraryIndexBatch.h"
 #include "library/ImportDialogs.h"
+#include "platform/FileName.h"
 
 #include <QString>
 #include <QStringList>
@@ -115,7 +116,7 @@ public:
     // text the program can use (TFolderWalk): each path on a line, at most
     // MaxRefusedShown of them, then how many more.
     static QString RefusedNamesText(const QStringList &shownPaths);
-    static constexpr int MaxRefusedShown = 20;
+    static constexpr int MaxRefusedShown = FileName::MaxShown;
     // The status text while the tree is counted.
     static QString CountingStatusText();
 

@@ -29,7 +29,8 @@ namespace {
 
 const QSize ThumbnailSize(100, 99);
 // How long the window waits for a mini cover before it shows the album
-// without one.
+// without one, and for the cover window's picture before the window shows
+// that it is loading.
 constexpr std::chrono::milliseconds ThumbnailWait(100);
 
 int thumbnailsPending = 0;
@@ -195,11 +196,15 @@ void TCoverCommands::AddCover()
 
 void TCoverCommands::ShowCover()
 {
+    // The window opens at once and shows the picture when it is decoded; a
+    // picture that cannot be read is reported instead (the window closes).
     const QString folder = host_.Info().Path.CurrentFolder;
-    QString error;
-    if (!picture_->LoadCover(folder, &error))
-        throw TError(UnreadableText(folder + CoverArt::CoverFileName(folder)));
-    picture_->Open();
+    const QString path = folder + CoverArt::CoverFileName(folder);
+    picture_->LoadCover(folder, ThumbnailWait);
+    if (picture_->LoadState() != TPicture::TLoadState::Failed)
+        picture_->Open();
+    if (picture_->LoadState() == TPicture::TLoadState::Failed)
+        throw TError(UnreadableText(path));
 }
 
 void TCoverCommands::DeleteCover()

@@ -1,5 +1,7 @@
 #include "library/FolderWalk.h"
 
+#include "platform/FileName.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -104,15 +106,6 @@ QByteArray WithSlash(QByteArray path)
     return path;
 }
 
-// The name as text, or nothing when the text does not lead back to the same
-// bytes (a name in another encoding than the system's): every path the
-// program builds from the text would miss the file.
-bool DecodeName(const QByteArray &bytes, QString &name)
-{
-    name = QFile::decodeName(bytes);
-    return QFile::encodeName(name) == bytes;
-}
-
 QByteArray RealPath(const QByteArray &path)
 {
     char buffer[PATH_MAX];
@@ -127,30 +120,7 @@ TFolderWalk::TFolderWalk(TFileMasks masks) : masks_(std::move(masks)) {}
 
 QString TFolderWalk::ShownName(const QByteArray &bytes)
 {
-    QString shown;
-    qsizetype i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const int length = lead < 0x80           ? 1
-                           : (lead >> 5) == 0x6  ? 2
-                           : (lead >> 4) == 0xE  ? 3
-                           : (lead >> 3) == 0x1E ? 4
-                                                 : 0;
-        if (length > 0 && i + length <= bytes.size()) {
-            // A sequence is valid when it decodes and encodes back the same
-            // (no overlong form, no surrogate, nothing above U+10FFFF).
-            const QByteArray piece = bytes.mid(i, length);
-            QString text;
-            if (DecodeName(piece, text)) {
-                shown += text;
-                i += length;
-                continue;
-            }
-        }
-        shown += QStringLiteral("\\x") + QString::number(lead, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-        ++i;
-    }
-    return shown;
+    return FileName::Shown(bytes);
 }
 
 QString TFolderWalk::NormalizeRoot(const QString &root)
@@ -221,7 +191,7 @@ TListing ListFolder(const TQueuedFolder &folder, const TListingRules &rules)
         QString decoded;
         // The name as text, or (no text) as far as it decodes, for the
         // masks and the order; such an entry is marked not addressable.
-        const bool text = folder.Addressable && DecodeName(bytes, decoded);
+        const bool text = folder.Addressable && FileName::Decode(bytes, decoded);
         if (!text)
             decoded = QFile::decodeName(bytes);
         if (type == DT_DIR) {

@@ -42,14 +42,15 @@ private:
 //   over without a report;
 // - only regular files are reported (a named pipe called "x.mp3" would block
 //   the first reader);
-// - a file or folder whose name is not text in the system's encoding (bytes
-//   that do not come back the same from QFile::decodeName/encodeName, as in
-//   a name copied over in another code page) cannot be reached by any path
-//   the program builds from text, so it is not reported as a folder or a
-//   file; instead every matching file of such a name, and every folder of
-//   such a name (or below one) holding matching files, is reported as
-//   refused, with its path as ShownName writes it, so that the user learns
-//   of it (the counting pass, without files, passes them over);
+// - a file or folder whose name is not text in the system's encoding
+//   (FileName::IsAddressable false: bytes that do not come back the same
+//   from QFile::decodeName/encodeName, as in a name copied over in another
+//   code page) cannot be reached by any path the program builds from text,
+//   so it is not reported as a folder or a file; instead every matching
+//   file of such a name, and every folder of such a name (or below one)
+//   holding matching files, is reported as refused, with its path as
+//   ShownName writes it, so that the user learns of it (the counting pass,
+//   without files, passes them over);
 // - a symbolic link to a folder is followed only when it leads out of the
 //   walk: a link whose target is the root, a folder below the root, or a
 //   folder above the link itself is not followed, and no folder (by device
@@ -79,8 +80,9 @@ public:
     bool Walk(const QString &root, const FolderHandler &onFolder, const FileHandler &onFile = {},
               const RefusedHandler &onRefused = {}) const;
 
-    // A name from the file system as text for a message: its UTF-8 as it
-    // is, each byte that is not part of valid UTF-8 as "\xNN".
+    // A name from the file system as text for a message (FileName::Shown):
+    // its UTF-8 as it is, each byte that is not part of valid UTF-8 as
+    // "\xNN".
     static QString ShownName(const QByteArray &bytes);
 
     // The root as the walk reports it: cleaned, absolute, with trailing "/".

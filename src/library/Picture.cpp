@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
@@ -21,11 +22,16 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QStatusBar>
+#include <QThreadPool>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <future>
+#include <memory>
 
 TCoverImage LoadCoverImage(const QString &path, QSize minSize)
 {
@@ -77,6 +83,12 @@ void TCoverView::SetSmooth(bool on)
     update();
 }
 
+void TCoverView::SetPlaceholder(const QString &text)
+{
+    placeholder_ = text;
+    update();
+}
+
 QRect TCoverView::PictureRect() const
 {
     if (image_.isNull())
@@ -101,8 +113,14 @@ QRect TCoverView::PictureRect() const
 
 void TCoverView::paintEvent(QPaintEvent *)
 {
-    if (image_.isNull())
+    if (image_.isNull()) {
+        if (!placeholder_.isEmpty()) {
+            QPainter painter(this);
+            painter.setPen(palette().color(QPalette::WindowText));
+            painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, placeholder_);
+        }
         return;
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth_);
     painter.drawImage(PictureRect(), image_);
@@ -110,9 +128,14 @@ void TCoverView::paintEvent(QPaintEvent *)
 
 namespace {
 
+int loadsPending = 0;
+TPicture::TLoader pictureLoader;
+
+const QString NoData = QStringLiteral("brak danych");
+
 QLabel *ValueLabel(const QString &name, QWidget *parent)
 {
-    auto *label = new QLabel(QStringLiteral("brak danych"), parent);
+    auto *label = new QLabel(NoData, parent);
     NameControl(label, name);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
@@ -198,7 +221,8 @@ TPicture::TPicture(TMarlowInfo &info, QWidget *parent) : QDialog(parent), info_(
     auto action = [bar](const QString &caption) { return AddNamedAction(bar, caption); };
     connect(action(QStringLiteral("Zamknij podgląd okładki")), &QAction::triggered, this, &QDialog::reject);
     bar->addSeparator();
-    connect(action(QString::fromUtf8("Zapisz okładkę jako...")), &QAction::triggered, this, &TPicture::SaveCoverAs);
+    saveAction_ = action(QString::fromUtf8("Zapisz okładkę jako..."));
+    connect(saveAction_, &QAction::triggered, this, &TPicture::SaveCoverAs);
     connect(action(QString::fromUtf8("Usuń okładkę albumu")), &QAction::triggered, this, &TPicture::DeleteRequested);
     bar->addSeparator();
     QAction *panelToggle = dock_->toggleViewAction();
@@ -242,22 +266,86 @@ void TPicture::ApplyView()
     view_->SetSmooth(smooth_->isChecked());
 }
 
-bool TPicture::LoadCover(const QString &folder, QString *error)
+void TPicture::LoadCover(const QString &folder, std::chrono::milliseconds wait)
 {
+    const quint64 request = ++request_;
     folder_ = folder;
     const QString name = CoverArt::CoverFileName(folder);
+    const QString path = folder + name;
     fileName_->setText(name);
-    const TCoverImage cover = LoadCoverImage(folder + name);
-    view_->SetImage(cover.Image);
+    size_->setText(CoverArt::SizeText(QFileInfo(path).size()));
+    resolution_->setText(NoData);
+    depth_->setText(NoData);
+    view_->SetImage({});
+    view_->SetPlaceholder(LoadingText());
+    status_->setText(LoadingText());
+    saveAction_->setEnabled(false);
+    state_ = TLoadState::Loading;
+    loadError_.clear();
+
+    // Decoded on a worker; the result comes back through the event loop (or
+    // is taken here when it is ready within the wait).
+    auto decoded = std::make_shared<std::promise<TCoverImage>>();
+    const std::shared_future<TCoverImage> cover = decoded->get_future().share();
+    const TLoader load =
+        pictureLoader ? pictureLoader : TLoader([](const QString &file) { return LoadCoverImage(file); });
+    ++loadsPending;
+    QThreadPool::globalInstance()->start([self = QPointer<TPicture>(this), request, path, decoded, cover, load] {
+        try {
+            decoded->set_value(load(path));
+        } catch (...) {
+            TCoverImage failed;
+            failed.Error = QStringLiteral("The picture could not be read");
+            decoded->set_value(failed);
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, request, cover] {
+                --loadsPending;
+                if (self)
+                    self->ApplyCover(request, cover.get());
+            },
+            Qt::QueuedConnection);
+    });
+    if (cover.wait_for(wait) == std::future_status::ready)
+        ApplyCover(request, cover.get());
+}
+
+void TPicture::ApplyCover(quint64 request, const TCoverImage &cover)
+{
+    // Only the picture of the current request is shown, and only once.
+    if (request != request_ || request == applied_)
+        return;
+    applied_ = request;
+    view_->SetPlaceholder({});
+    status_->clear();
     if (cover.Image.isNull()) {
-        if (error)
-            *error = cover.Error;
-        return false;
+        state_ = TLoadState::Failed;
+        loadError_ = cover.Error.isEmpty() ? QStringLiteral("The picture could not be read") : cover.Error;
+        if (isVisible())
+            reject();
+        return;
     }
+    state_ = TLoadState::Loaded;
+    view_->SetImage(cover.Image);
     resolution_->setText(CoverArt::ResolutionText(cover.SourceSize.width(), cover.SourceSize.height()));
     depth_->setText(CoverArt::DepthText(cover.Image.depth()));
-    size_->setText(CoverArt::SizeText(QFileInfo(folder + fileName_->text()).size()));
-    return true;
+    saveAction_->setEnabled(true);
+}
+
+QString TPicture::LoadingText()
+{
+    return QString::fromUtf8("Wczytywanie okładki…");
+}
+
+int TPicture::LoadsPending()
+{
+    return loadsPending;
+}
+
+void TPicture::SetLoader(TLoader loader)
+{
+    pictureLoader = std::move(loader);
 }
 
 int TPicture::Open()
@@ -309,6 +397,8 @@ bool TPicture::SavePicture(const QString &path) const
 
 void TPicture::done(int result)
 {
+    // A picture still being decoded is not wanted any more.
+    ++request_;
     AnimateClose(this, TClosingWindow::Dialog, info_.Settings.Options.Animation);
     QDialog::done(result);
 }

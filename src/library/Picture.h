@@ -6,6 +6,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <chrono>
+#include <functional>
+
 class QAction;
 class QCheckBox;
 class QDockWidget;
@@ -41,6 +44,9 @@ public:
     TMode Mode() const { return mode_; }
     void SetSmooth(bool on);
     bool Smooth() const { return smooth_; }
+    // The text the area shows while it has no picture (empty: nothing).
+    void SetPlaceholder(const QString &text);
+    const QString &Placeholder() const { return placeholder_; }
     // Where the picture is drawn in the area.
     QRect PictureRect() const;
 
@@ -49,6 +55,7 @@ protected:
 
 private:
     QImage image_;
+    QString placeholder_;
     TMode mode_ = Normal;
     bool smooth_ = true;
 };
@@ -68,11 +75,31 @@ class TPicture : public QDialog {
 public:
     TPicture(TMarlowInfo &info, QWidget *parent = nullptr);
 
-    // Reads the album's cover and fills the file facts. False (with the
-    // reason) when the picture cannot be decoded.
-    bool LoadCover(const QString &folder, QString *error);
+    enum class TLoadState { Loading, Loaded, Failed };
+
+    // Starts reading the album's cover on a worker thread, so that the
+    // window never waits on a large or slow picture. The file name and size
+    // show at once; the picture, its resolution and depth when it is
+    // decoded. Until then the picture area and the status line say
+    // LoadingText, and nothing of an earlier cover is left. A picture ready
+    // within `wait` is shown before this returns.
+    //
+    // A picture that cannot be decoded (or is over the decoding budget)
+    // makes the state Failed, with the reason in LoadError, and closes the
+    // window when it is open. A picture that comes after the window was
+    // closed, or after the next LoadCover, is dropped.
+    void LoadCover(const QString &folder, std::chrono::milliseconds wait = std::chrono::milliseconds(100));
+    TLoadState LoadState() const { return state_; }
+    QString LoadError() const { return loadError_; }
+    static QString LoadingText();
     // Shows the window modally.
     int Open();
+
+    // Cover pictures still being decoded, of every window. For tests.
+    static int LoadsPending();
+    // How the picture is read (LoadCoverImage by default). For tests.
+    using TLoader = std::function<TCoverImage(const QString &path)>;
+    static void SetLoader(TLoader loader);
 
     QString FileNameText() const;
     QString ResolutionText() const;
@@ -94,9 +121,17 @@ protected:
 
 private:
     void ApplyView();
+    void ApplyCover(quint64 request, const TCoverImage &cover);
 
     TMarlowInfo &info_;
     QString folder_;
+    // Each LoadCover and each closing starts a new request; only the
+    // picture of the current one is shown, and only once.
+    quint64 request_ = 0;
+    quint64 applied_ = 0;
+    TLoadState state_ = TLoadState::Loaded;
+    QString loadError_;
+    QAction *saveAction_ = nullptr;
     TCoverView *view_;
     QDockWidget *dock_;
     QCheckBox *smooth_;

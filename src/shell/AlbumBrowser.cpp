@@ -6,6 +6,7 @@
 #include "shell/TrackView.h"
 #include "widgets/ControlName.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 TAlbumBrowser::TAlbumBrowser(TApplication &app, TProgress &progress, QWidget *window)
@@ -18,6 +19,7 @@ TAlbumBrowser::TAlbumBrowser(TApplication &app, TProgress &progress, QWidget *wi
     infoPanel_ = new TInfoPanel(app, progress, centre_);
     trackView_ = new TTrackView(app, progress, centre_);
     layout->addWidget(infoPanel_);
+    layout->addWidget(MakeUnlistedNote(), 0);
     layout->addWidget(trackView_, 1);
 
     // The library tree stands on the view panel's library page; until the
@@ -25,6 +27,26 @@ TAlbumBrowser::TAlbumBrowser(TApplication &app, TProgress &progress, QWidget *wi
     libraryTree_ = new TLibraryTree(app, progress);
     libraryTree_->SetTrackView(trackView_);
     libraryTree_->SetInfoPanel(infoPanel_);
+}
+
+QLabel *TAlbumBrowser::MakeUnlistedNote()
+{
+    // Above the track list, only while the listed album has files that could
+    // not be listed: they are named, never passed over in silence.
+    unlistedNote_ = new QLabel(centre_);
+    unlistedNote_->setObjectName(QStringLiteral("UnlistedFilesNote"));
+    unlistedNote_->setTextFormat(Qt::PlainText);
+    unlistedNote_->setWordWrap(true);
+    unlistedNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    unlistedNote_->setFrameShape(QFrame::StyledPanel);
+    unlistedNote_->setMargin(4);
+    unlistedNote_->hide();
+    const TTrackListing &tracks = app_.Tracks();
+    connect(&tracks, &TTrackListing::UnlistedFilesChanged, unlistedNote_, [this, &tracks] {
+        unlistedNote_->setText(tracks.UnlistedFilesText());
+        unlistedNote_->setVisible(!tracks.UnlistedFilesText().isEmpty());
+    });
+    return unlistedNote_;
 }
 
 int TAlbumBrowser::SelectedTreeLevel() const

@@ -12,7 +12,9 @@ class TProgress;
 class TTrackView;
 
 // The album views of the main window: the library tree, and the centre
-// panel with the info panel above the track list. Selecting an album node
+// panel with the info panel above the track list (and between them, while
+// the listed album has audio files that cannot be opened by their names,
+// the note "UnlistedFilesNote" naming them). Selecting an album node
 // lists its tracks (the application object's track list) into the track
 // list and shows its facts in the info panel; the command sets reach the
 // views through TAlbumViews only.
@@ -48,9 +50,12 @@ public:
     void SetCoverThumbnail(const QPixmap &picture) override;
 
 private:
+    QLabel *MakeUnlistedNote();
+
     TApplication &app_;
     QWidget *centre_;
     TInfoPanel *infoPanel_ = nullptr;
     TTrackView *trackView_ = nullptr;
     TLibraryTree *libraryTree_ = nullptr;
+    QLabel *unlistedNote_ = nullptr;
 };

@@ -125,3 +125,31 @@ TEST_F(ApplicationListingTest, APlaylistIsListedEntryByEntryWithEachAlbumsRankin
     EXPECT_TRUE(app->ListPlaylist(progress, "Brak").isEmpty());
     EXPECT_EQ(app->Tracks().RowCount(), 0);
 }
+
+TEST_F(ApplicationListingTest, AnAlbumsFileWhoseNameIsNotTextIsNamedNotListed)
+{
+    const QByteArray bad = QFile::encodeName(first) + "0\xE9 - Caf\xE9.mp3";
+    const QByteArray audio = TestSupport::ReadBytes(TestSupport::DataPath("audio/lame-v2.mp3"));
+    TestSupport::WriteRawPath(bad, audio);
+    StoreTrackRanking(first, "02 - Druga.mp3", 80);
+
+    ASSERT_TRUE(app->ListAlbumOfFolder(progress, first));
+    const TTrackListing &tracks = app->Tracks();
+    ASSERT_EQ(tracks.RowCount(), 2);
+    EXPECT_EQ(tracks.Paths(), (QStringList{first + "01 - Cisza.mp3", first + "02 - Druga.mp3"}));
+    EXPECT_EQ(app->Info().Album.TrackCount, 2);
+    EXPECT_EQ(tracks.UnlistedFiles(), QStringList{"0\\xE9 - Caf\\xE9.mp3"});
+    EXPECT_TRUE(tracks.UnlistedFilesText().contains(first)) << tracks.UnlistedFilesText().toStdString();
+    EXPECT_TRUE(tracks.UnlistedFilesText().endsWith("\n0\\xE9 - Caf\\xE9.mp3"));
+    // The ranking of the other tracks stays, the file is as it was.
+    EXPECT_EQ(TAlbumFile(first).ListRankings(), QList<TStoredRanking>({{"02 - Druga.mp3", 80}}));
+    EXPECT_EQ(TestSupport::ReadRawPath(bad), audio);
+
+    // Another listing forgets them.
+    ASSERT_TRUE(app->ListAlbumOfFolder(progress, second));
+    EXPECT_TRUE(tracks.UnlistedFiles().isEmpty());
+    EXPECT_TRUE(tracks.UnlistedFilesText().isEmpty());
+    ASSERT_TRUE(app->ListAlbumOfFolder(progress, first));
+    app->ListPlaylist(progress, "Brak");
+    EXPECT_TRUE(tracks.UnlistedFiles().isEmpty());
+}

@@ -157,3 +157,66 @@ TEST(TodaysFormats, AnAlbumFolderListsThemWithTheirFormatProfileAndNameParts)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Files whose names are not text
+
+namespace {
+
+struct TRawNameCase {
+    const char *Bytes; // the name on disk
+    const char *Shown; // as the message writes it; nullptr: a track
+};
+
+const TRawNameCase RawNameCases[] = {
+    {"0\xE9 - Caf\xE9.mp3", "0\\xE9 - Caf\\xE9.mp3"},       // ISO-8859-1
+    {"\xB3\xF3\x64\xBC.ogg", "\\xB3\\xF3d\\xBC.ogg"},       // ISO-8859-2 "łódź"
+    {"\xC0\xAF.flac", "\\xC0\\xAF.flac"},                   // an overlong "/"
+    {"Kawiarnia \xE2\x82.MP3", "Kawiarnia \\xE2\\x82.MP3"}, // a sequence cut short
+    {"Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87.mp3", nullptr},    // "Zażółć", UTF-8
+};
+
+} // namespace
+
+TEST(AudioFilesTest, FilesWhoseNamesAreNotTextAreUnlistedAndLeftAsTheyAre)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    const QByteArray native = QFile::encodeName(folder);
+    const QByteArray audio = TestSupport::ReadBytes(TestSupport::DataPath("audio/lame-v2.mp3"));
+    ASSERT_FALSE(audio.isEmpty());
+    TestSupport::WriteBytes(folder + "01 - Dobry.mp3", audio);
+    QStringList tracks{"01 - Dobry.mp3"};
+    QStringList unlisted;
+    for (const TRawNameCase &c : RawNameCases) {
+        TestSupport::WriteRawPath(native + c.Bytes, audio);
+        if (c.Shown)
+            unlisted << QString::fromUtf8(c.Shown);
+        else
+            tracks << QString::fromUtf8(c.Bytes);
+    }
+    // A name that is no text and no audio file is no concern of the album.
+    TestSupport::WriteRawPath(native + "opis\xE9.txt", "x");
+
+    const TAudioFolder listing = ListAudioFolder(folder);
+    EXPECT_EQ(listing.Files, tracks);
+    unlisted.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(listing.Unlisted, unlisted);
+    EXPECT_EQ(FindAudioFiles(folder), tracks);
+    EXPECT_EQ(CountAudioFiles(folder), tracks.size());
+
+    // The message names the folder, then every file by its bytes.
+    const QString text = UnlistedFilesText(folder, listing.Unlisted);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.first(),
+              QString::fromUtf8("Tych plików z folderu albumu %1 nie ma na liście utworów: ich nazwy nie "
+                                "są zapisane w UTF-8, więc program nie może ich otworzyć. Zmień ich "
+                                "nazwy i otwórz album ponownie.")
+                  .arg(folder));
+    EXPECT_EQ(lines.mid(1), unlisted);
+    EXPECT_TRUE(UnlistedFilesText(folder, {}).isEmpty());
+
+    // Listing read nothing into them and changed nothing.
+    for (const TRawNameCase &c : RawNameCases)
+        EXPECT_EQ(TestSupport::ReadRawPath(native + c.Bytes), audio) << c.Bytes;
+}

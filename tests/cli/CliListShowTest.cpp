@@ -1,6 +1,7 @@
 // list and show: the library and an album as the window shows them.
 #include "CliFixture.h"
 
+#include "catalog/AudioFiles.h"
 #include "catalog/Rankings.h"
 
 using CliTesting::CliTest;
@@ -158,4 +159,36 @@ TEST_F(CliListShowTest, ShowFindsTheAlbumByItsFolderNotByItsTitle)
         EXPECT_EQ(run.Json()["folder"].toString(), folder);
         EXPECT_EQ(run.Json()["tracks"].toArray()[0].toObject()["format"].toString(), folder == twin ? "wav" : "mp3");
     }
+}
+
+TEST_F(CliListShowTest, ShowNamesAFileWhoseNameIsNotTextAndListsTheOthers)
+{
+    // Copied in after the import, named in ISO-8859-1.
+    const QByteArray audio = TestSupport::ReadBytes(TestSupport::DataPath("audio/lame-v2.mp3"));
+    const QByteArray bad = QFile::encodeName(yellow) + "0\xE9 - Caf\xE9.mp3";
+    TestSupport::WriteRawPath(bad, audio);
+    const QString message = UnlistedFilesText(yellow, {"0\\xE9 - Caf\\xE9.mp3"});
+    ASSERT_TRUE(message.contains(yellow));
+
+    const TRun run = Run({"show", yellow});
+    ASSERT_EQ(run.ExitCode, 0) << run;
+    EXPECT_TRUE(run.Out.contains("01.mp3")) << run;
+    EXPECT_FALSE(run.Out.contains(QChar(0xFFFD))) << run;
+    EXPECT_TRUE(run.Out.contains("Utworów: 1,")) << run;
+    EXPECT_EQ(run.Err, message + "\n") << run;
+
+    // With --json the output stays one document of the listed track.
+    const TRun json = Run({"show", "--json", yellow});
+    ASSERT_EQ(json.ExitCode, 0) << json;
+    const QJsonArray tracks = json.Json()["tracks"].toArray();
+    ASSERT_EQ(tracks.size(), 1) << json;
+    EXPECT_EQ(tracks[0].toObject()["path"].toString(), yellow + "01.mp3");
+    EXPECT_EQ(json.Json()["totals"].toObject()["tracks"].toInt(), 1);
+    EXPECT_EQ(json.Err, message + "\n") << json;
+
+    // The clean-up keeps the album; the file is as it was.
+    const TRun clean = Run({"--json", "clean"});
+    ASSERT_EQ(clean.ExitCode, 0) << clean;
+    EXPECT_TRUE(clean.Json()["removedAlbums"].toArray().isEmpty()) << clean;
+    EXPECT_EQ(TestSupport::ReadRawPath(bad), audio);
 }

@@ -26,6 +26,13 @@ std::string MissingSamples();
 QByteArray ReadBytes(const QString &path);
 void WriteBytes(const QString &path, const QByteArray &bytes);
 
+// The same for a path given as the file system's bytes, which need not be
+// text: a name in another code page than the system's ("Caf\xE9.mp3" in
+// ISO-8859-1 on a UTF-8 system). ReadRawPath gives nothing when the file
+// cannot be read.
+QByteArray ReadRawPath(const QByteArray &path);
+void WriteRawPath(const QByteArray &path, const QByteArray &bytes);
+
 // The message of the TError a call raises; empty when it raises none.
 inline QString ErrorOf(const std::function<void()> &call)
 {

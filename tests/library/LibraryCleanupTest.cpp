@@ -333,3 +333,29 @@ TEST_F(LibraryCleanupTest, ImportingAgainAfterDeletingRestoresEverythingWithoutA
     EXPECT_EQ(Index(), index);
     EXPECT_EQ(ReadBytes(root + "Maanam/Nocny patrol/tonaris.tnv"), description);
 }
+
+TEST_F(LibraryCleanupTest, AlbumsWhoseFilesHaveNamesThatAreNotTextStayWithTheirFiles)
+{
+    // An album with a good track beside one named in ISO-8859-1, and one
+    // whose only track is named so.
+    const QByteArray audio = ReadBytes(TestSupport::DataPath("audio/lame-v2.mp3"));
+    const QStringList description = {"[setup]", "Album=Mieszany", "Artist=A", "Year=2001", "Genre="};
+    const QString mixed = Album("mieszany", description);
+    const QString onlyBad = Album("tylko zły", {"[setup]", "Album=Zły", "Artist=A", "Year=2002", "Genre="});
+    WriteBytes(mixed + "01.mp3", audio);
+    const QList<QByteArray> badFiles = {QFile::encodeName(mixed) + "0\xE9 - Caf\xE9.mp3",
+                                        QFile::encodeName(onlyBad) + "0\xE9 - Caf\xE9.mp3"};
+    for (const QByteArray &path : badFiles)
+        TestSupport::WriteRawPath(path, audio);
+    const QByteArray index = IniBytes({"[A]", Key("2001", "Mieszany", mixed), Key("2002", "Zły", onlyBad)});
+
+    for (const TVerifyMode mode : {TVerifyMode::Locations, TVerifyMode::Statistics}) {
+        WriteBytes(indexPath, index);
+        cleanup->VerifyLibrary(mode);
+        EXPECT_EQ(Index(), index);
+        EXPECT_EQ(ReadBytes(mixed + "tonaris.tnv"), IniBytes(description));
+        EXPECT_EQ(ReadBytes(mixed + "01.mp3"), audio);
+        for (const QByteArray &path : badFiles)
+            EXPECT_EQ(TestSupport::ReadRawPath(path), audio) << path.constData();
+    }
+}

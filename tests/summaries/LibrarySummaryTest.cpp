@@ -55,9 +55,15 @@ TEST_F(LibrarySummaryTest, WalkCountsTracksFormatsRankingsAndMissingFiles)
     QFile(three + "notes.txt").open(QIODevice::WriteOnly);
     QDir().mkpath(three + "sub");
     Copy("lame-v2.mp3", three + "sub/", "in-subfolder.mp3");
+    // A track named in ISO-8859-1 cannot be opened by its name: it is no
+    // track of the album, here as in the track list.
+    const QByteArray unlisted = QFile::encodeName(three) + "0\xE9 - Caf\xE9.mp3";
+    const QByteArray audio = TestSupport::ReadBytes(TestSupport::DataPath("audio/lame-v2.mp3"));
+    TestSupport::WriteRawPath(unlisted, audio);
     WriteIndex({"[A]", Key("2001", "One", one), Key("2002", "Gone", gone), "[B]", Key("", "Three", three)});
 
     ASSERT_TRUE(Run(5));
+    EXPECT_EQ(TestSupport::ReadRawPath(unlisted), audio);
 
     int64_t seconds = 0, bitrate = 0;
     double size = 0;

@@ -30,9 +30,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -140,7 +142,9 @@ protected:
     void TearDown() override
     {
         TCoverCommands::SetThumbnailLoader({});
+        TPicture::SetLoader({});
         SettleThumbnail();
+        ASSERT_TRUE(QTest::qWaitFor([] { return TPicture::LoadsPending() == 0; }, 20000));
         form->Info().Settings.Options.Animation = 0;
         form->close();
         form.reset();
@@ -472,6 +476,129 @@ TEST_F(CoverTest, ASlowPictureNeitherHoldsTheWindowNorShowsOnTheNextAlbum)
     SettleThumbnail();
     EXPECT_FALSE(ThumbnailShown());
     EXPECT_EQ(form->Info().Path.CurrentFolder, other);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+}
+
+// A picture that is held on its worker: the window shows at once and says
+// that it is loading, stays responsive, and then shows the picture; or,
+// when the picture cannot be read, closes and reports it.
+TEST_F(CoverTest, TheCoverWindowShowsAtOnceAndThePictureWhenItIsDecoded)
+{
+    WriteJpeg(album + "folder.jpg", 40, 30);
+    OpenAlbum();
+    QSemaphore started;
+    QSemaphore release;
+    bool readable = true;
+    TPicture::SetLoader([&](const QString &path) {
+        started.release();
+        release.acquire();
+        return readable ? LoadCoverImage(path) : TCoverImage{{}, {}, QStringLiteral("no picture")};
+    });
+    // Never leaves a worker waiting, whatever fails.
+    const auto letGo = qScopeGuard([&] { release.release(10); });
+
+    const bool shown = WhenModal<TPicture>(Run(TCommandId::CoverWindow), [&](TPicture *window) {
+        ASSERT_TRUE(window->isVisible());
+        ASSERT_TRUE(started.tryAcquire(1, 20000));
+        // Loading: nothing of a picture yet, the area and the status line say so.
+        const QString loading = QString::fromUtf8("Wczytywanie okładki…");
+        EXPECT_EQ(window->findChild<QLabel *>("StatusLine")->text(), loading);
+        EXPECT_EQ(window->View()->Placeholder(), loading);
+        EXPECT_TRUE(window->View()->Image().isNull());
+        EXPECT_EQ(window->FileNameText(), "folder.jpg");
+        EXPECT_EQ(window->ResolutionText(), "brak danych");
+        EXPECT_FALSE(window->findChild<QAction *>(QString::fromUtf8("Zapisz okładkę jako..."))->isEnabled());
+        // The window answers meanwhile: events are handled, choices are taken.
+        bool ticked = false;
+        QTimer::singleShot(0, window, [&] { ticked = true; });
+        window->findChild<QRadioButton *>("FitRadio")->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(ticked);
+        EXPECT_EQ(window->View()->Mode(), TCoverView::Fit);
+        EXPECT_EQ(TPicture::LoadsPending(), 1);
+
+        release.release();
+        ASSERT_TRUE(QTest::qWaitFor([window] { return !window->View()->Image().isNull(); }, 20000));
+        EXPECT_EQ(window->View()->Image().size(), QSize(40, 30));
+        EXPECT_EQ(window->ResolutionText(), "40 x 30");
+        EXPECT_EQ(window->DepthText(), "32 bitowa");
+        EXPECT_TRUE(window->findChild<QLabel *>("StatusLine")->text().isEmpty());
+        EXPECT_TRUE(window->findChild<QAction *>(QString::fromUtf8("Zapisz okładkę jako..."))->isEnabled());
+        window->findChild<QRadioButton *>("NormalRadio")->click();
+        window->reject();
+    });
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+
+    // A picture that turns out unreadable closes the window and is reported.
+    readable = false;
+    WhenModal<TPicture>(Run(TCommandId::CoverWindow), [&](TPicture *window) {
+        ASSERT_TRUE(started.tryAcquire(1, 20000));
+        EXPECT_EQ(window->findChild<QLabel *>("StatusLine")->text(), QString::fromUtf8("Wczytywanie okładki…"));
+        EXPECT_TRUE(errors.isEmpty());
+        release.release();
+    });
+    EXPECT_FALSE(Picture()->isVisible());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0], QString::fromUtf8("Nie można wczytać okładki albumu:\n%1\n"
+                                           "Plik nie jest poprawnym obrazem JPEG ani mapą bitową.")
+                             .arg(album + "folder.jpg"));
+}
+
+// A picture still being decoded when its window is closed, or when another
+// album's cover is opened, is dropped: the other cover stays, and a picture
+// that turns out unreadable reports nothing.
+TEST_F(CoverTest, APictureDecodedAfterItsWindowClosedIsDropped)
+{
+    WriteJpeg(album + "folder.jpg", 40, 30);
+    const QString other = root + "music/Inny/";
+    QDir().mkpath(other);
+    QFile::copy(DataPath("audio/lame-cbr-id3v1.mp3"), other + "01.mp3");
+    WriteBitmap(other + "folder.bmp", 60, 50);
+    TLibraryIndex(appFolder + "database/database.tdb").AddEntry("Artysta", "2002", "Inny", other);
+    form->ResetViews(true, true);
+    OpenAlbum();
+    // One worker stays held below while the other album's picture is read.
+    QThreadPool::globalInstance()->setMaxThreadCount(qMax(2, QThreadPool::globalInstance()->maxThreadCount()));
+
+    // The first album's picture is held, and then turns out unreadable.
+    QSemaphore started;
+    QSemaphore release;
+    TPicture::SetLoader([&](const QString &path) {
+        if (!path.startsWith(album))
+            return LoadCoverImage(path);
+        started.release();
+        release.acquire();
+        return TCoverImage{{}, {}, QStringLiteral("no picture")};
+    });
+    const auto letGo = qScopeGuard([&] { release.release(10); });
+
+    WhenModal<TPicture>(Run(TCommandId::CoverWindow), [&](TPicture *window) {
+        ASSERT_TRUE(started.tryAcquire(1, 20000));
+        EXPECT_TRUE(window->View()->Image().isNull());
+        window->reject();
+    });
+    EXPECT_FALSE(Picture()->isVisible());
+    EXPECT_EQ(TPicture::LoadsPending(), 1);
+
+    ASSERT_TRUE(form->LibraryTree()->SelectTreeNode("Artysta", "2002 - Inny"));
+    SettleThumbnail();
+    ASSERT_TRUE(Enabled(TCommandId::CoverWindow));
+    const bool shown = WhenModal<TPicture>(Run(TCommandId::CoverWindow), [&](TPicture *window) {
+        ASSERT_TRUE(QTest::qWaitFor([window] { return !window->View()->Image().isNull(); }, 20000));
+        EXPECT_EQ(window->ResolutionText(), "60 x 50");
+        // The first album's picture arrives now.
+        release.release();
+        ASSERT_TRUE(QTest::qWaitFor([] { return TPicture::LoadsPending() == 0; }, 20000));
+        QApplication::processEvents();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->FileNameText(), "folder.bmp");
+        EXPECT_EQ(window->View()->Image().size(), QSize(60, 50));
+        EXPECT_EQ(window->ResolutionText(), "60 x 50");
+        EXPECT_EQ(window->LoadState(), TPicture::TLoadState::Loaded);
+        window->reject();
+    });
+    EXPECT_TRUE(shown);
     EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
 }
 
