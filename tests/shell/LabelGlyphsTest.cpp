@@ -210,8 +210,8 @@ bool ShowsSeveralLines(const QLabel *label)
     const QString text = label->text();
     if (label->wordWrap() || text.contains(QLatin1Char('\n')))
         return true;
-    const bool rich = label->textFormat() == Qt::RichText ||
-                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    const bool rich =
+        label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
     return rich && (text.contains(QStringLiteral("<br"), Qt::CaseInsensitive) ||
                     text.count(QStringLiteral("<p"), Qt::CaseInsensitive) > 1);
 }
@@ -282,11 +282,12 @@ TEST(LabelGlyphs, TheLinesOfEveryLabelOfSeveralLinesKeepApart)
         const auto [first, second] = LinesAlone(label);
         const QList<int> upper = InkRowList(label, first);
         const QList<int> lower = InkRowList(label, second);
-        const QString what = window->windowTitle() + QStringLiteral(": \"%1\" (%2)")
-                                                         .arg(label->text().left(40), label->objectName());
+        const QString what =
+            window->windowTitle() + QStringLiteral(": \"%1\" (%2)").arg(label->text().left(40), label->objectName());
         if (upper.isEmpty() || lower.isEmpty())
             faults << what + QStringLiteral(" shows no line");
-        else if (upper.last() >= lower.first())
+        // A row without ink between them: touching lines read as one.
+        else if (upper.last() + 1 >= lower.first())
             faults << what + QStringLiteral(": the first line reaches row %1, the second starts at row %2")
                                  .arg(upper.last())
                                  .arg(lower.first());
