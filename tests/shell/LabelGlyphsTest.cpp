@@ -1,5 +1,6 @@
 #include "app/MarlowInfo.h"
 #include "common/EveryWindow.h"
+#include "common/InkRows.h"
 #include "common/MainWindow.h"
 #include "common/TestSupport.h"
 #include "shell/InfoPanel.h"
@@ -24,23 +25,6 @@
 
 namespace {
 
-// The rows of the picture that hold some ink between the columns left and
-// right (inclusive).
-int InkRows(const QImage &picture, int left, int right)
-{
-    int rows = 0;
-    for (int y = 0; y < picture.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
-        for (int x = qMax(0, left); x <= qMin(right, picture.width() - 1); ++x) {
-            if (qAlpha(line[x]) != 0) {
-                ++rows;
-                break;
-            }
-        }
-    }
-    return rows;
-}
-
 // The label as the window shows it: its own painting (text and frame, no
 // background) at its size.
 QImage Shown(QLabel *label, QSize size)
@@ -62,8 +46,8 @@ bool ShowsWholeGlyphs(QLabel *label, QString *detail)
     // Between the frame's sides, if it has a frame.
     const int left = label->contentsRect().left();
     const int right = label->contentsRect().right();
-    const int shown = InkRows(Shown(label, label->size()), left, right);
-    const int whole = InkRows(Shown(label, label->size() + QSize(0, 40)), left, right);
+    const int shown = int(TestSupport::InkRows(Shown(label, label->size()), left, right).size());
+    const int whole = int(TestSupport::InkRows(Shown(label, label->size() + QSize(0, 40)), left, right).size());
     if (shown == whole)
         return true;
     *detail = QStringLiteral("\"%1\" (%2, %3 px high in %4 pt %5) shows %6 of %7 rows")
@@ -218,25 +202,13 @@ bool ShowsSeveralLines(const QLabel *label)
 
 // The rows of ink the label shows between the columns left and right with
 // the text, at its size with room below for a second line.
-QList<int> InkRowList(QLabel *label, const QString &text)
+QList<int> InkRowsWith(QLabel *label, const QString &text)
 {
     const QString kept = label->text();
     label->setText(text);
     const QImage picture = Shown(label, label->size() + QSize(0, 3 * label->fontMetrics().height()));
     label->setText(kept);
-    const int left = label->contentsRect().left();
-    const int right = label->contentsRect().right();
-    QList<int> rows;
-    for (int y = 0; y < picture.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
-        for (int x = qMax(0, left); x <= qMin(right, picture.width() - 1); ++x) {
-            if (qAlpha(line[x]) != 0) {
-                rows << y;
-                break;
-            }
-        }
-    }
-    return rows;
+    return TestSupport::InkRows(picture, label->contentsRect().left(), label->contentsRect().right());
 }
 
 // A line reaching furthest down above one reaching furthest up: the
@@ -280,8 +252,8 @@ TEST(LabelGlyphs, TheLinesOfEveryLabelOfSeveralLinesKeepApart)
             return;
         ++labels;
         const auto [first, second] = LinesAlone(label);
-        const QList<int> upper = InkRowList(label, first);
-        const QList<int> lower = InkRowList(label, second);
+        const QList<int> upper = InkRowsWith(label, first);
+        const QList<int> lower = InkRowsWith(label, second);
         const QString what =
             window->windowTitle() + QStringLiteral(": \"%1\" (%2)").arg(label->text().left(40), label->objectName());
         if (upper.isEmpty() || lower.isEmpty())

@@ -1,12 +1,74 @@
 #include "widgets/LinesLabel.h"
+#include "common/InkRows.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
+
+// Sets the application's font for the scope.
+class TApplicationFont {
+public:
+    explicit TApplicationFont(const QFont &font) : kept_(QApplication::font()) { QApplication::setFont(font); }
+    ~TApplicationFont() { QApplication::setFont(kept_); }
+
+private:
+    QFont kept_;
+};
+
+QFont Tahoma(int points)
+{
+    static const bool loaded = [] {
+        const QString tahoma = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
+        return QFile::exists(tahoma) && QFontDatabase::addApplicationFont(tahoma) >= 0;
+    }();
+    Q_UNUSED(loaded);
+    return QFont(QStringLiteral("Tahoma"), points);
+}
+
+// The rows of the label's picture that hold some ink, as the label shows
+// the text at the size.
+QList<int> InkRows(const QString &text, QSize size)
+{
+    TLinesLabel label(text);
+    label.setWordWrap(false);
+    label.resize(size);
+    label.show();
+    QTest::qWait(1);
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    label.render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
+    return TestSupport::InkRows(picture, 0, picture.width() - 1);
+}
+
+// The lines of a text of several lines do not run into each other: a row
+// without ink lies between the descenders of one line and the accents of
+// the next, at the program's font (Tahoma 8 pt), one point larger and a
+// large one.
+TEST(LinesLabel, LinesKeepApartAndShowWholeAtEachFont)
+{
+    const QString upper = QStringLiteral("gąszcz ypsilon qę");
+    const QString lower = QStringLiteral("ŻÓŁĆ ŚĆMA Ź");
+    for (const int points : {8, 9, 12}) {
+        SCOPED_TRACE(points);
+        TApplicationFont font(Tahoma(points));
+        const QString both = upper + QLatin1Char('\n') + lower;
+        const QSize size = TLinesLabel(both).sizeHint();
+        // Each line alone, where it stands in the text of both.
+        const QList<int> first = InkRows(upper + QStringLiteral("\n "), size);
+        const QList<int> second = InkRows(QStringLiteral(" \n") + lower, size);
+        ASSERT_FALSE(first.isEmpty());
+        ASSERT_FALSE(second.isEmpty());
+        EXPECT_LT(first.last() + 1, second.first());
+        // Both lines show whole in the label's own height.
+        EXPECT_EQ(InkRows(both, size + QSize(0, 40)).size() - InkRows(both, size).size(), 0);
+    }
+}
 
 const QString Text = QStringLiteral("Żółty album\nŁódź Śpiewa gąszcz");
 
