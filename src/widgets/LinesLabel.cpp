@@ -14,6 +14,8 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
+#include <cmath>
+
 TLinesLabel::TLinesLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
     setWordWrap(true);
@@ -135,28 +137,22 @@ bool TLinesLabel::Selectable() const
 
 int TLinesLabel::PlaceAt(QPoint point) const
 {
-    const QPointF origin = Origin();
-    const QPointF at = QPointF(point) - origin;
-    const int step = LineStep();
-    const int ascent = QFontMetrics(font()).ascent();
+    const QPointF at = QPointF(point) - Origin();
+    // The line whose step holds the point (the first above the text, the
+    // last below it); an empty line is one step too.
+    const int wanted = qMax(0, int(std::floor(at.y() / LineStep())));
+    int lines = 0;
     int place = 0;
-    bool found = false;
     LayOut(contentsRect().width() - 2 * margin(), [&](const QTextLayout &layout, int start) {
-        if (found)
+        if (lines > wanted)
             return;
-        place = start;
-        for (int i = 0; i < layout.lineCount(); ++i) {
-            const QTextLine line = layout.lineAt(i);
-            // The line's row: from its step's top to the next one's.
-            const qreal top = line.y() - (ascent - line.ascent());
-            place = start + line.xToCursor(at.x());
-            if (at.y() < top + step) {
-                found = true;
-                return;
-            }
+        if (layout.lineCount() == 0) {
+            place = start;
+            ++lines;
+            return;
         }
-        if (layout.lineCount() == 0)
-            found = at.y() < 0;
+        for (int i = 0; i < layout.lineCount() && lines <= wanted; ++i, ++lines)
+            place = start + layout.lineAt(i).xToCursor(at.x());
     });
     return place;
 }

@@ -72,9 +72,9 @@ TEST(LinesLabel, LinesKeepApartAndShowWholeAtEachFont)
 
 const QString Text = QStringLiteral("Żółty album\nŁódź Śpiewa gąszcz");
 
-// A label of two lines, shown at the size it asks for.
+// A label of the text, shown at the size it asks for.
 struct TShownLabel {
-    explicit TShownLabel(bool selectable)
+    TShownLabel(const QString &text, bool selectable) : label(text)
     {
         label.setWordWrap(false);
         if (selectable)
@@ -83,9 +83,9 @@ struct TShownLabel {
         label.show();
         QTest::qWait(1);
     }
-    // The middle of the first and of the second line's row.
-    QPoint InFirstLine(int x) const { return {x, label.height() / 4}; }
-    QPoint InSecondLine(int x) const { return {x, label.height() * 3 / 4}; }
+    // In the first line's row and in the last one's (of two or three).
+    QPoint InFirstLine(int x) const { return {x, label.height() / 5}; }
+    QPoint InLastLine(int x) const { return {x, label.height() * 4 / 5}; }
     int Right() const { return label.width() - 1; }
     QImage Picture()
     {
@@ -95,7 +95,7 @@ struct TShownLabel {
         return picture;
     }
 
-    TLinesLabel label{Text};
+    TLinesLabel label;
 };
 
 void Drag(QWidget *widget, QPoint from, QPoint to)
@@ -109,39 +109,41 @@ TEST(LinesLabel, ASelectableLabelSelectsWhatTheMouseDragsOver)
 {
     const struct {
         const char *Case;
+        QString Text;
         bool Selectable;
-        bool SecondLine; // the drag ends in the second line
+        bool LastLine; // the drag ends in the last line
         QString Selected;
     } cases[] = {
-        {"the first line", true, false, QStringLiteral("Żółty album")},
-        {"both lines", true, true, Text},
-        {"a label that is not selectable", false, true, QString()},
+        {"the first line", Text, true, false, QStringLiteral("Żółty album")},
+        {"both lines", Text, true, true, Text},
+        {"over an empty line", QStringLiteral("Żółty\n\nŁódź"), true, true, QStringLiteral("Żółty\n\nŁódź")},
+        {"a label that is not selectable", Text, false, true, QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Case);
-        TShownLabel shown(c.Selectable);
+        TShownLabel shown(c.Text, c.Selectable);
         const QImage plain = shown.Picture();
-        const QPoint end = c.SecondLine ? shown.InSecondLine(shown.Right()) : shown.InFirstLine(shown.Right());
+        const QPoint end = c.LastLine ? shown.InLastLine(shown.Right()) : shown.InFirstLine(shown.Right());
         Drag(&shown.label, shown.InFirstLine(0), end);
         EXPECT_EQ(shown.label.SelectedText(), c.Selected);
         // The selection shows; the text stays as it was set.
         EXPECT_EQ(shown.Picture() != plain, c.Selectable);
-        EXPECT_EQ(shown.label.text(), Text);
+        EXPECT_EQ(shown.label.text(), c.Text);
     }
 }
 
 TEST(LinesLabel, TheSelectionIsCopiedAndANewTextDropsIt)
 {
-    TShownLabel shown(true);
+    TShownLabel shown(Text, true);
     QApplication::clipboard()->clear();
-    Drag(&shown.label, shown.InFirstLine(0), shown.InSecondLine(shown.Right()));
+    Drag(&shown.label, shown.InFirstLine(0), shown.InLastLine(shown.Right()));
     QTest::keyClick(&shown.label, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), Text);
 
     // A double click takes the word under the pointer.
     const int inSecondWord =
         shown.label.fontMetrics().horizontalAdvance(QStringLiteral("Łódź Śp")) + shown.label.contentsRect().left();
-    QTest::mouseDClick(&shown.label, Qt::LeftButton, {}, shown.InSecondLine(inSecondWord));
+    QTest::mouseDClick(&shown.label, Qt::LeftButton, {}, shown.InLastLine(inSecondWord));
     EXPECT_EQ(shown.label.SelectedText(), QStringLiteral("Śpiewa"));
 
     shown.label.setText(QStringLiteral("Inny tekst"));
