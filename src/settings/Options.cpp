@@ -7,6 +7,7 @@
 #include "widgets/CloseAnimation.h"
 #include "widgets/ControlName.h"
 #include "widgets/FileDialogs.h"
+#include "widgets/LinesLabel.h"
 #include "widgets/SettingColor.h"
 
 #include <QAction>
@@ -41,11 +42,10 @@ constexpr int NavigationWidth = 178;
 constexpr int LongCaption = 44;
 
 // A label that toggles its check box when clicked.
-class TCheckCaption : public QLabel {
+class TCheckCaption : public TLinesLabel {
 public:
-    TCheckCaption(const QString &text, QCheckBox *box, QWidget *parent) : QLabel(text, parent), box_(box)
+    TCheckCaption(const QString &text, QCheckBox *box, QWidget *parent) : TLinesLabel(text, parent), box_(box)
     {
-        setWordWrap(true);
         setBuddy(box);
     }
 
@@ -54,7 +54,7 @@ protected:
     {
         if (event->button() == Qt::LeftButton && box_->isEnabled())
             box_->toggle();
-        QLabel::mouseReleaseEvent(event);
+        TLinesLabel::mouseReleaseEvent(event);
     }
 
 private:
@@ -278,8 +278,7 @@ QLineEdit *TOptions::AddCount(QVBoxLayout *group, const QString &name, const QSt
 {
     auto *parent = group->parentWidget();
     auto *row = new QHBoxLayout;
-    auto *label = new QLabel(caption, parent);
-    label->setWordWrap(true);
+    auto *label = new TLinesLabel(caption, parent);
     auto *edit = new QLineEdit(parent);
     NameControl(edit, name);
     edit->setMaxLength(2);
@@ -357,8 +356,7 @@ void TOptions::CreatePages()
             PlayerChanged(id);
     });
     group = AddGroup(page, QStringLiteral("Ścieżka dostępu"));
-    auto *hint = new QLabel(QStringLiteral("Wskaż lokalizację, jeżeli podana poniżej jest niepoprawna:"), page);
-    hint->setWordWrap(true);
+    auto *hint = new TLinesLabel(QStringLiteral("Wskaż lokalizację, jeżeli podana poniżej jest niepoprawna:"), page);
     group->addWidget(hint);
     auto *pathRow = new QHBoxLayout;
     playerPath_ = new QLineEdit(page);

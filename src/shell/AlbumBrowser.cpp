@@ -5,6 +5,7 @@
 #include "shell/LibraryTree.h"
 #include "shell/TrackView.h"
 #include "widgets/ControlName.h"
+#include "widgets/LinesLabel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -32,11 +33,10 @@ TAlbumBrowser::TAlbumBrowser(TApplication &app, TProgress &progress, QWidget *wi
 QLabel *TAlbumBrowser::MakeUnlistedNote()
 {
     // Above the track list, only while the listed album has files that could
-    // not be listed: they are named, never passed over in silence.
-    unlistedNote_ = new QLabel(centre_);
+    // not be listed: they are named, never passed over in silence, in lines
+    // that keep apart for the accents and descenders of the names.
+    unlistedNote_ = new TLinesLabel(QString(), centre_);
     unlistedNote_->setObjectName(QStringLiteral("UnlistedFilesNote"));
-    unlistedNote_->setTextFormat(Qt::PlainText);
-    unlistedNote_->setWordWrap(true);
     unlistedNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     unlistedNote_->setFrameShape(QFrame::StyledPanel);
     unlistedNote_->setMargin(4);

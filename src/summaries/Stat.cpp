@@ -5,6 +5,7 @@
 #include "summaries/CountBar.h"
 #include "widgets/CloseAnimation.h"
 #include "widgets/ControlName.h"
+#include "widgets/LinesLabel.h"
 
 #include <QAction>
 #include <QDir>
@@ -352,9 +353,8 @@ QWidget *TStat::MakeTooFewPage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    auto *text = new QLabel(TooFewText);
+    auto *text = new TLinesLabel(TooFewText);
     NameControl(text, QStringLiteral("TooFewLabel"));
-    text->setWordWrap(true);
     layout->addWidget(text);
     layout->addStretch();
     return page;

@@ -3,6 +3,7 @@
 #include "app/MarlowInfo.h"
 #include "widgets/CloseAnimation.h"
 #include "widgets/ControlName.h"
+#include "widgets/LinesLabel.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -18,13 +19,12 @@ TStatArt::TStatArt(TMarlowInfo &info, QWidget *parent) : QDialog(parent), info_(
     setModal(true);
 
     auto *layout = new QVBoxLayout(this);
-    header_ = new QLabel;
+    header_ = new TLinesLabel(QString());
     NameControl(header_, QStringLiteral("HeaderLabel"));
     QFont bold = header_->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
     header_->setFont(bold);
-    header_->setWordWrap(true);
     layout->addWidget(header_);
 
     const std::array<std::pair<const char *, std::array<const char *, 3>>, 4> groups{{

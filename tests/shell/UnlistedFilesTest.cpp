@@ -13,10 +13,13 @@
 #include "shell/TrackView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using TestSupport::DataPath;
@@ -91,6 +94,13 @@ TEST_F(UnlistedFilesTest, TheNoteNamesTheFolderAndTheFileWhileTheAlbumIsShown)
     EXPECT_EQ(note->text(), UnlistedFilesText(album, {"0\\xE9 - Caf\\xE9.mp3"}));
     EXPECT_TRUE(note->text().contains(album)) << note->text().toStdString();
     EXPECT_TRUE(note->text().contains("\n0\\xE9 - Caf\\xE9.mp3")) << note->text().toStdString();
+    // The note is text to select and copy (the folder's name, the file's).
+    QApplication::clipboard()->clear();
+    QTest::mousePress(note, Qt::LeftButton, {}, note->contentsRect().topLeft() + QPoint(1, 1));
+    QTest::mouseMove(note, note->contentsRect().bottomRight() - QPoint(1, 1));
+    QTest::mouseRelease(note, Qt::LeftButton, {}, note->contentsRect().bottomRight() - QPoint(1, 1));
+    QTest::keyClick(note, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), note->text());
 
     // Another album has no note; coming back brings it again; clearing the
     // album view takes it away.

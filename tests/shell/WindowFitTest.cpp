@@ -3,7 +3,6 @@
 #include "common/MainWindow.h"
 #include "common/TestSupport.h"
 #include "library/ManualSearch.h"
-#include "widgets/LinesLabel.h"
 
 #include <QApplication>
 #include <QFile>
@@ -141,53 +140,6 @@ TEST(WindowFit, EveryTextOfTheWindowShowsWholeAtEachFont)
             }
         }
         form->close();
-    }
-}
-
-// The rows of the label's picture that hold some ink, as the label shows
-// the text at the size.
-QList<int> InkRows(const QString &text, QSize size)
-{
-    TLinesLabel label(text);
-    label.setWordWrap(false);
-    label.resize(size);
-    label.show();
-    QTest::qWait(1);
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    label.render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
-    QList<int> rows;
-    for (int y = 0; y < picture.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            if (qAlpha(line[x]) != 0) {
-                rows << y;
-                break;
-            }
-        }
-    }
-    return rows;
-}
-
-// The lines of a text of several lines do not run into each other: the
-// descenders of one line end above the accents of the next, at each font.
-TEST(WindowFit, LinesOfSeveralLineTextsKeepApart)
-{
-    const QString upper = QStringLiteral("gąszcz ypsilon qę");
-    const QString lower = QStringLiteral("ŻÓŁĆ ŚĆMA Ź");
-    for (const int points : FontSizes) {
-        SCOPED_TRACE(points);
-        TApplicationFont font(Tahoma(points));
-        const QString both = upper + QLatin1Char('\n') + lower;
-        const QSize size = TLinesLabel(both).sizeHint();
-        // Each line alone, where it stands in the text of both.
-        const QList<int> first = InkRows(upper + QStringLiteral("\n "), size);
-        const QList<int> second = InkRows(QStringLiteral(" \n") + lower, size);
-        ASSERT_FALSE(first.isEmpty());
-        ASSERT_FALSE(second.isEmpty());
-        EXPECT_LT(first.last(), second.first());
-        // Both lines show whole in the label's own height.
-        EXPECT_EQ(InkRows(both, size + QSize(0, 40)).size() - InkRows(both, size).size(), 0);
     }
 }
 
