@@ -36,15 +36,19 @@ QLabel *TAlbumBrowser::MakeUnlistedNote()
     // not be listed: they are named, never passed over in silence, in lines
     // that keep apart for the accents and descenders of the names.
     unlistedNote_ = new TLinesLabel(QString(), centre_);
-    unlistedNote_->setObjectName(QStringLiteral("UnlistedFilesNote"));
+    const QString title = QStringLiteral("Pliki spoza listy utworów");
+    NameControl(unlistedNote_, QStringLiteral("UnlistedFilesNote"), title);
     unlistedNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     unlistedNote_->setFrameShape(QFrame::StyledPanel);
     unlistedNote_->setMargin(4);
     unlistedNote_->hide();
     const TTrackListing &tracks = app_.Tracks();
-    connect(&tracks, &TTrackListing::UnlistedFilesChanged, unlistedNote_, [this, &tracks] {
-        unlistedNote_->setText(tracks.UnlistedFilesText());
-        unlistedNote_->setVisible(!tracks.UnlistedFilesText().isEmpty());
+    connect(&tracks, &TTrackListing::UnlistedFilesChanged, unlistedNote_, [this, &tracks, title] {
+        const QString text = tracks.UnlistedFilesText();
+        unlistedNote_->setText(text);
+        // Heard as its message while it has one, else as what it is for.
+        unlistedNote_->setAccessibleName(text.isEmpty() ? title : text);
+        unlistedNote_->setVisible(!text.isEmpty());
     });
     return unlistedNote_;
 }

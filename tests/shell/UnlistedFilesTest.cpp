@@ -94,6 +94,8 @@ TEST_F(UnlistedFilesTest, TheNoteNamesTheFolderAndTheFileWhileTheAlbumIsShown)
     EXPECT_EQ(note->text(), UnlistedFilesText(album, {"0\\xE9 - Caf\\xE9.mp3"}));
     EXPECT_TRUE(note->text().contains(album)) << note->text().toStdString();
     EXPECT_TRUE(note->text().contains("\n0\\xE9 - Caf\\xE9.mp3")) << note->text().toStdString();
+    // A screen reader hears the message itself; without one, what the note is for.
+    EXPECT_EQ(note->accessibleName(), note->text());
     // The note is text to select and copy (the folder's name, the file's).
     QApplication::clipboard()->clear();
     QTest::mousePress(note, Qt::LeftButton, {}, note->contentsRect().topLeft() + QPoint(1, 1));
@@ -111,6 +113,7 @@ TEST_F(UnlistedFilesTest, TheNoteNamesTheFolderAndTheFileWhileTheAlbumIsShown)
     EXPECT_TRUE(NoteShown());
     form->ResetViews(false, true);
     EXPECT_FALSE(NoteShown());
+    EXPECT_EQ(note->accessibleName(), "Pliki spoza listy utworów");
 
     // The clean-up keeps the album; nothing touched the file.
     form->Command(TCommandId::RemoveStaleEntries)->trigger();
