@@ -2,6 +2,7 @@
 #include "common/EveryWindow.h"
 #include "common/InkRows.h"
 #include "common/MainWindow.h"
+#include "common/TestFonts.h"
 #include "common/TestSupport.h"
 #include "shell/InfoPanel.h"
 #include "widgets/ElidedLabel.h"
@@ -24,6 +25,9 @@
 #include <functional>
 
 namespace {
+
+using TestSupport::Tahoma;
+using TestSupport::TApplicationFont;
 
 // The label as the window shows it: its own painting (text and frame, no
 // background) at its size.
@@ -70,27 +74,12 @@ struct TFontCase {
 
 QFont ProgramFont()
 {
-    static const bool loaded = [] {
-        const QString tahoma = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
-        return QFile::exists(tahoma) && QFontDatabase::addApplicationFont(tahoma) >= 0;
-    }();
-    Q_UNUSED(loaded);
-    return QFont(QStringLiteral("Tahoma"), 8);
+    return Tahoma(8);
 }
 
 const TFontCase FontCases[] = {
     {"program font", ProgramFont},
     {"program font without Tahoma", [] { return QFont(QStringLiteral("DejaVu Sans"), 8); }},
-};
-
-// Sets the application's font for the scope.
-class TApplicationFont {
-public:
-    explicit TApplicationFont(const QFont &font) : kept_(QApplication::font()) { QApplication::setFont(font); }
-    ~TApplicationFont() { QApplication::setFont(kept_); }
-
-private:
-    QFont kept_;
 };
 
 const QStringList PolishTexts = {QStringLiteral("Łódź Śpiewa"), QStringLiteral("Żółty album"),

@@ -1,5 +1,6 @@
 #include "widgets/LinesLabel.h"
 #include "common/InkRows.h"
+#include "common/TestFonts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,25 +12,8 @@
 
 namespace {
 
-// Sets the application's font for the scope.
-class TApplicationFont {
-public:
-    explicit TApplicationFont(const QFont &font) : kept_(QApplication::font()) { QApplication::setFont(font); }
-    ~TApplicationFont() { QApplication::setFont(kept_); }
-
-private:
-    QFont kept_;
-};
-
-QFont Tahoma(int points)
-{
-    static const bool loaded = [] {
-        const QString tahoma = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
-        return QFile::exists(tahoma) && QFontDatabase::addApplicationFont(tahoma) >= 0;
-    }();
-    Q_UNUSED(loaded);
-    return QFont(QStringLiteral("Tahoma"), points);
-}
+using TestSupport::Tahoma;
+using TestSupport::TApplicationFont;
 
 // The rows of the label's picture that hold some ink, as the label shows
 // the text at the size.

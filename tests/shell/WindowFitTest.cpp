@@ -1,6 +1,7 @@
 #include "app/MarlowInfo.h"
 #include "commands/Commands.h"
 #include "common/MainWindow.h"
+#include "common/TestFonts.h"
 #include "common/TestSupport.h"
 #include "library/ManualSearch.h"
 
@@ -17,25 +18,8 @@
 
 namespace {
 
-// Sets the application's font for the scope.
-class TApplicationFont {
-public:
-    explicit TApplicationFont(const QFont &font) : kept_(QApplication::font()) { QApplication::setFont(font); }
-    ~TApplicationFont() { QApplication::setFont(kept_); }
-
-private:
-    QFont kept_;
-};
-
-QFont Tahoma(int points)
-{
-    static const bool loaded = [] {
-        const QString tahoma = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
-        return QFile::exists(tahoma) && QFontDatabase::addApplicationFont(tahoma) >= 0;
-    }();
-    Q_UNUSED(loaded);
-    return QFont(QStringLiteral("Tahoma"), points);
-}
+using TestSupport::Tahoma;
+using TestSupport::TApplicationFont;
 
 // The program's font (Tahoma 8 pt), one point larger, and a large one.
 const int FontSizes[] = {8, 9, 12};
