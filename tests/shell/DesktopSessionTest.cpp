@@ -1,4 +1,5 @@
 #include "commands/CommandGuard.h"
+#include "common/MainWindow.h"
 #include "common/ModalWindows.h"
 #include "common/TestSupport.h"
 #include "library/Search.h"
@@ -57,21 +58,8 @@ QString Dword(int value)
 
 const QString PositionKey = QStringLiteral("Software\\quillforge\\Tonaris\\Position");
 
-class DesktopSessionTest : public ::testing::Test {
+class DesktopSessionTest : public TestSupport::TMainWindowFolders {
 protected:
-    void SetUp() override
-    {
-        root = dir.path() + QLatin1Char('/');
-        appFolder = root + "app/";
-        hivePath = root + "config/Tonaris.reg";
-        QDir().mkpath(appFolder + "database");
-        CommandGuard::SetErrorSink([this](const QString &text) { errors.append(text); });
-    }
-    void TearDown() override
-    {
-        CommandGuard::SetErrorSink({});
-        EXPECT_TRUE(errors.isEmpty()) << errors.join(" | ").toStdString();
-    }
     std::unique_ptr<TMainForm> Start(TImportOpener *opener = nullptr)
     {
         TMainFormSetup setup;
@@ -83,10 +71,6 @@ protected:
         form->RunFirstActivation();
         return form;
     }
-
-    QTemporaryDir dir;
-    QString root, appFolder, hivePath;
-    QStringList errors;
 };
 
 } // namespace

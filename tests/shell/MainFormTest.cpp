@@ -2,6 +2,7 @@
 #include "app/SettingsStore.h"
 #include "catalog/LibraryIndex.h"
 #include "commands/CommandGuard.h"
+#include "common/MainWindow.h"
 #include "common/TestSupport.h"
 #include "platform/HiveRegistry.h"
 #include "platform/SingleInstance.h"
@@ -89,15 +90,11 @@ QString Dword(int value)
 // Each test has its own application folder (with a library index of two
 // artists and three albums, one of them with two track files) and its own
 // hive file.
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public TestSupport::TMainWindowFolders {
 protected:
     void SetUp() override
     {
-        root = dir.path() + QLatin1Char('/');
-        appFolder = root + "app/";
-        hivePath = root + "config/Tonaris.reg";
-        QDir().mkpath(appFolder + "database");
-        CommandGuard::SetErrorSink([this](const QString &text) { errors.append(text); });
+        TMainWindowFolders::SetUp();
 
         firstFolder = root + "music/First/";
         QDir().mkpath(firstFolder);
@@ -111,12 +108,6 @@ protected:
         index.AddEntry("Alpha", "2003", "Second", root + "music/Second/");
         index.AddEntry("Alpha", "2001", "First", firstFolder);
     }
-    void TearDown() override
-    {
-        CommandGuard::SetErrorSink({});
-        EXPECT_TRUE(errors.isEmpty()) << errors.join(" | ").toStdString();
-    }
-
     // A main window on this test's folders, shown and through its first
     // activation.
     std::unique_ptr<TMainForm> Start(TSplash *splash = nullptr)
@@ -159,12 +150,7 @@ protected:
         return items;
     }
 
-    QTemporaryDir dir;
-    QString root;
-    QString appFolder;
-    QString hivePath;
     QString firstFolder;
-    QStringList errors;
 };
 
 TEST_F(MainFormTest, FirstStartWithEmptyRegistryFillsTreeAndStatusBar)
