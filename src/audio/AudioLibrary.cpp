@@ -293,6 +293,14 @@ const TTrackInfo &TAudioLibrary::Read(const QString &path, const QString &format
     return entries_.front().Info;
 }
 
+std::optional<TFileStamp> TAudioLibrary::StampRead(const QString &path) const
+{
+    const auto found = index_.constFind(path);
+    if (found == index_.constEnd())
+        return std::nullopt;
+    return found.value()->Stamp;
+}
+
 QString TAudioLibrary::DllReadTitle(const QString &path, const QString &format)
 {
     return Read(path, format).Title;

@@ -157,6 +157,10 @@ public:
     void Forget(const QString &path);
     void Clear();
 
+    // The stamp the file had when its cached facts were read; nothing when
+    // the file is not in the cache.
+    std::optional<TFileStamp> StampRead(const QString &path) const;
+
     int Capacity() const { return capacity_; }
     int CachedCount() const { return static_cast<int>(entries_.size()); }
     // How many files were parsed since construction (a figure for

@@ -38,8 +38,10 @@ TAlbumFile::TAlbumFile(QString folder) : folder_(std::move(folder)), profile_(fo
 
 TAlbumSetup TAlbumFile::ReadSetup() const
 {
-    const TProfileFile &file = profile_;
-    return {ReadText(file, AlbumKey), ReadText(file, ArtistKey), ReadText(file, YearKey), ReadText(file, GenreKey)};
+    // The four keys from one look at the file.
+    const TProfileSection section = profile_.ReadSection(SetupSection);
+    const auto text = [&](const QString &key) { return DecodeProfileValue(section.ReadString(key)); };
+    return {text(AlbumKey), text(ArtistKey), text(YearKey), text(GenreKey)};
 }
 
 QString TAlbumFile::ReadAlbum() const

@@ -132,7 +132,9 @@ public:
     TTagReadAhead(QThreadPool &pool, int window) : pool_(pool), window_(std::max(window, 1)) {}
     ~TTagReadAhead() { Stop(); }
 
-    // An album folder the walk met, in the walk's order.
+    // An album folder the walk met, in the walk's order (not one that holds
+    // a description file: it takes its facts from that file, and its tags
+    // are read, by the scan, only when the file lacks some).
     void AddAlbum(const QString &folder, const QString &fileName)
     {
         auto slot = std::make_shared<TSlot>();
@@ -227,25 +229,25 @@ private:
         int state = Queued;
         if (shared.Cancelled || !slot.State.compare_exchange_strong(state, Running))
             return;
-        ++shared.Started;
-        const long long wallStart = Nanoseconds(CLOCK_MONOTONIC);
-        const long long cpuStart = Nanoseconds(CLOCK_THREAD_CPUTIME_ID);
-        // A folder with a description file takes its facts from it; its
-        // tags are read (by the scan) only when that file lacks some.
-        if (!TFileStamp::OfPath(slot.Folder + TAlbumFile::FileName)) {
-            const QString path = slot.Folder + slot.FileName;
-            const QString format = FormatKey(slot.FileName);
-            slot.Stamp = TFileStamp::OfPath(path);
-            // What DllReadArtist, DllReadAlbum, DllReadYear and DllReadGenre
-            // give, from one look at the file.
-            TAudioLibrary reader(1);
-            const TTrackInfo &info = reader.Read(path, format);
-            slot.Facts = {info.Artist, info.Album, info.Year, info.Genre};
+        // The first reads are timed, then every fourth: enough to see a slow
+        // file system, without two clock calls around every read.
+        const int number = shared.Started++;
+        const bool timed = number < 16 || number % 4 == 0;
+        const long long wallStart = timed ? Nanoseconds(CLOCK_MONOTONIC) : 0;
+        const long long cpuStart = timed ? Nanoseconds(CLOCK_THREAD_CPUTIME_ID) : 0;
+        const QString path = slot.Folder + slot.FileName;
+        // What DllReadArtist, DllReadAlbum, DllReadYear and DllReadGenre
+        // give, from one look at the file, and the stamp the file had.
+        TAudioLibrary reader(1);
+        const TTrackInfo &info = reader.Read(path, FormatKey(slot.FileName));
+        slot.Stamp = reader.StampRead(path);
+        slot.Facts = {info.Artist, info.Album, info.Year, info.Genre};
+        if (timed) {
+            const long long wall = Nanoseconds(CLOCK_MONOTONIC) - wallStart;
+            const long long cpu = Nanoseconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
+            shared.WaitNs += std::max(0LL, wall - cpu);
+            ++shared.Timed;
         }
-        const long long wall = Nanoseconds(CLOCK_MONOTONIC) - wallStart;
-        const long long cpu = Nanoseconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
-        shared.WaitNs += std::max(0LL, wall - cpu);
-        ++shared.Timed;
         const std::lock_guard lock(shared.Mutex);
         slot.State = Done;
         shared.Finished.notify_all();
@@ -260,7 +262,7 @@ private:
     void StartUpTo(qsizetype end, bool urgent)
     {
         end = std::min<qsizetype>(end, qsizetype(slots_.size()));
-        const qsizetype perTask = std::clamp<qsizetype>(window_ / (2 * std::max(1, pool_.maxThreadCount())), 1, 8);
+        const qsizetype perTask = std::clamp<qsizetype>(window_ / (2 * std::max(1, pool_.maxThreadCount())), 1, 16);
         while (started_ < end && (urgent || end - started_ >= perTask)) {
             std::vector<std::shared_ptr<TSlot>> task;
             for (; started_ < end && qsizetype(task.size()) < perTask; ++started_) {
@@ -403,6 +405,8 @@ void TAlbumImport::Scan(const TImportOptions &options)
             };
             std::vector<TEvent> events;
             QString lastFolder;
+            QString describedFolder;
+            walk.SetNoted(TAlbumFile::FileName, [&](const QString &folder) { describedFolder = folder; });
             walk.Walk(
                 options.Root,
                 [&](const QString &folder) {
@@ -414,7 +418,7 @@ void TAlbumImport::Scan(const TImportOptions &options)
                 },
                 [&](const QString &fileName, const QString &folder) {
                     events.push_back({TEvent::File, fileName, folder});
-                    if (readAhead_ && folder != lastFolder)
+                    if (readAhead_ && folder != lastFolder && folder != describedFolder)
                         readAhead_->AddAlbum(folder, fileName);
                     lastFolder = folder;
                     return true;

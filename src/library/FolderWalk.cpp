@@ -139,6 +139,7 @@ struct TListing {
     bool Listed = false; // opened and read
     dev_t Device = 0;
     ino_t Inode = 0;
+    bool HoldsNoted = false; // an entry of the rules' noted name
     std::vector<TEntry> Files;
     std::vector<TEntry> Folders;
 };
@@ -150,6 +151,7 @@ struct TListingRules {
     bool WantFiles = false;
     bool WantRefused = false;
     QByteArray RootCanonical;
+    QByteArray Noted; // empty: none
 };
 
 // Lists one folder: only reading, no handler called, safe on any thread.
@@ -178,6 +180,8 @@ TListing ListFolder(const TQueuedFolder &folder, const TListingRules &rules)
         const char *name = entry->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
             continue;
+        if (!rules.Noted.isEmpty() && rules.Noted == name)
+            listing.HoldsNoted = true;
         unsigned char type = entry->d_type;
         if (type == DT_UNKNOWN) {
             struct stat st {};
@@ -261,19 +265,27 @@ bool TFolderWalk::Walk(const QString &root, const FolderHandler &onFolder, const
     // Names that are no text are looked into only to report what they hold.
     shared->Rules.WantRefused = shared->Rules.WantFiles && static_cast<bool>(onRefused);
     shared->Rules.RootCanonical = rootCanonical;
+    if (onNoted_)
+        shared->Rules.Noted = QFile::encodeName(noted_);
     // Listings still queued on the pool when the walk ends are not made.
     const auto cancel = qScopeGuard([&] { shared->Cancelled = true; });
 
     std::deque<std::shared_ptr<TQueueSlot>> queue;
     // The folders queued since the last start, listed on the pool several
-    // to a task (siblings, in the walk's order), so that a worker goes on to
-    // the next listing without a wake-up in between; spread over all the
-    // workers when there are few.
+    // to a task (in the walk's order), so that a worker goes on to the next
+    // listing without a wake-up in between; spread over all the workers
+    // when there are few. They wait to be started until there are enough
+    // for a task for every worker, or until the walk comes to the first of
+    // them: in breadth-first order a folder is queued long before the walk
+    // comes to it, except at the top of the tree.
     std::vector<std::shared_ptr<TQueueSlot>> toStart;
     const auto startListings = [&] {
         if (pool_ == nullptr || toStart.empty())
             return;
-        const size_t perTask = std::clamp<size_t>(toStart.size() / size_t(std::max(1, pool_->maxThreadCount())), 1, 8);
+        const size_t workers = size_t(std::max(1, pool_->maxThreadCount()));
+        if (toStart.size() < 16 * workers && queue.size() > toStart.size())
+            return;
+        const size_t perTask = std::clamp<size_t>(toStart.size() / workers, 1, 16);
         for (size_t from = 0; from < toStart.size(); from += perTask) {
             std::vector<std::shared_ptr<TQueueSlot>> task(toStart.begin() + qsizetype(from),
                                                           toStart.begin() +
@@ -306,18 +318,48 @@ bool TFolderWalk::Walk(const QString &root, const FolderHandler &onFolder, const
     startListings();
     std::set<std::pair<dev_t, ino_t>> entered;
 
+    // Where the walk looks for a folder to list while a worker lists the
+    // one it waits for: every queued folder before it has been begun (by a
+    // worker or the walk), so the look goes on from there. An index into the
+    // whole run of the queue, of which `popped` have left it.
+    size_t helpFrom = 0;
+    size_t popped = 0;
     while (!queue.empty()) {
         const std::shared_ptr<TQueueSlot> slot = std::move(queue.front());
         queue.pop_front();
+        ++popped;
         // A listing no worker has begun is made here at once: the walk
         // never waits for a worker that has not started.
         int state = TQueueSlot::Queued;
         if (slot->State.compare_exchange_strong(state, TQueueSlot::Taken)) {
             slot->Listing = ListFolder(slot->Folder, shared->Rules);
-        } else {
-            std::unique_lock lock(shared->Mutex);
-            shared->Finished.wait(lock, [&] { return slot->Done; });
+        } else if (state == TQueueSlot::Running) {
+            // A worker lists it. Meanwhile the walk lists the next folders no
+            // worker has begun (taken, so no worker lists them again), and
+            // sleeps only when there are none: fewer waits and wake-ups.
+            for (;;) {
+                {
+                    const std::lock_guard lock(shared->Mutex);
+                    if (slot->Done)
+                        break;
+                }
+                helpFrom = std::max(helpFrom, popped);
+                std::shared_ptr<TQueueSlot> help;
+                for (; helpFrom - popped < queue.size() && !help; ++helpFrom) {
+                    const std::shared_ptr<TQueueSlot> &next = queue[helpFrom - popped];
+                    int nextState = TQueueSlot::Queued;
+                    if (next->State.compare_exchange_strong(nextState, TQueueSlot::Taken))
+                        help = next;
+                }
+                if (!help) {
+                    std::unique_lock lock(shared->Mutex);
+                    shared->Finished.wait(lock, [&] { return slot->Done; });
+                    break;
+                }
+                help->Listing = ListFolder(help->Folder, shared->Rules);
+            }
         }
+        // Otherwise (Taken) the walk listed it while it waited for another.
         const TQueuedFolder &folder = slot->Folder;
         const TListing &listing = slot->Listing;
         // No folder (by device and inode) is entered twice: the first in
@@ -333,6 +375,8 @@ bool TFolderWalk::Walk(const QString &root, const FolderHandler &onFolder, const
         } else {
             if (onFolder && !onFolder(folder.Display))
                 return false;
+            if (listing.HoldsNoted && onNoted_)
+                onNoted_(folder.Display);
             for (const TEntry &file : listing.Files) {
                 if (!file.Addressable)
                     onRefused(folder.Display + ShownName(file.Bytes));

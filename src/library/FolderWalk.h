@@ -92,7 +92,19 @@ public:
     // folder on the calling thread when the walk comes to it.
     void SetPool(QThreadPool *pool) { pool_ = pool; }
 
+    // A name the listings look out for (any kind of entry, the exact
+    // bytes): a folder that holds it is reported to onNoted right after
+    // onFolder, from the listing the walk made anyway.
+    using NotedHandler = std::function<void(const QString &folder)>;
+    void SetNoted(const QString &name, NotedHandler onNoted)
+    {
+        noted_ = name;
+        onNoted_ = std::move(onNoted);
+    }
+
 private:
     TFileMasks masks_;
     QThreadPool *pool_ = nullptr;
+    QString noted_;
+    NotedHandler onNoted_;
 };

@@ -255,12 +255,18 @@ void RemoveLeftovers(const QByteArray &nativePath)
     RemoveLeftoversNow(nativePath);
 }
 
-bool ReplaceFile(const QByteArray &nativePath, QByteArrayView bytes, bool flush, std::optional<TFileStamp> *written)
+bool ReplaceFile(const QByteArray &nativePath, QByteArrayView bytes, bool flush, std::optional<TFileStamp> *written,
+                 bool expectMissing)
 {
     if (written)
         written->reset();
     if (nativePath.isEmpty())
         return false;
+    if (expectMissing) {
+        const CreateResult created = CreateNew(Split(nativePath).first, nativePath, bytes, flush, written);
+        if (created != CreateResult::NotPossible)
+            return created == CreateResult::Created;
+    }
     QByteArray target = nativePath;
     struct stat st;
     bool exists = ::lstat(target.constData(), &st) == 0;

@@ -27,8 +27,11 @@ namespace AtomicWrite {
 // as it was, the temporary file is removed and the result is false.
 // On success *written (when given) is the stamp of the file now at the
 // target, or nothing when another writer replaced it in the meantime.
+// expectMissing: the caller has just seen nothing at the path, so the
+// unnamed file is written and linked at once; only when the name turns out
+// taken is the target looked at as above.
 bool ReplaceFile(const QByteArray &nativePath, QByteArrayView bytes, bool flush,
-                 std::optional<TFileStamp> *written = nullptr);
+                 std::optional<TFileStamp> *written = nullptr, bool expectMissing = false);
 
 // Removes the temporary files a writer of this file left beside it when it
 // was killed mid-write (".<name>.tmp<pid>-<n>"): those whose process is gone,

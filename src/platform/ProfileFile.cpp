@@ -644,7 +644,8 @@ void Modify(const QString &path, const QString &absolutePath, const QByteArray &
     const timespec takenAt = Now();
     const std::optional<QByteArray> bytes = Serialize(*current);
     std::optional<TFileStamp> stamp;
-    if (absolutePath.isEmpty() || !bytes || !AtomicWrite::ReplaceFile(nativePath, *bytes, false, &stamp)) {
+    if (absolutePath.isEmpty() || !bytes ||
+        !AtomicWrite::ReplaceFile(nativePath, *bytes, false, &stamp, state == TProfileFileState::Missing)) {
         // The parse in memory no longer matches the file.
         cache.entries.erase(absolutePath);
         if (failure == TFailure::Throw)

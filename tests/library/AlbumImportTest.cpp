@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <memory>
@@ -32,14 +33,19 @@ using TestSupport::WriteBytes;
 namespace {
 
 // The walk's reports as lines: "D <folder>" and "F <folder><file>", relative
-// to the root.
+// to the root, and "N <folder>" for a folder holding the noted name, when
+// one is given.
 QStringList WalkReports(const QString &root, const QStringList &masks, bool files = true,
-                        const TFolderWalk::FolderHandler &extra = {})
+                        const TFolderWalk::FolderHandler &extra = {}, QThreadPool *pool = nullptr,
+                        const QString &noted = {})
 {
     const QString base = TFolderWalk::NormalizeRoot(root);
     QStringList reports;
     const auto relative = [&](const QString &folder) { return folder.mid(base.size()); };
     TFolderWalk walk{TFileMasks(masks)};
+    walk.SetPool(pool);
+    if (!noted.isEmpty())
+        walk.SetNoted(noted, [&](const QString &folder) { reports << QStringLiteral("N ") + relative(folder); });
     TFolderWalk::FileHandler onFile;
     if (files)
         onFile = [&](const QString &name, const QString &folder) {
@@ -287,6 +293,54 @@ TEST(FolderWalkTest, HandlesTenThousandFolders)
             });
     EXPECT_EQ(folders, 1 + 100 + 100 * 99 + 1 + 100);
     EXPECT_EQ(files, (QStringList{"last.mp3", "deepest.mp3"}));
+}
+
+TEST(FolderWalkTest, WorkersListingAheadChangeNothingOfWhatTheWalkReports)
+{
+    // Folders of every depth and width, some with matching files, some with
+    // the noted name (a file, or a folder of that name), a few empty: the
+    // workers list ahead of the walk and the walk lists what no worker has
+    // begun, also while it waits for a worker's listing.
+    QTemporaryDir temp(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                           ? QStringLiteral("/dev/shm/tonaris-walk-XXXXXX")
+                           : QDir::tempPath() + QStringLiteral("/tonaris-walk-XXXXXX"));
+    const QString root = temp.path() + QStringLiteral("/tree");
+    for (int artist = 0; artist < 40; ++artist) {
+        const QString folder = root + QStringLiteral("/%1/Wykonawca %2").arg(QChar(u'A' + artist % 7)).arg(artist);
+        for (int album = 0; album < artist % 9; ++album) {
+            const QString albumFolder = folder + QStringLiteral("/Płyta %1").arg(album);
+            if (album % 3 == 2) {
+                Touch(albumFolder + QStringLiteral("/CD1/01.mp3"));
+                Touch(albumFolder + QStringLiteral("/CD2/01.OGG"));
+            } else {
+                Touch(albumFolder + QStringLiteral("/0%1.mp3").arg(album));
+                Touch(albumFolder + QStringLiteral("/okładka.jpg"));
+            }
+            if (album % 4 == 1)
+                Touch(albumFolder + QStringLiteral("/tonaris.tnv"));
+        }
+        if (artist % 5 == 0) {
+            ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/tonaris.tnv")));
+        }
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+    const QStringList masks = {"*.mp3", "*.ogg"};
+    const QStringList alone = WalkReports(root, masks, true, {}, nullptr, QStringLiteral("tonaris.tnv"));
+    ASSERT_GT(alone.size(), 300);
+    EXPECT_TRUE(alone.contains(QStringLiteral("N A/Wykonawca 0/")));
+    EXPECT_TRUE(alone.contains(QStringLiteral("N B/Wykonawca 8/Płyta 1/")));
+    EXPECT_FALSE(alone.contains(QStringLiteral("N B/Wykonawca 8/Płyta 0/")));
+    // A noted folder is reported right after the folder itself.
+    const qsizetype noted = alone.indexOf(QStringLiteral("N B/Wykonawca 8/Płyta 1/"));
+    EXPECT_EQ(alone.value(noted - 1), QStringLiteral("D B/Wykonawca 8/Płyta 1/"));
+
+    for (int workers : {1, 2, 8}) {
+        QThreadPool pool;
+        pool.setMaxThreadCount(workers);
+        for (int run = 0; run < 3; ++run)
+            EXPECT_EQ(WalkReports(root, masks, true, {}, &pool, QStringLiteral("tonaris.tnv")), alone)
+                << workers << " workers, run " << run;
+    }
 }
 
 // ===========================================================================

@@ -9,9 +9,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using AtomicWrite::TFileCopy;
 using TestSupport::ReadBytes;
@@ -122,4 +124,45 @@ TEST(ReplaceFile, ANewOrAReplacedFileIsWholeWithNothingBesideIt)
     EXPECT_FALSE(
         AtomicWrite::ReplaceFile(QFile::encodeName(dir.filePath(QStringLiteral("brak/tonaris.tnv"))), "x", false));
     EXPECT_EQ(Entries(dir), QStringList({QStringLiteral("tonaris.tnv")}));
+}
+
+TEST(ReplaceFile, AFileThatCameAfterTheCallerSawNoneIsTreatedAsAnyExistingFile)
+{
+    // The caller's "nothing there" may be out of date by the write: what is
+    // there then is handled as without the hint.
+    for (const bool expectMissing : {false, true}) {
+        SCOPED_TRACE(expectMissing ? "expected missing" : "no hint");
+        QTemporaryDir dir;
+        const auto native = [&](const char *name) { return QFile::encodeName(dir.filePath(QString::fromUtf8(name))); };
+
+        // A file of its own mode keeps it.
+        WriteBytes(dir.filePath(QStringLiteral("own.tnv")), "stary");
+        ASSERT_EQ(::chmod(native("own.tnv").constData(), 0600), 0);
+        ASSERT_TRUE(AtomicWrite::ReplaceFile(native("own.tnv"), "nowy", false, nullptr, expectMissing));
+        EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("own.tnv"))), QByteArray("nowy"));
+        struct stat st {};
+        ASSERT_EQ(::stat(native("own.tnv").constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+        // A read-only file is refused, and stays.
+        WriteBytes(dir.filePath(QStringLiteral("ro.tnv")), "stary");
+        ASSERT_EQ(::chmod(native("ro.tnv").constData(), 0444), 0);
+        EXPECT_FALSE(AtomicWrite::ReplaceFile(native("ro.tnv"), "nowy", false, nullptr, expectMissing));
+        EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("ro.tnv"))), QByteArray("stary"));
+
+        // A link is written through to its file and stays a link; a link to
+        // nothing is refused.
+        WriteBytes(dir.filePath(QStringLiteral("target.tnv")), "stary");
+        ASSERT_EQ(::symlink("target.tnv", native("link.tnv").constData()), 0);
+        ASSERT_TRUE(AtomicWrite::ReplaceFile(native("link.tnv"), "nowy", false, nullptr, expectMissing));
+        EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("target.tnv"))), QByteArray("nowy"));
+        EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("link.tnv"))).isSymLink());
+        ASSERT_EQ(::symlink("brak.tnv", native("dangling.tnv").constData()), 0);
+        EXPECT_FALSE(AtomicWrite::ReplaceFile(native("dangling.tnv"), "nowy", false, nullptr, expectMissing));
+        EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("dangling.tnv"))).isSymLink());
+
+        EXPECT_EQ(Entries(dir), QStringList({QStringLiteral("dangling.tnv"), QStringLiteral("link.tnv"),
+                                             QStringLiteral("own.tnv"), QStringLiteral("ro.tnv"),
+                                             QStringLiteral("target.tnv")}));
+    }
 }
