@@ -273,8 +273,11 @@ void ParseMpeg(TagLib::IOStream &stream, TTrackInfo &info)
 
 bool WriteMpeg(TagLib::IOStream &stream, const TFieldWrites &fields)
 {
-    TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), true, Style);
-    if (!file.isValid() || !file.audioProperties() || file.firstFrameOffset() < 0)
+    // Only an MPEG stream takes tags: one whose first frame is found. The
+    // stream's other properties (the scan for its last frame above all) are
+    // not needed for a write.
+    TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+    if (!file.isValid() || file.firstFrameOffset() < 0)
         return false;
     return WriteMpegTags(file, fields);
 }

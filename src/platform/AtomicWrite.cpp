@@ -1,6 +1,7 @@
 #include "platform/AtomicWrite.h"
 
 #include <QSet>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
@@ -406,6 +407,8 @@ bool TFileCopy::Make(const QByteArray &nativePath)
     cloned_ = ::ioctl(fd, FICLONE, source_) == 0;
     bool ok = cloned_ || CopyBytes(source_, fd, stamp_.Size);
     const int error = errno;
+    if (ok && !cloned_)
+        (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     ok = ::close(fd) == 0 && ok;
     if (!ok)
         return Fail(NoRoom(error) || NoRoom(errno) ? TProblem::NoRoom : TProblem::Failed);
@@ -440,7 +443,9 @@ std::vector<bool> TFileCopy::CommitTogether(const std::vector<TFileCopy *> &copi
     for (size_t i = 0; i < copies.size(); ++i) {
         TFileCopy &copy = *copies[i];
         const QByteArray folder = Split(copy.target_).first;
+        copy.closeReplacedLater_ = true;
         took[i] = copy.Commit(false);
+        copy.closeReplacedLater_ = false;
         if (took[i] && std::find(folders.begin(), folders.end(), folder) == folders.end())
             folders.push_back(folder);
     }
@@ -491,6 +496,11 @@ bool TFileCopy::CommitByRename(int copyFd, bool flushFolder)
     if (::rename(copy_.constData(), target_.constData()) != 0)
         return Fail(NoRoom(errno) ? TProblem::NoRoom : TProblem::Failed);
     copy_.clear();
+    if (closeReplacedLater_ && source_ >= 0) {
+        // The replaced file goes with this last descriptor.
+        QThreadPool::globalInstance()->start([fd = source_] { ::close(fd); });
+        source_ = -1;
+    }
     if (flushFolder)
         FlushFolder(Split(target_).first); // best effort: the new content is in place either way
     Discard();

@@ -106,7 +106,9 @@ public:
     // of them sent to the disk before the first flush waits, and each
     // folder flushed once after the last rename rather than after each.
     // Returns, for each copy, whether it took; one that did not leaves its
-    // file as it was and tells why in Problem().
+    // file as it was and tells why in Problem(). The files replaced are let
+    // go on a worker thread: the last close of a large file frees its
+    // blocks, milliseconds each, which need not hold up the caller.
     static std::vector<bool> CommitTogether(const std::vector<TFileCopy *> &copies);
 
 private:
@@ -127,6 +129,7 @@ private:
     long long accessSec_ = 0;
     long long accessNsec_ = 0;
     bool cloned_ = false;
+    bool closeReplacedLater_ = false; // CommitTogether: see CommitByRename
     TProblem problem_ = TProblem::None;
 };
 

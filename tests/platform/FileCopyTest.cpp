@@ -11,6 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +29,19 @@ QStringList Entries(const QTemporaryDir &dir)
 {
     return QDir(dir.path())
         .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The files this process holds open that are no longer in any folder.
+QStringList OpenDeletedFiles()
+{
+    QStringList deleted;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (target.endsWith(QLatin1String(" (deleted)")))
+            deleted << target;
+    }
+    return deleted;
 }
 
 } // namespace
@@ -165,4 +182,43 @@ TEST(ReplaceFile, AFileThatCameAfterTheCallerSawNoneIsTreatedAsAnyExistingFile)
                                              QStringLiteral("own.tnv"), QStringLiteral("ro.tnv"),
                                              QStringLiteral("target.tnv")}));
     }
+}
+
+TEST(FileCopy, CopiesCommittedTogetherTakeTheirPlacesAndLetTheOldFilesGo)
+{
+    // Three files in two folders; the second is changed by another writer
+    // after its copy was made.
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("CD2")));
+    const QStringList paths = {dir.filePath(QStringLiteral("01.mp3")), dir.filePath(QStringLiteral("02.mp3")),
+                               dir.filePath(QStringLiteral("CD2/01.mp3"))};
+    std::vector<std::unique_ptr<TFileCopy>> copies;
+    std::vector<TFileCopy *> together;
+    for (const QString &path : paths) {
+        WriteBytes(path, QByteArray(300'000, 'a'));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+        copies.push_back(std::make_unique<TFileCopy>());
+        ASSERT_TRUE(copies.back()->Make(QFile::encodeName(path)));
+        WriteBytes(QFile::decodeName(copies.back()->CopyPath()), "nowe " + QFile::encodeName(path));
+        together.push_back(copies.back().get());
+    }
+    WriteBytes(paths[1], "zmiana innego programu");
+
+    const std::vector<bool> took = TFileCopy::CommitTogether(together);
+    EXPECT_EQ(took, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(copies[1]->Problem(), TFileCopy::TProblem::Changed);
+    EXPECT_EQ(ReadBytes(paths[0]), "nowe " + QFile::encodeName(paths[0]));
+    EXPECT_EQ(ReadBytes(paths[1]), QByteArray("zmiana innego programu"));
+    EXPECT_EQ(ReadBytes(paths[2]), "nowe " + QFile::encodeName(paths[2]));
+    EXPECT_EQ(QFileInfo(paths[2]).permissions() & 0x7777, QFileInfo(paths[0]).permissions() & 0x7777);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(paths[2]).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(Entries(dir), QStringList({QStringLiteral("01.mp3"), QStringLiteral("02.mp3"), QStringLiteral("CD2")}));
+
+    // The replaced files are let go off the caller's thread; once that is
+    // done, nothing of them stays open.
+    copies.clear();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(OpenDeletedFiles(), QStringList());
 }
