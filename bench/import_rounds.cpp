@@ -1,5 +1,6 @@
 // The import against its floor and against itself, each in a process of its
-// own, in interleaved rounds, with medians of wall and CPU time.
+// own, in interleaved rounds, with medians of wall and CPU time; each ratio
+// to the walk is the median of the rounds' ratios to their own walk.
 //
 //   bench_import_rounds [ROUNDS] [SCALES] [SLOW_ROUNDS]     (default 5 "1,4" 3)
 //
@@ -20,6 +21,8 @@
 // - tonaris-cli import --types all --no-verify --skip-existing (the same
 //   core; its answer to the duplicate question is to skip the album);
 // - a process that starts and ends (what every row pays for its start).
+// The walk and the import on one thread run once on each processor and
+// count as the mean of those runs (RoundCpus).
 // Every import starts from no description file and an empty library, all
 // type boxes checked, tags read. The slow rounds (scale 1) run the floor
 // and both imports with bench_slow_open preloaded, so that every open below
@@ -52,6 +55,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
+#include <sched.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
@@ -163,7 +167,7 @@ struct TRun {
     QString Output;
 };
 
-TRun Spawn(const QStringList &arguments, const QStringList &extraEnvironment = {})
+TRun Spawn(const QStringList &arguments, const QStringList &extraEnvironment = {}, int cpu = -1)
 {
     std::vector<std::string> args;
     for (const QString &argument : arguments)
@@ -193,7 +197,20 @@ TRun Spawn(const QStringList &arguments, const QStringList &extraEnvironment = {
     QElapsedTimer wall;
     wall.start();
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+    // A child kept to one processor takes it from here.
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ::sched_getaffinity(0, sizeof all, &all);
+    if (cpu >= 0) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        ::sched_setaffinity(0, sizeof one, &one);
+    }
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    if (cpu >= 0)
+        ::sched_setaffinity(0, sizeof all, &all);
+    if (spawned != 0)
         throw std::runtime_error("cannot start " + args[0]);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
@@ -220,6 +237,38 @@ double Median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The processors a one-thread row runs on, once on each, in every round:
+// the two processors of the shared VM these figures come from differ in
+// speed by up to a third, and which one is the slower changes from minute
+// to minute, so a one-thread process's time depends on where it lands. The
+// rows with threads run on all of them at once.
+std::vector<int> RoundCpus()
+{
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ::sched_getaffinity(0, sizeof all, &all);
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 4; ++cpu)
+        if (CPU_ISSET(cpu, &all))
+            cpus.push_back(cpu);
+    return cpus;
+}
+
+// The mean of one-thread runs, one on each processor.
+template <typename Run>
+TRun OnEachCpu(const Run &run)
+{
+    TRun mean;
+    const std::vector<int> cpus = RoundCpus();
+    for (int cpu : cpus) {
+        const TRun one = run(cpu);
+        mean.Wall += one.Wall / double(cpus.size());
+        mean.Cpu += one.Cpu / double(cpus.size());
+        mean.Output = one.Output;
+    }
+    return mean;
 }
 
 struct TSeries {
@@ -256,10 +305,13 @@ int Rounds(const QString &self, int rounds, const QList<int> &scales, int slowRo
         };
         for (int round = 0; round < rounds; ++round) {
             series["start"].Add(Spawn({self, QStringLiteral("start")}));
-            series["walk"].Add(Spawn({self, QStringLiteral("walk"), discs.Root}));
-            freshImport();
-            series["import, 1 thread"].Add(
-                Spawn({self, QStringLiteral("import"), discs.Root, QStringLiteral("0"), app}));
+            series["walk"].Add(OnEachCpu([&](int cpu) {
+                return Spawn({self, QStringLiteral("walk"), discs.Root}, {}, cpu);
+            }));
+            series["import, 1 thread"].Add(OnEachCpu([&](int cpu) {
+                freshImport();
+                return Spawn({self, QStringLiteral("import"), discs.Root, QStringLiteral("0"), app}, {}, cpu);
+            }));
             freshImport();
             series["import, workers"].Add(Spawn({self, QStringLiteral("import"), discs.Root,
                                                  QString::number(TAlbumImport::DefaultReadWorkers()), app}));
@@ -270,15 +322,23 @@ int Rounds(const QString &self, int rounds, const QList<int> &scales, int slowRo
                 {cliConfig}));
         }
         freshImport();
-        const double walkWall = Median(series["walk"].Wall);
-        const double walkCpu = Median(series["walk"].Cpu);
+        // Each row's ratio is the median of its rounds' ratios to the walk
+        // of the same round: the speed of this shared machine drifts from
+        // one second to the next, and the rows of one round run close
+        // together.
+        const auto ratio = [&](const std::vector<double> &row, const std::vector<double> &walk) {
+            std::vector<double> ratios;
+            for (size_t i = 0; i < row.size() && i < walk.size(); ++i)
+                ratios.push_back(row[i] / walk[i]);
+            return Median(ratios);
+        };
         std::printf("\nscale %d: %d album folders, %d second discs asked about\n", scale, discs.Albums,
                     discs.SecondDiscs);
         std::printf("%-22s %10s %10s %12s %12s  %s\n", "", "wall ms", "CPU ms", "wall / walk", "CPU / walk",
                     "last output");
         for (const auto &[name, s] : series) {
             std::printf("%-22s %10.0f %10.0f %12.2f %12.2f  %s\n", qPrintable(name), Median(s.Wall) * 1000,
-                        Median(s.Cpu) * 1000, Median(s.Wall) / walkWall, Median(s.Cpu) / walkCpu,
+                        Median(s.Cpu) * 1000, ratio(s.Wall, series["walk"].Wall), ratio(s.Cpu, series["walk"].Cpu),
                         qPrintable(s.Output.section(QLatin1Char('\n'), -1)));
         }
         std::fflush(stdout);

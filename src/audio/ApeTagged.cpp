@@ -41,7 +41,7 @@ bool WriteTrailer(TFile &file, const TFieldWrites &fields)
 template <class TFile, class TProfile>
 void ParseApeTagged(TagLib::IOStream &stream, TTrackInfo &info, TProfile profile)
 {
-    TFile file(&stream, true, Style);
+    TFile file(&stream, StreamFacts(), Style);
     TFields fields;
     if (file.hasAPETag())
         fields.Fill(FromApe(*file.APETag()));

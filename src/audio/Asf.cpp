@@ -105,7 +105,7 @@ void SetAsfField(TagLib::ASF::Tag &tag, TField field, const QString &value)
 
 void ParseAsf(TagLib::IOStream &stream, TTrackInfo &info)
 {
-    TagLib::ASF::File file(&stream, true, Style);
+    TagLib::ASF::File file(&stream, StreamFacts(), Style);
     if (!file.isValid())
         return;
     if (file.tag())

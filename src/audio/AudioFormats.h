@@ -32,6 +32,21 @@ using TagText::TFields;
 // Stream facts are read as averages over the whole stream.
 constexpr auto Style = TagLib::AudioProperties::Average;
 
+// Whether a parse reads the stream's facts (length, bitrate, rate,
+// channels, profile) besides the tags: on this thread, not within a
+// TTagsOnly scope (TAudioLibrary::ReadTags).
+bool StreamFacts();
+class TTagsOnly {
+public:
+    TTagsOnly();
+    ~TTagsOnly();
+    TTagsOnly(const TTagsOnly &) = delete;
+    TTagsOnly &operator=(const TTagsOnly &) = delete;
+
+private:
+    bool was_;
+};
+
 // A file is written only when its audio stream was read: a file TagLib does
 // not understand is left as it is.
 template <class TFile>

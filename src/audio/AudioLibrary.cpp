@@ -30,6 +30,29 @@ QString FormatKey(const QString &fileName)
     return key == u"lac" ? QStringLiteral("flac") : key;
 }
 
+namespace AudioFormats {
+
+namespace {
+thread_local bool streamFacts = true;
+} // namespace
+
+bool StreamFacts()
+{
+    return streamFacts;
+}
+
+TTagsOnly::TTagsOnly() : was_(streamFacts)
+{
+    streamFacts = false;
+}
+
+TTagsOnly::~TTagsOnly()
+{
+    streamFacts = was_;
+}
+
+} // namespace AudioFormats
+
 namespace {
 
 using TField = TAudioLibrary::TField;
@@ -293,12 +316,17 @@ const TTrackInfo &TAudioLibrary::Read(const QString &path, const QString &format
     return entries_.front().Info;
 }
 
-std::optional<TFileStamp> TAudioLibrary::StampRead(const QString &path) const
+TTrackInfo TAudioLibrary::ReadTags(const QString &path, const QString &format, std::optional<TFileStamp> *stamp)
 {
-    const auto found = index_.constFind(path);
-    if (found == index_.constEnd())
-        return std::nullopt;
-    return found.value()->Stamp;
+    std::optional<TFileStamp> now = path.isEmpty() ? std::nullopt : TFileStamp::OfPath(path);
+    if (now && !now->RegularFile)
+        now.reset();
+    if (stamp)
+        *stamp = now;
+    if (!now)
+        return {};
+    const AudioFormats::TTagsOnly tagsOnly;
+    return Parse(path, format, now->Size);
 }
 
 QString TAudioLibrary::DllReadTitle(const QString &path, const QString &format)

@@ -157,9 +157,12 @@ public:
     void Forget(const QString &path);
     void Clear();
 
-    // The stamp the file had when its cached facts were read; nothing when
-    // the file is not in the cache.
-    std::optional<TFileStamp> StampRead(const QString &path) const;
+    // The tags of a file from one look at it, without its stream's facts
+    // (those of the result stay empty) and past the cache: what an import
+    // takes from an album's first file. *stamp (when given) is the file's
+    // stamp as it was read, nothing when no regular file is there (then the
+    // result is empty). Safe on any thread.
+    static TTrackInfo ReadTags(const QString &path, const QString &format, std::optional<TFileStamp> *stamp = nullptr);
 
     int Capacity() const { return capacity_; }
     int CachedCount() const { return static_cast<int>(entries_.size()); }

@@ -126,11 +126,13 @@ void ParseMp4(TagLib::IOStream &stream, TTrackInfo &info)
 {
     if (!Mp4NestingWithinBounds(stream))
         return;
-    TagLib::MP4::File file(&stream, true, Style);
+    TagLib::MP4::File file(&stream, StreamFacts(), Style);
     if (!file.isValid())
         return;
     if (const TagLib::MP4::Tag *tag = file.tag())
         SetFields(info, FromMp4(*tag));
+    if (!StreamFacts())
+        return;
     const TMp4AudioInfo mp4 = ReadMp4Audio(stream);
     if (!mp4.Valid)
         return;

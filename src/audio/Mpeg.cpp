@@ -253,7 +253,7 @@ bool WriteMpegTags(TagLib::MPEG::File &file, const TFieldWrites &fields)
 
 void ParseMpeg(TagLib::IOStream &stream, TTrackInfo &info)
 {
-    TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), true, Style);
+    TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), StreamFacts(), Style);
     TFields fields;
     if (file.hasID3v2Tag())
         fields.Fill(FromId3v2(*file.ID3v2Tag()));

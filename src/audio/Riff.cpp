@@ -68,7 +68,7 @@ void SetInfoField(TagLib::RIFF::Info::Tag &tag, TField field, const QString &val
 
 void ParseWave(TagLib::IOStream &stream, TTrackInfo &info)
 {
-    TagLib::RIFF::WAV::File file(&stream, true, Style);
+    TagLib::RIFF::WAV::File file(&stream, StreamFacts(), Style);
     if (!file.isValid())
         return;
     TFields fields;
@@ -100,7 +100,7 @@ bool WriteWave(TagLib::IOStream &stream, const TFieldWrites &fields)
 
 void ParseAiff(TagLib::IOStream &stream, TTrackInfo &info)
 {
-    TagLib::RIFF::AIFF::File file(&stream, true, Style);
+    TagLib::RIFF::AIFF::File file(&stream, StreamFacts(), Style);
     if (!file.isValid())
         return;
     if (file.hasID3v2Tag())

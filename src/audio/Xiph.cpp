@@ -73,7 +73,7 @@ void SetXiphField(TagLib::Ogg::XiphComment &tag, TField field, const QString &va
 
 void ParseVorbis(TagLib::IOStream &stream, TTrackInfo &info)
 {
-    TagLib::Ogg::Vorbis::File file(&stream, true, Style);
+    TagLib::Ogg::Vorbis::File file(&stream, StreamFacts(), Style);
     if (!file.isValid())
         return;
     if (file.tag())
@@ -97,7 +97,7 @@ bool WriteVorbis(TagLib::IOStream &stream, const TFieldWrites &fields)
 
 void ParseOpus(TagLib::IOStream &stream, TTrackInfo &info)
 {
-    TagLib::Ogg::Opus::File file(&stream, true, Style);
+    TagLib::Ogg::Opus::File file(&stream, StreamFacts(), Style);
     if (!file.isValid())
         return;
     if (file.tag())
@@ -120,7 +120,7 @@ bool WriteOpus(TagLib::IOStream &stream, const TFieldWrites &fields)
 
 void ParseFlac(TagLib::IOStream &stream, TTrackInfo &info)
 {
-    TagLib::FLAC::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), true, Style);
+    TagLib::FLAC::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), StreamFacts(), Style);
     if (!file.isValid())
         return;
     TFields fields;

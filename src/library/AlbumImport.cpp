@@ -235,12 +235,10 @@ private:
         const bool timed = number < 16 || number % 4 == 0;
         const long long wallStart = timed ? Nanoseconds(CLOCK_MONOTONIC) : 0;
         const long long cpuStart = timed ? Nanoseconds(CLOCK_THREAD_CPUTIME_ID) : 0;
-        const QString path = slot.Folder + slot.FileName;
         // What DllReadArtist, DllReadAlbum, DllReadYear and DllReadGenre
         // give, from one look at the file, and the stamp the file had.
-        TAudioLibrary reader(1);
-        const TTrackInfo &info = reader.Read(path, FormatKey(slot.FileName));
-        slot.Stamp = reader.StampRead(path);
+        const TTrackInfo info =
+            TAudioLibrary::ReadTags(slot.Folder + slot.FileName, FormatKey(slot.FileName), &slot.Stamp);
         slot.Facts = {info.Artist, info.Album, info.Year, info.Genre};
         if (timed) {
             const long long wall = Nanoseconds(CLOCK_MONOTONIC) - wallStart;
@@ -549,8 +547,9 @@ void TAlbumImport::ReadTagsInto(TSearchAlbum &candidate, const QString &folder, 
         genre = ahead->Genre;
     } else {
         // What DllReadArtist, DllReadAlbum, DllReadYear and DllReadGenre
-        // give, from one look at the file.
-        const TTrackInfo &info = app_.AudioLibrary().Read(folder + fileName, FormatKey(fileName));
+        // give, from one look at the file (its tags: the stream's facts are
+        // not needed here).
+        const TTrackInfo info = TAudioLibrary::ReadTags(folder + fileName, FormatKey(fileName));
         artist = info.Artist;
         album = info.Album;
         year = info.Year;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <taglib/apetag.h>
 #include <taglib/id3v2tag.h>
 
@@ -211,6 +213,47 @@ TEST(AudioLibraryFixtures, EveryFactOfEveryFormat)
         AudioTestSupport::ExpectSizeAndTagBlocks(audio, path, format, c);
         EXPECT_FALSE(audio.DllExistsTag(3, path));
     }
+}
+
+TEST(AudioLibraryFixtures, TheTagsAloneReadAsTheWholeParseReadsThem)
+{
+    TAudioLibrary audio;
+    for (const TFixtureCase &c : FixtureCases) {
+        SCOPED_TRACE(c.file);
+        const QString path = Fixture(QString::fromUtf8(c.file));
+        const QString format = FormatKey(path);
+        const TTrackInfo &whole = audio.Read(path, format);
+        std::optional<TFileStamp> stamp;
+        const TTrackInfo tags = TAudioLibrary::ReadTags(path, format, &stamp);
+        EXPECT_EQ(stamp, TFileStamp::OfPath(path));
+        EXPECT_EQ(tags.Title, whole.Title);
+        EXPECT_EQ(tags.Artist, whole.Artist);
+        EXPECT_EQ(tags.Album, whole.Album);
+        EXPECT_EQ(tags.Year, whole.Year);
+        EXPECT_EQ(tags.Genre, whole.Genre);
+        EXPECT_EQ(tags.Comment, whole.Comment);
+        EXPECT_EQ(tags.Track, whole.Track);
+        EXPECT_EQ(tags.Size, whole.Size);
+        EXPECT_EQ(std::tuple(tags.HasID3v1, tags.HasID3v2, tags.HasAPE),
+                  std::tuple(whole.HasID3v1, whole.HasID3v2, whole.HasAPE));
+        // The stream's properties are what the tags alone leave out (the
+        // ASF header and the raw AAC reader give them with the tags).
+        if (format != u"aac" && format != u"wma") {
+            EXPECT_EQ(tags.Time, 0);
+            EXPECT_EQ(tags.Bitrate, 0);
+            EXPECT_EQ(tags.Profil, QString());
+        }
+    }
+    // Nothing there, or no regular file: nothing, and no stamp.
+    QTemporaryDir dir;
+    for (const QString &path : {dir.filePath(QStringLiteral("brak.mp3")), dir.path()}) {
+        std::optional<TFileStamp> stamp = TFileStamp::OfPath(Fixture(QStringLiteral("lame-v2.mp3")));
+        EXPECT_EQ(TAudioLibrary::ReadTags(path, QStringLiteral("mp3"), &stamp).Title, QString());
+        EXPECT_EQ(stamp, std::nullopt);
+    }
+    // The whole parse on the same thread afterwards has its stream facts.
+    audio.Clear();
+    EXPECT_GT(audio.Read(Fixture(QStringLiteral("lame-v2.mp3")), QStringLiteral("mp3")).Bitrate, 0);
 }
 
 TEST(AudioLibraryFixtures, MissingOrUnknownFilesGiveEmptyFacts)

@@ -178,9 +178,9 @@ TEST(ReplaceFile, AFileThatCameAfterTheCallerSawNoneIsTreatedAsAnyExistingFile)
         EXPECT_FALSE(AtomicWrite::ReplaceFile(native("dangling.tnv"), "nowy", false, nullptr, expectMissing));
         EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("dangling.tnv"))).isSymLink());
 
-        EXPECT_EQ(Entries(dir), QStringList({QStringLiteral("dangling.tnv"), QStringLiteral("link.tnv"),
-                                             QStringLiteral("own.tnv"), QStringLiteral("ro.tnv"),
-                                             QStringLiteral("target.tnv")}));
+        EXPECT_EQ(Entries(dir),
+                  QStringList({QStringLiteral("dangling.tnv"), QStringLiteral("link.tnv"), QStringLiteral("own.tnv"),
+                               QStringLiteral("ro.tnv"), QStringLiteral("target.tnv")}));
     }
 }
 
