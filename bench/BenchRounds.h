@@ -8,7 +8,8 @@
 // its work once untimed to warm the caches, and is then timed once: wall time,
 // the process's CPU time (user and system) and its peak resident memory.
 // The parent prints each case's medians over the rounds and, for each pair
-// the program names, the median of the per-round ratios.
+// the program names, the median of the per-round ratios. In each round a
+// case runs once on each processor (RoundCpus) and counts as their mean.
 //
 // Without these options the program runs its Google Benchmark registrations
 // as before.
@@ -26,6 +27,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <sched.h>
 #include <string>
 #include <vector>
 
@@ -106,10 +108,33 @@ inline int RunCase(const TCase &c)
     return 0;
 }
 
-inline TMeasure RunChild(const QString &program, const std::string &name, const QStringList &extra)
+// The processors a case runs on, once on each, in every round: the two
+// processors of the shared VM these figures come from differ in speed by up
+// to a third, and which one is the slower changes from minute to minute, so
+// a process's time depends on where it lands. A case counts as the mean of
+// its runs.
+inline std::vector<int> RoundCpus()
+{
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ::sched_getaffinity(0, sizeof all, &all);
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 4; ++cpu)
+        if (CPU_ISSET(cpu, &all))
+            cpus.push_back(cpu);
+    return cpus;
+}
+
+inline TMeasure RunChild(const QString &program, const std::string &name, const QStringList &extra, int cpu)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.setChildProcessModifier([cpu] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        ::sched_setaffinity(0, sizeof one, &one);
+    });
     child.start(program, QStringList{QStringLiteral("--round-case=") + QString::fromStdString(name)} + extra);
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
         std::fprintf(stderr, "case %s failed\n", name.c_str());
@@ -167,7 +192,14 @@ inline int Main(int argc, char **argv, const std::vector<TCase> &cases, const st
     for (int round = 0; round < rounds; ++round) {
         for (size_t i = 0; i < cases.size(); ++i) {
             const TCase &c = cases[(i + round) % cases.size()];
-            const TMeasure m = RunChild(program, c.Name, extra);
+            TMeasure m;
+            const std::vector<int> cpus = RoundCpus();
+            for (int cpu : cpus) {
+                const TMeasure one = RunChild(program, c.Name, extra, cpu);
+                m.WallMs += one.WallMs / double(cpus.size());
+                m.CpuMs += one.CpuMs / double(cpus.size());
+                m.PeakKb = std::max(m.PeakKb, one.PeakKb);
+            }
             measured[c.Name].push_back(m);
             std::fprintf(stderr, "round %d %-28s wall %9.2f ms  cpu %9.2f ms  peak %8lld KB\n", round + 1,
                          c.Name.c_str(), m.WallMs, m.CpuMs, m.PeakKb);

@@ -480,7 +480,8 @@ bool TAudioLibrary::WriteTogether(const TFieldWrites &fields, const QString &pat
             return false;
     }
     if (grouping_) {
-        copy.StartWriteback();
+        // The copy's bytes went for the disk when it was made; what TagLib
+        // changed goes with the group's commit.
         pendingBytes_ += made->Size;
         pending_.push_back({path, std::move(owned)});
         if (int(pending_.size()) >= MaxGroupFiles || pendingBytes_ >= MaxGroupBytes)
