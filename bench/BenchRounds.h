@@ -5,8 +5,10 @@
 // once in a process of its own (the program itself again, with
 // --round-case=NAME), the order of the cases turned by one each round so no
 // case always comes first or last. A case prepares its files untimed, may run
-// its work once untimed to warm the caches, and is then timed once: wall time,
-// the process's CPU time (user and system) and its peak resident memory.
+// its work once untimed to warm the caches, and is then timed once: wall time
+// (until the work hands back), the process's CPU time (user and system,
+// with whatever the work left to the global thread pool) and its peak
+// resident memory.
 // The parent prints each case's medians over the rounds and, for each pair
 // the program names, the median of the per-round ratios. In each round a
 // case runs once on each processor (RoundCpus) and counts as their mean.
@@ -20,6 +22,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -98,8 +101,11 @@ inline int RunCase(const TCase &c)
     const double wall = Now(CLOCK_MONOTONIC);
     const double cpu = Now(CLOCK_PROCESS_CPUTIME_ID);
     c.Run();
-    const double cpuMs = Now(CLOCK_PROCESS_CPUTIME_ID) - cpu;
+    // The wall time ends when the work hands back; the CPU time also counts
+    // what the work left to the global pool (a file let go on a worker).
     const double wallMs = Now(CLOCK_MONOTONIC) - wall;
+    QThreadPool::globalInstance()->waitForDone();
+    const double cpuMs = Now(CLOCK_PROCESS_CPUTIME_ID) - cpu;
     const long long peak = PeakKb();
     if (c.Finish)
         c.Finish();

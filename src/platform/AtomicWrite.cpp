@@ -438,14 +438,46 @@ std::vector<bool> TFileCopy::CommitTogether(const std::vector<TFileCopy *> &copi
     // find them written.
     for (TFileCopy *copy : copies)
         copy->StartWriteback();
+    // Every copy that is to replace its file takes the file's attributes
+    // first, and only then are the copies flushed: the first flush writes
+    // the journal entries of all of them, and the others find theirs written
+    // (an attribute set between two flushes would cost a journal commit of
+    // its own each time).
+    std::vector<int> fds(copies.size(), -1);
+    for (size_t i = 0; i < copies.size(); ++i) {
+        TFileCopy &copy = *copies[i];
+        if (copy.copy_.isEmpty() || copy.source_ < 0 || copy.linkCount_ > 1)
+            continue; // put in place by Commit as it is
+        const int fd = ::open(copy.copy_.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        struct stat st;
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && copy.TakeAttributes(fd))
+            fds[i] = fd;
+        else if (fd >= 0)
+            ::close(fd);
+    }
+    for (size_t i = 0; i < copies.size(); ++i) {
+        if (fds[i] < 0)
+            continue;
+        // The flush also tells of a disk that had no room for the copy's
+        // data after all (a network file system, a copy-on-write one).
+        if (::fsync(fds[i]) == 0)
+            copies[i]->flushed_ = true;
+        else
+            copies[i]->Fail(NoRoom(errno) ? TProblem::NoRoom : TProblem::Failed);
+        ::close(fds[i]);
+    }
     std::vector<bool> took(copies.size(), false);
     std::vector<QByteArray> folders;
     for (size_t i = 0; i < copies.size(); ++i) {
         TFileCopy &copy = *copies[i];
         const QByteArray folder = Split(copy.target_).first;
+        // A copy that failed its flush above is refused here with why.
+        if (copy.copy_.isEmpty() && copy.problem_ != TProblem::None)
+            continue;
         copy.closeReplacedLater_ = true;
         took[i] = copy.Commit(false);
         copy.closeReplacedLater_ = false;
+        copy.flushed_ = false;
         if (took[i] && std::find(folders.begin(), folders.end(), folder) == folders.end())
             folders.push_back(folder);
     }
@@ -479,7 +511,7 @@ bool TFileCopy::Commit(bool flushFolder)
     return ok;
 }
 
-bool TFileCopy::CommitByRename(int copyFd, bool flushFolder)
+bool TFileCopy::TakeAttributes(int copyFd)
 {
     // The owner first: a change of owner clears the set-id bits of the mode.
     if (uid_ != ::geteuid() || gid_ != ::getegid())
@@ -489,10 +521,20 @@ bool TFileCopy::CommitByRename(int copyFd, bool flushFolder)
     CopyAttributes(source_, copyFd);
     const timespec times[2] = {{time_t(accessSec_), long(accessNsec_)}, {0, UTIME_NOW}};
     (void)::futimens(copyFd, times);
-    // The flush also tells of a disk that had no room for the copy's data
-    // after all (a network file system, a copy-on-write one).
-    if (::fsync(copyFd) != 0)
-        return Fail(NoRoom(errno) ? TProblem::NoRoom : TProblem::Failed);
+    return true;
+}
+
+bool TFileCopy::CommitByRename(int copyFd, bool flushFolder)
+{
+    // Done already for a copy CommitTogether flushed with the others.
+    if (!flushed_) {
+        if (!TakeAttributes(copyFd))
+            return false;
+        // The flush also tells of a disk that had no room for the copy's
+        // data after all (a network file system, a copy-on-write one).
+        if (::fsync(copyFd) != 0)
+            return Fail(NoRoom(errno) ? TProblem::NoRoom : TProblem::Failed);
+    }
     if (::rename(copy_.constData(), target_.constData()) != 0)
         return Fail(NoRoom(errno) ? TProblem::NoRoom : TProblem::Failed);
     copy_.clear();

@@ -118,6 +118,9 @@ private:
     // Commit, with the folder flushed here or by the caller.
     bool Commit(bool flushFolder);
     bool CommitByRename(int copyFd, bool flushFolder);
+    // The file's owner, mode, extended attributes and access time on the
+    // copy, its modification time now.
+    bool TakeAttributes(int copyFd);
     bool CommitInPlace(int copyFd);
 
     QByteArray target_;
@@ -132,6 +135,7 @@ private:
     long long accessNsec_ = 0;
     bool cloned_ = false;
     bool closeReplacedLater_ = false; // CommitTogether: see CommitByRename
+    bool flushed_ = false;            // CommitTogether took the attributes and flushed the copy
     TProblem problem_ = TProblem::None;
 };
 
