@@ -361,6 +361,10 @@ bool TFileCopy::Fail(TProblem problem)
     return false;
 }
 
+namespace {
+constexpr long long EarlyWritebackBytes = 1 << 20;
+} // namespace
+
 bool TFileCopy::Make(const QByteArray &nativePath)
 {
     Discard();
@@ -407,7 +411,10 @@ bool TFileCopy::Make(const QByteArray &nativePath)
     cloned_ = ::ioctl(fd, FICLONE, source_) == 0;
     bool ok = cloned_ || CopyBytes(source_, fd, stamp_.Size);
     const int error = errno;
-    if (ok && !cloned_)
+    // A large copy's bytes start for the disk at once, so the flush before
+    // the commit finds most of them written; a small one goes with the
+    // commit (each start costs a request to the disk of its own).
+    if (ok && !cloned_ && stamp_.Size >= EarlyWritebackBytes)
         (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     ok = ::close(fd) == 0 && ok;
     if (!ok)

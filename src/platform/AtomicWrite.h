@@ -68,8 +68,8 @@ public:
 
     // Makes the copy of the file at nativePath; false (with Problem()) when
     // it cannot be made, and then nothing was left behind. A copy of the
-    // bytes starts for the disk at once (the flush before the commit then
-    // finds most of it written).
+    // bytes of a megabyte or more starts for the disk at once (the flush
+    // before the commit then finds most of it written).
     bool Make(const QByteArray &nativePath);
     // The copy, to be changed by the caller (it may replace it by a rename).
     const QByteArray &CopyPath() const { return copy_; }
