@@ -22,7 +22,7 @@
 //   core; its answer to the duplicate question is to skip the album);
 // - a process that starts and ends (what every row pays for its start).
 // The walk and the import on one thread run once on each processor and
-// count as the mean of those runs (RoundCpus).
+// count as the mean of those runs (BenchRounds::RoundCpus tells why).
 // Every import starts from no description file and an empty library, all
 // type boxes checked, tags read. The slow rounds (scale 1) run the floor
 // and both imports with bench_slow_open preloaded, so that every open below
@@ -32,6 +32,7 @@
 // start.
 
 #include "BenchLibrary.h"
+#include "BenchRounds.h"
 #include "catalog/AlbumFile.h"
 #include "catalog/LibraryIndex.h"
 #include "library/AlbumImport.h"
@@ -239,29 +240,12 @@ double Median(std::vector<double> values)
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The processors a one-thread row runs on, once on each, in every round:
-// the two processors of the shared VM these figures come from differ in
-// speed by up to a third, and which one is the slower changes from minute
-// to minute, so a one-thread process's time depends on where it lands. The
-// rows with threads run on all of them at once.
-std::vector<int> RoundCpus()
-{
-    cpu_set_t all;
-    CPU_ZERO(&all);
-    ::sched_getaffinity(0, sizeof all, &all);
-    std::vector<int> cpus;
-    for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 4; ++cpu)
-        if (CPU_ISSET(cpu, &all))
-            cpus.push_back(cpu);
-    return cpus;
-}
-
 // The mean of one-thread runs, one on each processor.
 template <typename Run>
 TRun OnEachCpu(const Run &run)
 {
     TRun mean;
-    const std::vector<int> cpus = RoundCpus();
+    const std::vector<int> cpus = BenchRounds::RoundCpus();
     for (int cpu : cpus) {
         const TRun one = run(cpu);
         mean.Wall += one.Wall / double(cpus.size());
