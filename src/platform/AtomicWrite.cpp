@@ -352,6 +352,7 @@ void TFileCopy::Discard()
     if (source_ >= 0)
         ::close(source_);
     source_ = -1;
+    flushed_ = false;
 }
 
 bool TFileCopy::Fail(TProblem problem)
@@ -465,12 +466,7 @@ std::vector<bool> TFileCopy::CommitTogether(const std::vector<TFileCopy *> &copi
     for (size_t i = 0; i < copies.size(); ++i) {
         if (fds[i] < 0)
             continue;
-        // The flush also tells of a disk that had no room for the copy's
-        // data after all (a network file system, a copy-on-write one).
-        if (::fsync(fds[i]) == 0)
-            copies[i]->flushed_ = true;
-        else
-            copies[i]->Fail(NoRoom(errno) ? TProblem::NoRoom : TProblem::Failed);
+        copies[i]->Flush(fds[i]);
         ::close(fds[i]);
     }
     std::vector<bool> took(copies.size(), false);
@@ -484,7 +480,6 @@ std::vector<bool> TFileCopy::CommitTogether(const std::vector<TFileCopy *> &copi
         copy.closeReplacedLater_ = true;
         took[i] = copy.Commit(false);
         copy.closeReplacedLater_ = false;
-        copy.flushed_ = false;
         if (took[i] && std::find(folders.begin(), folders.end(), folder) == folders.end())
             folders.push_back(folder);
     }
@@ -531,17 +526,21 @@ bool TFileCopy::TakeAttributes(int copyFd)
     return true;
 }
 
+bool TFileCopy::Flush(int copyFd)
+{
+    // The flush also tells of a disk that had no room for the copy's data
+    // after all (a network file system, a copy-on-write one).
+    if (::fsync(copyFd) != 0)
+        return Fail(NoRoom(errno) ? TProblem::NoRoom : TProblem::Failed);
+    flushed_ = true;
+    return true;
+}
+
 bool TFileCopy::CommitByRename(int copyFd, bool flushFolder)
 {
     // Done already for a copy CommitTogether flushed with the others.
-    if (!flushed_) {
-        if (!TakeAttributes(copyFd))
-            return false;
-        // The flush also tells of a disk that had no room for the copy's
-        // data after all (a network file system, a copy-on-write one).
-        if (::fsync(copyFd) != 0)
-            return Fail(NoRoom(errno) ? TProblem::NoRoom : TProblem::Failed);
-    }
+    if (!flushed_ && !(TakeAttributes(copyFd) && Flush(copyFd)))
+        return false;
     if (::rename(copy_.constData(), target_.constData()) != 0)
         return Fail(NoRoom(errno) ? TProblem::NoRoom : TProblem::Failed);
     copy_.clear();

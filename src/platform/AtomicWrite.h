@@ -121,6 +121,8 @@ private:
     // The file's owner, mode, extended attributes and access time on the
     // copy, its modification time now.
     bool TakeAttributes(int copyFd);
+    // The copy's bytes and entry on the disk (flushed_); false drops it.
+    bool Flush(int copyFd);
     bool CommitInPlace(int copyFd);
 
     QByteArray target_;

@@ -1,6 +1,5 @@
 #include "app/LinuxPlayers.h"
 #include "app/SettingsStore.h"
-#include "commands/CommandGuard.h"
 #include "common/MainWindow.h"
 #include "common/ModalWindows.h"
 #include "common/TestSupport.h"
@@ -27,7 +26,6 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -39,15 +37,11 @@ namespace {
 
 // A main window with every command set on the test's own application folder
 // and hive; the options and theme windows are reached through their set.
-class OptionsWindowTest : public ::testing::Test {
+class OptionsWindowTest : public TestSupport::TMainWindowFolders {
 protected:
     void SetUp() override
     {
-        root = dir.path() + QLatin1Char('/');
-        appFolder = root + "app/";
-        hivePath = root + "config/Tonaris.reg";
-        QDir().mkpath(appFolder + "database");
-        CommandGuard::SetErrorSink([this](const QString &text) { errors.append(text); });
+        TMainWindowFolders::SetUp();
         // The players of this machine stay out: a first start finds none.
         LinuxPlayers::TLookup nothing;
         nothing.FindExecutable = [](const QString &) { return QString(); };
@@ -61,8 +55,7 @@ protected:
     {
         SetCloseAnimationSink({});
         LinuxPlayers::SetLookup(std::nullopt);
-        CommandGuard::SetErrorSink({});
-        EXPECT_TRUE(errors.isEmpty()) << errors.join(" | ").toStdString();
+        TMainWindowFolders::TearDown();
     }
 
     std::unique_ptr<TMainForm> Start() { return TestSupport::OpenMainWindow(appFolder, hivePath); }
@@ -97,11 +90,6 @@ protected:
             window, [&] { form.Command(command)->trigger(); }, steps);
     }
 
-    QTemporaryDir dir;
-    QString root;
-    QString appFolder;
-    QString hivePath;
-    QStringList errors;
     QStringList animated;
 };
 
